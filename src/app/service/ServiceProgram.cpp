@@ -1,0 +1,198 @@
+#include "app/service/ServiceProgram.h"
+
+#include "engine/CorvellanCore.h"
+#include "engine/UiPort.h"
+#include "platform/EventLog.h"
+#include "platform/linux/LinuxPlatform.h"
+#include "process/ProcessState.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <csignal>
+#include <cstdio>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace corvellan {
+
+namespace {
+
+int g_signalPipe[2] = {-1, -1};
+
+void onStopSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[1], &byte, 1);
+}
+
+void printToTerminal(const QString& text)
+{
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+}
+
+/// Catches what escapes an event handler, so one failing handler does not end the service.
+class GuardedApplication : public QCoreApplication
+{
+public:
+    GuardedApplication(int& argc, char** argv)
+        : QCoreApplication(argc, argv)
+    {
+    }
+    void setErrorHandler(ErrorHandler* handler) { m_handler = handler; }
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        if (!m_handler)
+            return QCoreApplication::notify(receiver, event);
+        return m_handler->guard([&] { return QCoreApplication::notify(receiver, event); });
+    }
+
+private:
+    ErrorHandler* m_handler = nullptr;
+};
+
+/// The service has no windows: what start-up would show goes to the system log (and to the terminal
+/// when it runs in one).
+class HeadlessUi : public UiPort
+{
+public:
+    HeadlessUi(EventLog& log, bool echo)
+        : m_log(log)
+        , m_echo(echo)
+    {
+    }
+    void setSplashText(const QString&) override {}
+    void showFatalError(const QString& message, const QString& detail) override
+    {
+        report(detail.isEmpty() ? message : message + QStringLiteral(" (") + detail + QLatin1Char(')'), true);
+    }
+    void showError(const QString& message) override { report(message, true); }
+    void showInformation(const QString& message) override { report(message, false); }
+    void processPendingEvents() override { QCoreApplication::processEvents(); }
+    void closeMainWindow() override { QCoreApplication::quit(); }
+
+private:
+    void report(const QString& text, bool isError)
+    {
+        if (isError)
+            m_log.error(text);
+        else
+            m_log.information(text);
+        if (m_echo)
+            printToTerminal(text);
+    }
+
+    EventLog& m_log;
+    bool m_echo;
+};
+
+bool installStopSignals(bool alsoInterrupt)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0)
+        return false;
+    struct sigaction action = {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    bool ok = ::sigaction(SIGTERM, &action, nullptr) == 0;
+    if (alsoInterrupt)
+        ok = ::sigaction(SIGINT, &action, nullptr) == 0 && ok;
+    return ok;
+}
+
+} // namespace
+
+ServiceProgram::Switches ServiceProgram::parseSwitches(const QStringList& arguments)
+{
+    Switches switches;
+    for (const QString& argument : arguments) {
+        const bool isSwitch = argument.startsWith(QLatin1Char('/')) || argument.startsWith(QLatin1Char('-'));
+        const QString name = isSwitch ? argument.mid(1).toUpper() : QString();
+        if (name == QLatin1String("INSTALL"))
+            switches.install = true;
+        else if (name == QLatin1String("UNINSTALL"))
+            switches.uninstall = true;
+        else if (name == QLatin1String("SILENT"))
+            switches.silent = true;
+        else if (name == QLatin1String("FOREGROUND"))
+            switches.foreground = true;
+        else
+            switches.unknown << argument;
+    }
+    return switches;
+}
+
+bool ServiceProgram::startedBySystemd()
+{
+    return qEnvironmentVariableIsSet("INVOCATION_ID") || qEnvironmentVariableIsSet("NOTIFY_SOCKET");
+}
+
+int ServiceProgram::run(int argc, char** argv)
+{
+    GuardedApplication app(argc, argv);
+    LinuxPlatform linux(QStringLiteral("CorvellanSvc"));
+    Platform& platform = linux.platform();
+
+    const Switches switches = parseSwitches(app.arguments().mid(1));
+    if (!switches.unknown.isEmpty()) {
+        printToTerminal(QStringLiteral("CorvellanSvc: unknown argument: ") + switches.unknown.join(QLatin1Char(' ')));
+        return 2;
+    }
+    if (switches.install || switches.uninstall) {
+        const QString message = QStringLiteral("CorvellanSvc: installing and removing the service is not available in "
+                                               "this build yet.");
+        platform.eventLog.error(message);
+        printToTerminal(message);
+        return 2;
+    }
+    if (!switches.foreground && !startedBySystemd()) {
+        const QString message = QStringLiteral("CorvellanSvc must be started by systemd as the service FServicioBKP "
+                                               "(or with /FOREGROUND in a terminal).");
+        platform.eventLog.error(message);
+        printToTerminal(message);
+        return 1;
+    }
+
+    ProcessState state;
+    state.runMode = RunMode::ApplServicio;
+    state.applicationTitle = QStringLiteral("Servicio Corvellan");
+    state.programPath = QCoreApplication::applicationFilePath();
+    state.programVersion = QStringLiteral(CORVELLAN_VERSION);
+    state.workingDirectory = resolveWorkingDirectory(platform.hklm, QCoreApplication::applicationDirPath());
+
+    HeadlessUi ui(platform.eventLog, switches.foreground);
+    CorvellanCore core(state, platform, ui);
+    app.setErrorHandler(&core.errorHandler());
+    if (switches.foreground)
+        core.traceLog().setMirror(printToTerminal);
+    core.traceLog().RegistrarTraza(QStringLiteral("Inicio del Programa"));
+
+    if (!installStopSignals(switches.foreground)) {
+        platform.eventLog.error(QStringLiteral("CorvellanSvc: cannot install the stop signal handler"));
+        return 1;
+    }
+    QSocketNotifier stopNotifier(g_signalPipe[0], QSocketNotifier::Read);
+    QTimer stopWhenIdle;
+    stopWhenIdle.setInterval(500);
+    // A stop waits for a run in progress to finish; the close handling does not run on a stop.
+    auto stopWhenNoRun = [&] {
+        if (!core.CopiaEnProgreso)
+            QCoreApplication::quit();
+    };
+    QObject::connect(&stopNotifier, &QSocketNotifier::activated, [&] {
+        char byte = 0;
+        [[maybe_unused]] const ssize_t got = ::read(g_signalPipe[0], &byte, 1);
+        stopWhenIdle.start();
+        stopWhenNoRun();
+    });
+    QObject::connect(&stopWhenIdle, &QTimer::timeout, stopWhenNoRun);
+
+    int exitCode = 1;
+    if (core.iniciar({}, QCoreApplication::applicationDirPath()) != StartupSequence::Outcome::Ended)
+        exitCode = app.exec();
+    core.traceLog().RegistrarTraza(QStringLiteral("Fin del Programa"));
+    return exitCode;
+}
+
+} // namespace corvellan

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+namespace corvellan {
+
+class Registry;
+
+/// The machine-wide values the program keeps in the HKLM layer, with their built-in defaults.
+namespace MachineSettings {
+
+inline const QString ProgramKey = QStringLiteral("\\Software\\Varnholt\\Corvellan");
+inline const QString ProgramKeyWow6432 = QStringLiteral("\\Software\\Wow6432Node\\Varnholt\\Corvellan");
+
+inline const QString ValorDebug = QStringLiteral("ValorDebug");
+inline const QString DirectorioTrabajo = QStringLiteral("DirectorioTrabajo");
+inline const QString ActivarActualizador = QStringLiteral("ActivarActualizador");
+inline const QString WizardUpdate = QStringLiteral("WizardUpdate");
+
+inline const QString LlaveCorreo = QStringLiteral("LlaveCorreo");
+inline const QString LlaveBaseDatos = QStringLiteral("LlaveBaseDatos");
+inline const QString LlaveFtp = QStringLiteral("LlaveFtp");
+inline const QString LlaveArchivo = QStringLiteral("LlaveArchivo");
+
+} // namespace MachineSettings
+} // namespace corvellan

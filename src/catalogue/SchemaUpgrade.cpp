@@ -1,0 +1,253 @@
+#include "catalogue/SchemaUpgrade.h"
+
+#include "catalogue/CatalogueSchema.h"
+#include "catalogue/Configuracion.h"
+#include "catalogue/Identifiers.h"
+#include "catalogue/SettingsStore.h"
+#include "catalogue/SqliteDatabase.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <memory>
+
+namespace corvellan {
+
+const QString SchemaUpgrade::FailureMessage =
+    QStringLiteral("No se puede validar la \"Base de Datos\". Revise los Permisos.\nSi el problema persiste, "
+                   "consulte con el \"Administrador del Sistema\".");
+
+namespace {
+const QString LegacyIniName = QStringLiteral("cvbackup.ini");
+const QString MigratedIniName = QStringLiteral("cvbackup.ini.mig");
+} // namespace
+
+/// One upgrade step: when it is due, and what it does. `lines` collects the trace lines, written only
+/// once the step is committed.
+struct SchemaUpgrade::Step
+{
+    std::function<bool(QString*)> isDue;
+    std::function<bool(QStringList& lines, QString*)> apply;
+};
+
+SchemaUpgrade::SchemaUpgrade(SqliteDatabase& db, SettingsStore& settings, Configuracion& record,
+                             QString workingDirectory, TraceFunction trace)
+    : m_db(db)
+    , m_settings(settings)
+    , m_record(record)
+    , m_workingDirectory(std::move(workingDirectory))
+    , m_trace(std::move(trace))
+{
+}
+
+bool SchemaUpgrade::tableExists(const QString& table, QString* error) const
+{
+    const std::optional<QVariant> count = m_db.scalar(
+        QStringLiteral("SELECT count(*) AS Existe FROM sqlite_master WHERE type='table' AND name=?"), {table}, error);
+    return count && count->toLongLong() > 0;
+}
+
+bool SchemaUpgrade::columnExists(const QString& table, const QString& column, QString* error) const
+{
+    std::unique_ptr<SqliteQuery> rows =
+        m_db.query(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table}, error);
+    if (!rows)
+        return false;
+    while (rows->next()) {
+        if (rows->value(0).toString() == column)
+            return true;
+    }
+    return false;
+}
+
+bool SchemaUpgrade::execAll(const QStringList& statements, const QStringList& linesAfterEach, QStringList& lines,
+                            QString* error)
+{
+    for (int i = 0; i < statements.size(); ++i) {
+        if (!m_db.exec(statements.at(i), error))
+            return false;
+        if (i < linesAfterEach.size() && !linesAfterEach.at(i).isEmpty())
+            lines << linesAfterEach.at(i);
+    }
+    return true;
+}
+
+bool SchemaUpgrade::createTable(const QString& table, QString* error)
+{
+    return m_db.exec(CatalogueSchema::createStatement(*CatalogueSchema::table(table), true), error);
+}
+
+bool SchemaUpgrade::createSettingsTable(QStringList& lines, QString* error)
+{
+    if (!createTable(QStringLiteral("sys_config"), error))
+        return false;
+    lines << QStringLiteral("Se agrego tabla 1.1 Modif. v.1.2.7.88");
+    const std::optional<int> id = Identifiers::ProximoId(m_db, QStringLiteral("sys_config"), QStringLiteral("Id_config"), error);
+    if (!id || !m_db.exec(QStringLiteral("INSERT INTO sys_config (Id_config) VALUES (?)"), {*id}, error))
+        return false;
+    lines << QStringLiteral("Se agrego registro 1.2 Modif. v.1.2.7.88");
+    Configuracion imported;
+    if (!m_settings.ImportarIni(QDir(m_workingDirectory).filePath(LegacyIniName), imported, error))
+        return false;
+    lines << QStringLiteral("Se Leyó 1.3 Modif. v.1.2.7.88");
+    if (!m_settings.GuardarConfiguracion(imported, error))
+        return false;
+    lines << QStringLiteral("Se Guardó 1.4 Modif. v.1.2.7.88");
+    if (!m_settings.CargarConfiguracion(imported, error))
+        return false;
+    lines << QStringLiteral("Se Leyó 1.5 Modif. v.1.2.7.88");
+    m_record = imported;
+    m_legacyIniImported = true;
+    return true;
+}
+
+bool SchemaUpgrade::numberUnnumberedDatabases(QString* error)
+{
+    // An empty text would count as the highest identifier (SQLite orders text after numbers) and make
+    // MAX()+1 give 1, so empty texts become NULL before any number is given.
+    if (!m_db.exec(QStringLiteral("UPDATE motordb SET Id_motordb = NULL WHERE Id_motordb = ''"), error))
+        return false;
+    // Rows are numbered one at a time: each new number must see the one given before it.
+    for (;;) {
+        const std::optional<QVariant> rowid = m_db.scalar(
+            QStringLiteral("SELECT rowid FROM motordb WHERE Id_motordb IS NULL ORDER BY rowid LIMIT 1"),
+            {}, error);
+        if (!rowid)
+            return false;
+        if (rowid->isNull())
+            return true;
+        const std::optional<int> id = Identifiers::ProximoId(m_db, QStringLiteral("motordb"), QStringLiteral("Id_motordb"), error);
+        if (!id || !m_db.exec(QStringLiteral("UPDATE motordb SET Id_motordb = ? WHERE rowid = ?"), {*id, *rowid}, error))
+            return false;
+    }
+}
+
+bool SchemaUpgrade::runStep(const Step& step, QString* error)
+{
+    WriteTransaction transaction(m_db);
+    if (!transaction.isActive()) {
+        if (error)
+            *error = transaction.error();
+        return false;
+    }
+    QString testError;
+    const bool due = step.isDue(&testError);
+    if (!testError.isEmpty()) {
+        if (error)
+            *error = testError;
+        return false;
+    }
+    if (!due)
+        return true;
+    QStringList lines;
+    if (!step.apply(lines, error) || !transaction.commit(error))
+        return false;
+    for (const QString& line : lines)
+        m_trace(line);
+    return true;
+}
+
+bool SchemaUpgrade::VerificarEstructura(QString* error)
+{
+    auto tableMissing = [this](const char* table) {
+        return [this, table](QString* e) { return !tableExists(QLatin1String(table), e); };
+    };
+    auto columnMissing = [this](const char* table, const char* column) {
+        return [this, table, column](QString* e) { return !columnExists(QLatin1String(table), QLatin1String(column), e); };
+    };
+    auto statements = [this](QStringList sql, QStringList after) {
+        return [this, sql, after](QStringList& lines, QString* e) { return execAll(sql, after, lines, e); };
+    };
+    const QString v89 = QStringLiteral("Se modificaron registros 1.%1 Modif. v.1.2.7.89");
+
+    const QList<Step> steps = {
+        // 1
+        {tableMissing("sys_config"),
+         [this](QStringList& lines, QString* e) { return createSettingsTable(lines, e); }},
+        // 2
+        {tableMissing("appl_to_close"),
+         [this](QStringList& lines, QString* e) {
+             if (!createTable(QStringLiteral("appl_to_close"), e))
+                 return false;
+             lines << QStringLiteral("Se agrego tabla 2 Modif. v.1.2.7.88");
+             return true;
+         }},
+        // 3
+        {columnMissing("backups", "Monitorear_hs"),
+         statements({QStringLiteral("ALTER TABLE backups ADD Monitorear_hs INTEGER"),
+                     QStringLiteral("UPDATE backups SET Monitorear_hs = 0"),
+                     QStringLiteral("UPDATE backups SET Monitorear_hs = 12 WHERE Programacion='Horaria'"),
+                     QStringLiteral("UPDATE backups SET Monitorear_hs = 24 WHERE Programacion='Diaria'"),
+                     QStringLiteral("UPDATE backups SET Monitorear_hs = 168 WHERE Programacion='Semanal'"),
+                     QStringLiteral("UPDATE backups SET Monitorear_hs = 744 WHERE Programacion='Mensual'")},
+                    {QStringLiteral("Se agrego campo 1.1 Modif. v.1.2.7.89"), v89.arg(2), v89.arg(3), v89.arg(4),
+                     v89.arg(5), v89.arg(6)})},
+        // 4
+        {columnMissing("motordb", "TipoConexion"),
+         statements({QStringLiteral("ALTER TABLE motordb ADD TipoConexion INTEGER"),
+                     QStringLiteral("UPDATE motordb SET TipoConexion = 2")},
+                    {QStringLiteral("Se agrego campo 1.1 Modif. v.1.2.7.93"),
+                     QStringLiteral("Se agrego campo 1.2 Modif. v.1.2.7.93")})},
+        // 5
+        {columnMissing("motordb", "Verbose"),
+         statements({QStringLiteral("ALTER TABLE motordb ADD Verbose BLOB")},
+                    {QStringLiteral("Se actualizaron registros 2.1 Modif. v.1.2.7.93")})},
+        // 6
+        {columnMissing("motordb", "ConnectionString"),
+         statements({QStringLiteral("ALTER TABLE motordb ADD ConnectionString VARCHAR(250)"),
+                     QStringLiteral("UPDATE motordb SET ConnectionString = ''")},
+                    {QStringLiteral("Se agrego campo 1.1 Modif. v.1.2.7.94"),
+                     QStringLiteral("Se actualizaron registros 1.2 Modif. v.1.2.7.94")})},
+        // 7
+        {columnMissing("motordb", "AuthWindows"),
+         statements({QStringLiteral("ALTER TABLE motordb ADD AuthWindows INTEGER"),
+                     QStringLiteral("UPDATE motordb SET AuthWindows = 0")},
+                    {QStringLiteral("Se agrego campo 1.1 Modif. v.1.2.7.95"),
+                     QStringLiteral("Se actualizaron registros 1.2 Modif. v.1.2.7.95")})},
+        // 8
+        {[](QString*) { return true; },
+         [this](QStringList&, QString* e) { return numberUnnumberedDatabases(e); }},
+        // 9
+        {columnMissing("backups", "ReiniciarAppl"),
+         statements({QStringLiteral("ALTER TABLE backups ADD ReiniciarAppl INTEGER"),
+                     QStringLiteral("UPDATE backups SET ReiniciarAppl = 0")},
+                    {QStringLiteral("Se agrego campo 1.1 Modif. v.1.2.7.98"),
+                     QStringLiteral("Se actualizaron registros 1.2 Modif. v.1.2.7.98")})},
+        // 10
+        {tableMissing("registro_local"),
+         [this](QStringList& lines, QString* e) {
+             if (!createTable(QStringLiteral("registro_local"), e))
+                 return false;
+             lines << QStringLiteral("Se agrego tabla 1 Modif. v.1.2.7.100");
+             return true;
+         }},
+        // 11
+        {columnMissing("incrementales", "Actualizar_fecha"),
+         statements({QStringLiteral("ALTER TABLE incrementales ADD Actualizar_fecha INTEGER"),
+                     QStringLiteral("UPDATE incrementales SET Actualizar_fecha = 0")},
+                    {QStringLiteral("Se agrego campo 1.1 Modif. v.1.2.7.104"),
+                     QStringLiteral("Se actualizaron registros 1.2 Modif. v.1.2.7.104")})},
+    };
+
+    for (const Step& step : steps) {
+        if (!runStep(step, error))
+            return false;
+        if (m_legacyIniImported) {
+            m_legacyIniImported = false;
+            migrateLegacyIni();
+        }
+    }
+    return true;
+}
+
+void SchemaUpgrade::migrateLegacyIni()
+{
+    // Renamed only once its settings are committed: a failed upgrade imports it again next time.
+    const QDir dir(m_workingDirectory);
+    if (!QFile::exists(dir.filePath(LegacyIniName)))
+        return;
+    if (!QFile::rename(dir.filePath(LegacyIniName), dir.filePath(MigratedIniName)))
+        m_trace(QStringLiteral("No se pudo renombrar %1 como %2").arg(LegacyIniName, MigratedIniName));
+}
+
+} // namespace corvellan

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "catalogue/Configuracion.h"
+
+#include <QString>
+
+namespace corvellan {
+
+class SqliteDatabase;
+
+/// Loads and saves the settings record: the first row of sys_config, and the legacy "cvbackup.ini".
+class SettingsStore
+{
+public:
+    /// mailKeyText scrambles the mail password (SMTP_Pass / PassSMTP).
+    SettingsStore(SqliteDatabase& db, QString mailKeyText);
+
+    /// CargarConfiguracion: fills the record from the first row. A stored mail password that cannot be
+    /// unscrambled fails with the reason; the record is then left as it was.
+    bool CargarConfiguracion(Configuracion& record, QString* error = nullptr) const;
+    /// GuardarConfiguracion: writes every setting into the first row (made when the table has none).
+    bool GuardarConfiguracion(const Configuracion& record, QString* error = nullptr);
+    /// ImportarIni: fills the record from a legacy settings file; a missing file gives the defaults.
+    bool ImportarIni(const QString& path, Configuracion& record, QString* error = nullptr) const;
+
+private:
+    SqliteDatabase& m_db;
+    QString m_mailKeyText;
+};
+
+} // namespace corvellan

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <memory>
+#include <optional>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace corvellan {
+
+class SqliteQuery;
+
+/// One connection to an SQLite file: statements, queries whose fields are read by name, transactions.
+/// Values always travel as bound parameters, never spliced into the statement text.
+class SqliteDatabase
+{
+public:
+    SqliteDatabase() = default;
+    ~SqliteDatabase();
+    SqliteDatabase(const SqliteDatabase&) = delete;
+    SqliteDatabase& operator=(const SqliteDatabase&) = delete;
+
+    /// Opens an existing catalogue for reading and writing. Fails when the file is missing, is not an
+    /// SQLite database, or can only be opened read-only: the program cannot work on such a file.
+    bool open(const QString& path, QString* error = nullptr);
+    /// Creates a new, empty database file (it must not exist yet).
+    bool create(const QString& path, QString* error = nullptr);
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+    QString path() const { return m_path; }
+
+    /// Runs a statement (or several separated by ";") without parameters and without result rows.
+    bool exec(const QString& sql, QString* error = nullptr);
+    /// Runs one statement with bound parameters ("?" placeholders, in order).
+    bool exec(const QString& sql, const QVariantList& params, QString* error = nullptr);
+    /// Prepares a query; nothing when the statement cannot be prepared.
+    std::unique_ptr<SqliteQuery> query(const QString& sql, const QVariantList& params = {},
+                                       QString* error = nullptr);
+    /// The first field of the first row; an empty QVariant for no row or NULL; nothing on error.
+    std::optional<QVariant> scalar(const QString& sql, const QVariantList& params = {},
+                                   QString* error = nullptr);
+
+    bool inTransaction() const;
+    sqlite3* handle() const { return m_db; }
+
+    /// How long a statement waits for another process's lock before it fails; applies from the next open.
+    void setBusyTimeout(int milliseconds) { m_busyTimeoutMs = milliseconds; }
+    static constexpr int DefaultBusyTimeoutMs = 10000;
+
+private:
+    bool openWithFlags(const QString& path, int flags, QString* error);
+
+    sqlite3* m_db = nullptr;
+    QString m_path;
+    int m_busyTimeoutMs = DefaultBusyTimeoutMs;
+};
+
+/// The rows of one prepared query. Fields are read by column name; text comes back whole.
+class SqliteQuery
+{
+public:
+    SqliteQuery(sqlite3* db, sqlite3_stmt* statement);
+    ~SqliteQuery();
+    SqliteQuery(const SqliteQuery&) = delete;
+    SqliteQuery& operator=(const SqliteQuery&) = delete;
+
+    /// Moves to the next row; false at the end or on error (then hasError() is true).
+    bool next();
+    bool hasError() const { return !m_error.isEmpty(); }
+    QString error() const { return m_error; }
+
+    int columnCount() const;
+    QString columnName(int index) const;
+    int columnIndex(const QString& name) const;
+    QVariant value(int index) const;
+    /// The field of this name (exact case first, then without case); invalid when there is none.
+    QVariant value(const QString& name) const;
+
+private:
+    sqlite3* m_db;
+    sqlite3_stmt* m_statement;
+    QString m_error;
+};
+
+/// BEGIN IMMEDIATE on construction, ROLLBACK on destruction unless committed. IMMEDIATE takes the
+/// write lock at once, so a read-then-write (such as the next identifier and its insert) is not
+/// interleaved with another process's writes. Inside an open transaction it nests as a savepoint, so an
+/// operation that guards itself can also run as one part of a larger step.
+class WriteTransaction
+{
+public:
+    explicit WriteTransaction(SqliteDatabase& db);
+    ~WriteTransaction();
+    WriteTransaction(const WriteTransaction&) = delete;
+    WriteTransaction& operator=(const WriteTransaction&) = delete;
+
+    bool isActive() const { return m_active; }
+    QString error() const { return m_error; }
+    bool commit(QString* error = nullptr);
+
+private:
+    SqliteDatabase& m_db;
+    bool m_nested = false;
+    bool m_active = false;
+    QString m_error;
+};
+
+} // namespace corvellan

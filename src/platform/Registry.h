@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace corvellan {
+
+/// Named values under key paths, the way the registry keeps machine and user settings.
+/// Key paths are written as on Windows ("\Software\Varnholt\Corvellan"); leading and trailing
+/// backslashes do not matter, and names compare without case.
+class Registry
+{
+public:
+    virtual ~Registry() = default;
+    /// The value, or nothing when the key or the value does not exist.
+    virtual std::optional<QString> readValue(const QString& keyPath, const QString& name) const = 0;
+    virtual bool writeValue(const QString& keyPath, const QString& name, const QString& value) = 0;
+    /// True when the value is gone afterwards (also when it never existed).
+    virtual bool deleteValue(const QString& keyPath, const QString& name) = 0;
+
+    /// An integer value; a missing or non-numeric value gives the default.
+    int readInteger(const QString& keyPath, const QString& name, int defaultValue) const;
+    /// A yes/no value stored as a number: 0 is no, any other number yes.
+    bool readYesNo(const QString& keyPath, const QString& name, bool defaultValue) const;
+    QString readText(const QString& keyPath, const QString& name, const QString& defaultValue = {}) const;
+
+    /// The key path as the INI section that holds it: no leading or trailing backslash.
+    static QString sectionOf(const QString& keyPath);
+};
+
+} // namespace corvellan

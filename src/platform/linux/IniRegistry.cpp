@@ -1,0 +1,75 @@
+#include "platform/linux/IniRegistry.h"
+
+#include "platform/IniFile.h"
+#include "platform/linux/XdgPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+
+#include <utility>
+
+namespace corvellan {
+
+namespace {
+
+// Readers need no lock: QSaveFile replaces the file by a rename, so a reader sees the old or the new
+// file whole. Writers do, or two processes changing different values would lose one of the changes.
+constexpr int writeLockTimeoutMs = 10000;
+
+} // namespace
+
+IniRegistry::IniRegistry(QString path) : m_path(std::move(path)) {}
+
+std::optional<QString> IniRegistry::readValue(const QString& keyPath, const QString& name) const
+{
+    IniFile ini;
+    if (!ini.load(m_path))
+        return std::nullopt;
+    return ini.value(sectionOf(keyPath), name);
+}
+
+bool IniRegistry::writeValue(const QString& keyPath, const QString& name, const QString& value)
+{
+    if (!QDir().mkpath(QFileInfo(m_path).absolutePath()))
+        return false;
+    QLockFile lock(m_path + QLatin1String(".lock"));
+    if (!lock.tryLock(writeLockTimeoutMs))
+        return false;
+    IniFile ini;
+    // An unreadable file must not be replaced by one holding only this value.
+    if (!ini.load(m_path))
+        return false;
+    ini.setValue(sectionOf(keyPath), name, value);
+    return ini.save(m_path);
+}
+
+bool IniRegistry::deleteValue(const QString& keyPath, const QString& name)
+{
+    if (!QFile::exists(m_path))
+        return true;
+    QLockFile lock(m_path + QLatin1String(".lock"));
+    if (!lock.tryLock(writeLockTimeoutMs))
+        return false;
+    IniFile ini;
+    if (!ini.load(m_path))
+        return false;
+    if (!ini.removeValue(sectionOf(keyPath), name))
+        return true;
+    return ini.save(m_path);
+}
+
+QString IniRegistry::defaultHklmPath()
+{
+    const QString configured = qEnvironmentVariable("CORVELLAN_HKLM");
+    return configured.isEmpty() ? QStringLiteral("/etc/corvellan/hklm.ini") : configured;
+}
+
+QString IniRegistry::defaultHkcuPath()
+{
+    const QString configured = qEnvironmentVariable("CORVELLAN_HKCU");
+    return configured.isEmpty() ? xdgConfigHome() + QLatin1String("/corvellan/hkcu.ini") : configured;
+}
+
+} // namespace corvellan

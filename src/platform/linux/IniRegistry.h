@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/Registry.h"
+
+namespace corvellan {
+
+/// A registry hive kept in one INI file, one section per key path. Another process may write the same
+/// file at any time, so every read goes to the file and every write is a locked load-modify-save.
+class IniRegistry : public Registry
+{
+public:
+    explicit IniRegistry(QString path);
+
+    std::optional<QString> readValue(const QString& keyPath, const QString& name) const override;
+    bool writeValue(const QString& keyPath, const QString& name, const QString& value) override;
+    bool deleteValue(const QString& keyPath, const QString& name) override;
+
+    QString path() const { return m_path; }
+
+    /// The machine hive: $CORVELLAN_HKLM, else /etc/corvellan/hklm.ini.
+    static QString defaultHklmPath();
+    /// The user hive: $CORVELLAN_HKCU, else $XDG_CONFIG_HOME/corvellan/hkcu.ini.
+    static QString defaultHkcuPath();
+
+private:
+    QString m_path;
+};
+
+} // namespace corvellan

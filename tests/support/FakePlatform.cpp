@@ -1,0 +1,10 @@
+#include "support/FakePlatform.h"
+
+namespace corvellan::test {
+
+FakePlatform::FakePlatform()
+    : m_platform{hklm, hkcu, autostart, processes, host, services, eventLog, clock}
+{
+}
+
+} // namespace corvellan::test

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace corvellan::test {
+
+/// Small file helpers for tests working in temporary folders.
+QByteArray readFile(const QString& path);
+/// Lines of a text file without their line ends.
+QStringList readLines(const QString& path);
+bool writeFile(const QString& path, const QByteArray& bytes);
+/// The template catalogue written at path, as the build makes it.
+void writeTemplateCatalogue(const QString& path);
+/// The messages of trace lines ("... - Tag[12345]: message" gives "message").
+QStringList traceMessages(const QStringList& lines);
+
+} // namespace corvellan::test

@@ -1,0 +1,224 @@
+#include "catalogue/CatalogueSchema.h"
+#include "catalogue/Configuracion.h"
+#include "catalogue/CredentialScrambler.h"
+#include "catalogue/SchemaUpgrade.h"
+#include "catalogue/SettingsStore.h"
+#include "catalogue/SqliteDatabase.h"
+#include "support/TestFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace corvellan;
+using namespace corvellan::test;
+
+namespace {
+
+const QString MailKey = CredentialKeys::builtInText(CredentialKey::Correo);
+
+const QStringList FullUpgradeLines = {
+    "Se agrego tabla 1.1 Modif. v.1.2.7.88",
+    "Se agrego registro 1.2 Modif. v.1.2.7.88",
+    "Se Leyó 1.3 Modif. v.1.2.7.88",
+    "Se Guardó 1.4 Modif. v.1.2.7.88",
+    "Se Leyó 1.5 Modif. v.1.2.7.88",
+    "Se agrego tabla 2 Modif. v.1.2.7.88",
+    "Se agrego campo 1.1 Modif. v.1.2.7.89",
+    "Se modificaron registros 1.2 Modif. v.1.2.7.89",
+    "Se modificaron registros 1.3 Modif. v.1.2.7.89",
+    "Se modificaron registros 1.4 Modif. v.1.2.7.89",
+    "Se modificaron registros 1.5 Modif. v.1.2.7.89",
+    "Se modificaron registros 1.6 Modif. v.1.2.7.89",
+    "Se agrego campo 1.1 Modif. v.1.2.7.93",
+    "Se agrego campo 1.2 Modif. v.1.2.7.93",
+    "Se actualizaron registros 2.1 Modif. v.1.2.7.93",
+    "Se agrego campo 1.1 Modif. v.1.2.7.94",
+    "Se actualizaron registros 1.2 Modif. v.1.2.7.94",
+    "Se agrego campo 1.1 Modif. v.1.2.7.95",
+    "Se actualizaron registros 1.2 Modif. v.1.2.7.95",
+    "Se agrego campo 1.1 Modif. v.1.2.7.98",
+    "Se actualizaron registros 1.2 Modif. v.1.2.7.98",
+    "Se agrego tabla 1 Modif. v.1.2.7.100",
+    "Se agrego campo 1.1 Modif. v.1.2.7.104",
+    "Se actualizaron registros 1.2 Modif. v.1.2.7.104",
+};
+
+class SchemaUpgradeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        path = dir.filePath("Corvellan.db3");
+        writeTemplateCatalogue(path);
+        ASSERT_TRUE(db.open(path));
+    }
+
+    bool upgrade(QString* error = nullptr)
+    {
+        SettingsStore store(db, MailKey);
+        SchemaUpgrade schemaUpgrade(db, store, record, dir.path(), [this](const QString& line) { lines << line; });
+        return schemaUpgrade.VerificarEstructura(error);
+    }
+
+    QVariant scalar(const QString& sql) { return db.scalar(sql).value_or(QVariant()); }
+
+    QTemporaryDir dir;
+    QString path;
+    SqliteDatabase db;
+    Configuracion record;
+    QStringList lines;
+};
+
+TEST_F(SchemaUpgradeTest, TemplateCatalogueGetsEveryStepOnceAndTheDefaultSettingsRow)
+{
+    QString error;
+    ASSERT_TRUE(upgrade(&error)) << error.toStdString();
+    EXPECT_EQ(lines, FullUpgradeLines);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM sys_config").toInt(), 1);
+    EXPECT_EQ(scalar("SELECT Id_config FROM sys_config").toInt(), 1);
+    EXPECT_EQ(scalar("SELECT SMTP_Puerto FROM sys_config").toInt(), 25);
+    EXPECT_EQ(scalar("SELECT SMTP_TimeOut FROM sys_config").toInt(), 60000);
+    EXPECT_EQ(scalar("SELECT ApagarSoloAutomatico FROM sys_config").toString(), "1");
+    EXPECT_EQ(scalar("SELECT LOG_GrabarLogs FROM sys_config").toString(), "1");
+    EXPECT_EQ(scalar("SELECT MostrarMensajesDeError FROM sys_config").toString(), "0");
+    EXPECT_EQ(scalar("SELECT SMTP_Pass FROM sys_config").toString(), "");
+    EXPECT_EQ(record, Configuracion());
+
+    // Every table and column of the current schema is there, in the stored order.
+    for (const CatalogueSchema::Table& table : CatalogueSchema::tables()) {
+        auto rows = db.query("SELECT name FROM pragma_table_info(?)", {table.name});
+        QStringList actual;
+        while (rows->next())
+            actual << rows->value(0).toString();
+        QStringList expected;
+        for (const auto& column : table.columns)
+            expected << column.name;
+        EXPECT_EQ(actual, expected) << table.name.toStdString();
+    }
+
+    lines.clear();
+    ASSERT_TRUE(upgrade());
+    EXPECT_TRUE(lines.isEmpty()) << "a current catalogue is not upgraded again";
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM sys_config").toInt(), 1);
+}
+
+TEST_F(SchemaUpgradeTest, MonitoringHoursFollowTheScheduleKind)
+{
+    const QStringList kinds = {"Horaria", "Diaria", "Semanal", "Mensual", "Otra", ""};
+    for (int i = 0; i < kinds.size(); ++i)
+        ASSERT_TRUE(db.exec("INSERT INTO backups (Id_backup, Programacion) VALUES (?, ?)", {i + 1, kinds.at(i)}));
+    ASSERT_TRUE(upgrade());
+    auto rows = db.query("SELECT Monitorear_hs, ReiniciarAppl FROM backups ORDER BY Id_backup");
+    QList<int> hours;
+    while (rows->next()) {
+        hours << rows->value(0).toInt();
+        EXPECT_EQ(rows->value(1).toInt(), 0);
+    }
+    EXPECT_EQ(hours, (QList<int>{12, 24, 168, 744, 0, 0}));
+}
+
+TEST_F(SchemaUpgradeTest, DatabaseRowsWithoutIdentifierAreNumberedInTableOrder)
+{
+    ASSERT_TRUE(db.exec("INSERT INTO motordb (Id_motordb, NombreDB) VALUES (7, 'a'), (NULL, 'b'), ('', 'c'), "
+                        "(NULL, 'd')"));
+    ASSERT_TRUE(upgrade());
+    auto rows = db.query("SELECT NombreDB, Id_motordb, TipoConexion, ConnectionString, AuthWindows FROM motordb "
+                         "ORDER BY rowid");
+    QStringList numbered;
+    while (rows->next()) {
+        numbered << rows->value(0).toString() + "=" + rows->value(1).toString();
+        EXPECT_EQ(rows->value(2).toInt(), 2);
+        EXPECT_EQ(rows->value(3).toString(), "");
+        EXPECT_EQ(rows->value(4).toInt(), 0);
+    }
+    EXPECT_EQ(numbered, (QStringList{"a=7", "b=8", "c=9", "d=10"}));
+}
+
+TEST_F(SchemaUpgradeTest, FailingStepStopsTheRestAndTheNextStartResumesThere)
+{
+    // The column test is case-sensitive while SQLite's names are not: the ALTER of step 5 fails.
+    ASSERT_TRUE(db.exec("ALTER TABLE motordb ADD verbose BLOB"));
+    QString error;
+    EXPECT_FALSE(upgrade(&error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(lines, FullUpgradeLines.mid(0, 14)) << "steps 1 to 4 stay applied";
+    EXPECT_EQ(scalar("SELECT count(*) FROM sqlite_master WHERE name='registro_local'").toInt(), 0);
+    EXPECT_EQ(scalar("SELECT count(*) FROM pragma_table_info('motordb') WHERE name='ConnectionString'").toInt(), 0);
+
+    ASSERT_TRUE(db.exec("ALTER TABLE motordb RENAME COLUMN verbose TO Verbose"));
+    lines.clear();
+    ASSERT_TRUE(upgrade(&error)) << error.toStdString();
+    EXPECT_EQ(lines, FullUpgradeLines.mid(15)) << "resumes after the step that is no longer due";
+}
+
+TEST_F(SchemaUpgradeTest, LegacyIniIsImportedAndThenRenamed)
+{
+    const QString secret = QStringLiteral("clave-ñ-23");
+    const QByteArray ini = "[SMTP]\r\nServidorSMTP=mail.example.org\r\nAutenticacionSTMP=1\r\nUsuarioSMTP=ana\r\n"
+                           "PassSMTP=" + Encriptar(secret, MailKey).toUtf8() + "\r\nPuertoSTMP=587\r\n"
+                           "PrioridadSMTP=1\r\nTimeOutSMTP=abc\r\n[GENERAL]\r\nMostrarMensajesDeError=7\r\n"
+                           "ApagarSoloAutomatico=0\r\nApagarDespuesDe_IdBackup=12345678\r\n"
+                           "[LOG]\r\nDirectorioDeLosLogs=D:\\Registros\\Copias\r\nGrabarLogs=0\r\n";
+    ASSERT_TRUE(writeFile(dir.filePath("cvbackup.ini"), ini));
+
+    ASSERT_TRUE(upgrade());
+    EXPECT_FALSE(QFile::exists(dir.filePath("cvbackup.ini")));
+    EXPECT_EQ(readFile(dir.filePath("cvbackup.ini.mig")), ini);
+
+    SettingsStore store(db, MailKey);
+    Configuracion loaded;
+    ASSERT_TRUE(store.CargarConfiguracion(loaded));
+    EXPECT_EQ(loaded.SMTP_Servidor, "mail.example.org");
+    EXPECT_TRUE(loaded.SMTP_Autenticacion);
+    EXPECT_EQ(loaded.SMTP_Usuario, "ana");
+    EXPECT_EQ(loaded.SMTP_Pass, secret);
+    EXPECT_EQ(loaded.SMTP_Puerto, 587);
+    EXPECT_EQ(loaded.SMTP_Prioridad, 1);
+    EXPECT_EQ(loaded.SMTP_TimeOut, 60000) << "a value that is no number keeps its default";
+    EXPECT_TRUE(loaded.MostrarMensajesDeError) << "any number but 0 is yes";
+    EXPECT_FALSE(loaded.ApagarSoloAutomatico);
+    EXPECT_EQ(loaded.ApagarDespuesDe_IdBackup, "12345678");
+    EXPECT_EQ(loaded.LOG_DirectorioDeLosLogs, "D:\\Registros\\Copias");
+    EXPECT_FALSE(loaded.LOG_GrabarLogs);
+    EXPECT_TRUE(loaded.LOG_AnexarAlEmail) << "a missing key keeps its default";
+    EXPECT_EQ(loaded, record);
+    EXPECT_NE(scalar("SELECT SMTP_Pass FROM sys_config").toString(), secret) << "stored scrambled";
+}
+
+TEST_F(SchemaUpgradeTest, DamagedLegacyIniFailsAndChangesNothing)
+{
+    const QByteArray ini = "[SMTP]\nServidorSMTP=mail.example.org\nPassSMTP=not*base64\n";
+    ASSERT_TRUE(writeFile(dir.filePath("cvbackup.ini"), ini));
+    const QByteArray before = readFile(path);
+
+    QString error;
+    EXPECT_FALSE(upgrade(&error));
+    EXPECT_EQ(error, "Invalid Base64 Character");
+    EXPECT_TRUE(lines.isEmpty());
+    EXPECT_EQ(scalar("SELECT count(*) FROM sqlite_master WHERE name='sys_config'").toInt(), 0);
+    EXPECT_EQ(readFile(dir.filePath("cvbackup.ini")), ini) << "the file keeps its name for the next try";
+    EXPECT_FALSE(QFile::exists(dir.filePath("cvbackup.ini.mig")));
+    db.close();
+    EXPECT_EQ(readFile(path), before);
+}
+
+TEST(CatalogueTextTest, TextLongerThanItsDeclaredWidthReadsBackWhole)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("c.db3");
+    writeTemplateCatalogue(path);
+    SqliteDatabase db;
+    ASSERT_TRUE(db.open(path));
+    const QString name = QString(300, QChar(u'ñ'));
+    ASSERT_TRUE(db.exec("INSERT INTO backups (Id_backup, Nombre, Nro_backup) VALUES (1, ?, ?)", {name, "123456789"}));
+    auto row = db.query("SELECT * FROM backups WHERE Id_backup = ?", {1});
+    ASSERT_TRUE(row->next());
+    EXPECT_EQ(row->value("Nombre").toString(), name);
+    EXPECT_EQ(row->value("Nro_backup").toString(), "123456789");
+}
+
+} // namespace
