@@ -94,7 +94,7 @@ void IniFile::parse(const QString& text)
         if (key.isEmpty())
             continue;
         // Windows reads the first of repeated keys, so later ones must not replace it.
-        if (false)
+        if (value(current, key))
             continue;
         setValue(current, key, line.mid(equals + 1).trimmed());
     }

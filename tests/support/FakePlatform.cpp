@@ -2,8 +2,7 @@
 
 namespace corvellan::test {
 
-FakePlatform::FakePlatform()
-    : m_platform{hklm, hkcu, autostart, processes, host, services, eventLog, clock}
+FakePlatform::FakePlatform() : m_platform{hklm, hkcu, autostart, processes, host, services, eventLog, clock}
 {
 }
 

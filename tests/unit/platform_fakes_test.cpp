@@ -39,9 +39,11 @@ TEST(FakePlatformTest, HivesFollowTheRegistryRules)
     Platform& platform = fake.platform();
     ASSERT_TRUE(platform.hklm.writeValue(QStringLiteral("\\Software\\Varnholt\\Corvellan\\"),
                                          QStringLiteral("ValorDebug"), QStringLiteral("1")));
-    EXPECT_EQ(fake.hklm.readValue(QStringLiteral("software\\varnholt\\corvellan"), QStringLiteral("VALORDEBUG")),
-              QStringLiteral("1"));
-    EXPECT_FALSE(fake.hkcu.readValue(QStringLiteral("Software\\Varnholt\\Corvellan"), QStringLiteral("ValorDebug")));
+    EXPECT_EQ(
+        fake.hklm.readValue(QStringLiteral("software\\varnholt\\corvellan"), QStringLiteral("VALORDEBUG")),
+        QStringLiteral("1"));
+    EXPECT_FALSE(
+        fake.hkcu.readValue(QStringLiteral("Software\\Varnholt\\Corvellan"), QStringLiteral("ValorDebug")));
 
     fake.hklm.setReadOnly(true);
     EXPECT_FALSE(platform.hklm.deleteValue(QStringLiteral("Software\\Varnholt\\Corvellan"),

@@ -47,7 +47,8 @@ TEST(IniFileTest, ParsesSectionsAndKeysAndIgnoresNoise)
     EXPECT_EQ(ini.keys(QStringLiteral("General")),
               QStringList({QStringLiteral("Name"), QStringLiteral("Path"), QStringLiteral("Empty")}));
     // The first of repeated keys counts, as for GetPrivateProfileString.
-    EXPECT_EQ(ini.value(QStringLiteral("General"), QStringLiteral("Name")), QStringLiteral("Corvellan Backup"));
+    EXPECT_EQ(ini.value(QStringLiteral("General"), QStringLiteral("Name")),
+              QStringLiteral("Corvellan Backup"));
     EXPECT_EQ(ini.value(QStringLiteral("General"), QStringLiteral("Path")), QStringLiteral("C:\\Data=Old"));
     EXPECT_EQ(ini.value(QStringLiteral("General"), QStringLiteral("Empty")), QString());
     EXPECT_EQ(ini.value(QStringLiteral("Other"), QStringLiteral("Key")), QStringLiteral("1"));
@@ -62,13 +63,15 @@ TEST(IniFileTest, SectionsAndKeysIgnoreCase)
     ini.parse(QStringLiteral("[Software\\Varnholt]\nValorDebug=1\n[software\\VARNHOLT]\nExtra=2\n"));
 
     EXPECT_EQ(ini.sections(), QStringList({QStringLiteral("Software\\Varnholt")}));
-    EXPECT_EQ(ini.value(QStringLiteral("SOFTWARE\\varnholt"), QStringLiteral("valordebug")), QStringLiteral("1"));
+    EXPECT_EQ(ini.value(QStringLiteral("SOFTWARE\\varnholt"), QStringLiteral("valordebug")),
+              QStringLiteral("1"));
     EXPECT_EQ(ini.value(QStringLiteral("Software\\Varnholt"), QStringLiteral("EXTRA")), QStringLiteral("2"));
 
     ini.setValue(QStringLiteral("software\\varnholt"), QStringLiteral("VALORDEBUG"), QStringLiteral("0"));
     EXPECT_EQ(ini.keys(QStringLiteral("Software\\Varnholt")),
               QStringList({QStringLiteral("ValorDebug"), QStringLiteral("Extra")}));
-    EXPECT_EQ(ini.value(QStringLiteral("Software\\Varnholt"), QStringLiteral("ValorDebug")), QStringLiteral("0"));
+    EXPECT_EQ(ini.value(QStringLiteral("Software\\Varnholt"), QStringLiteral("ValorDebug")),
+              QStringLiteral("0"));
 
     EXPECT_TRUE(ini.removeValue(QStringLiteral("SOFTWARE\\VARNHOLT"), QStringLiteral("extra")));
     EXPECT_FALSE(ini.removeValue(QStringLiteral("Software\\Varnholt"), QStringLiteral("Extra")));
@@ -105,8 +108,9 @@ TEST(IniFileTest, SaveAndLoadRoundTripAsUtf8WithLf)
     QString error;
     ASSERT_TRUE(ini.save(path, &error)) << error.toStdString();
 
-    EXPECT_EQ(readBytes(path), QByteArray("[Configuraci\xc3\xb3n]\nCarpeta=/srv/copias \xe2\x82\xac\nD\xc3\xad"
-                                          "as=7\n\n[Otro]\nx=\n"));
+    EXPECT_EQ(readBytes(path),
+              QByteArray("[Configuraci\xc3\xb3n]\nCarpeta=/srv/copias \xe2\x82\xac\nD\xc3\xad"
+                         "as=7\n\n[Otro]\nx=\n"));
 
     IniFile loaded;
     ASSERT_TRUE(loaded.load(path, &error)) << error.toStdString();

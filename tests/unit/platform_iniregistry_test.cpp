@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace corvellan;
 
 namespace {
@@ -78,9 +80,9 @@ TEST_F(IniRegistryTest, NumbersAndYesNoFallBackToTheDefault)
         bool yesNoDefaultYes;
     };
     const Case cases[] = {
-        {"Number", 42, true, true},  {"Negative", -3, true, true}, {"Padded", 7, true, true},
-        {"Zero", 0, false, false},   {"Text", -1, false, true},    {"Empty", -1, false, true},
-        {"Half", -1, false, true},   {"Missing", -1, false, true},
+        {"Number", 42, true, true}, {"Negative", -3, true, true}, {"Padded", 7, true, true},
+        {"Zero", 0, false, false},  {"Text", -1, false, true},    {"Empty", -1, false, true},
+        {"Half", -1, false, true},  {"Missing", -1, false, true},
     };
     for (const Case& c : cases) {
         const QString name = QString::fromLatin1(c.name);
@@ -105,8 +107,9 @@ TEST_F(IniRegistryTest, KeyPathsMapToOneSectionWhateverTheBackslashesAndCase)
     EXPECT_EQ(file.sections(), QStringList({QStringLiteral("Software\\Varnholt\\Corvellan")}));
     EXPECT_EQ(file.keys(QStringLiteral("Software\\Varnholt\\Corvellan")),
               QStringList({QStringLiteral("ValorDebug"), QStringLiteral("DirectorioTrabajo")}));
-    EXPECT_EQ(registry.readValue(QStringLiteral("Software\\Varnholt\\Corvellan\\"), QStringLiteral("VALORDEBUG")),
-              QStringLiteral("2"));
+    EXPECT_EQ(
+        registry.readValue(QStringLiteral("Software\\Varnholt\\Corvellan\\"), QStringLiteral("VALORDEBUG")),
+        QStringLiteral("2"));
     EXPECT_FALSE(registry.readValue(QStringLiteral("\\Software\\Varnholt"), QStringLiteral("ValorDebug")));
 }
 
@@ -140,14 +143,38 @@ TEST_F(IniRegistryTest, DeletingWhatIsNotThereSucceedsWithoutCreatingTheFile)
     EXPECT_EQ(registry.readValue(QStringLiteral("Other"), QStringLiteral("k")), QStringLiteral("v"));
 }
 
-TEST_F(IniRegistryTest, UnreadableFileIsNotOverwritten)
+TEST_F(IniRegistryTest, WritersInParallelLoseNoValue)
 {
-    // A folder in the file's place cannot be read; a write must fail rather than replace it.
-    QDir().mkpath(path());
+    constexpr int valuesPerWriter = 20;
+    auto writeMany = [this](const QString& prefix) {
+        IniRegistry registry(path());
+        for (int i = 0; i < valuesPerWriter; ++i)
+            EXPECT_TRUE(registry.writeValue(programKey, prefix + QString::number(i), QString::number(i)));
+    };
+    std::thread first(writeMany, QStringLiteral("First"));
+    std::thread second(writeMany, QStringLiteral("Second"));
+    first.join();
+    second.join();
+
+    IniFile file;
+    ASSERT_TRUE(file.load(path()));
+    EXPECT_EQ(file.keys(Registry::sectionOf(programKey)).size(), 2 * valuesPerWriter);
+}
+
+TEST_F(IniRegistryTest, FileThatCannotBeReadIsNeitherReadNorReplaced)
+{
+    writeFile("[Software\\Varnholt\\Corvellan]\nValorDebug=1\n");
+    ASSERT_TRUE(QFile::setPermissions(path(), QFileDevice::WriteOwner));
+    QFile probe(path());
+    if (probe.open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "file permissions do not apply to this user";
+
     IniRegistry registry(path());
-    EXPECT_FALSE(registry.writeValue(programKey, QStringLiteral("ValorDebug"), QStringLiteral("1")));
     EXPECT_FALSE(registry.readValue(programKey, QStringLiteral("ValorDebug")));
-    EXPECT_TRUE(QFileInfo(path()).isDir());
+    EXPECT_FALSE(registry.writeValue(programKey, QStringLiteral("Other"), QStringLiteral("2")));
+    EXPECT_FALSE(registry.deleteValue(programKey, QStringLiteral("ValorDebug")));
+    ASSERT_TRUE(QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    EXPECT_EQ(registry.readValue(programKey, QStringLiteral("ValorDebug")), QStringLiteral("1"));
 }
 
 TEST(IniRegistryPathsTest, EnvironmentChoosesTheFiles)
@@ -163,7 +190,8 @@ TEST(IniRegistryPathsTest, EnvironmentChoosesTheFiles)
     EXPECT_EQ(IniRegistry::defaultHkcuPath(), QStringLiteral("/xdg/config/corvellan/hkcu.ini"));
 
     qunsetenv("XDG_CONFIG_HOME");
-    EXPECT_EQ(IniRegistry::defaultHkcuPath(), QDir::homePath() + QStringLiteral("/.config/corvellan/hkcu.ini"));
+    EXPECT_EQ(IniRegistry::defaultHkcuPath(),
+              QDir::homePath() + QStringLiteral("/.config/corvellan/hkcu.ini"));
 
     qputenv("CORVELLAN_HKLM", "/tmp/m.ini");
     qputenv("CORVELLAN_HKCU", "/tmp/u.ini");

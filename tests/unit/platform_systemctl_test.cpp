@@ -111,9 +111,9 @@ TEST_F(SystemctlTest, RunningFromActivatingToDeactivating)
     };
     // is-active exits non-zero for anything but "active"; only the text decides.
     const Case cases[] = {
-        {"active", 0, ServiceControl::State::Running},     {"activating", 3, ServiceControl::State::Running},
-        {"reloading", 0, ServiceControl::State::Running},  {"deactivating", 3, ServiceControl::State::Running},
-        {"inactive", 3, ServiceControl::State::Stopped},   {"failed", 3, ServiceControl::State::Stopped},
+        {"active", 0, ServiceControl::State::Running},    {"activating", 3, ServiceControl::State::Running},
+        {"reloading", 0, ServiceControl::State::Running}, {"deactivating", 3, ServiceControl::State::Running},
+        {"inactive", 3, ServiceControl::State::Stopped},  {"failed", 3, ServiceControl::State::Stopped},
         {"unknown", 4, ServiceControl::State::Stopped},
     };
     const SystemctlServiceControl control(program());
@@ -136,8 +136,8 @@ TEST_F(SystemctlTest, StopAndStartSucceedOnExitCodeZero)
 
 TEST_F(SystemctlTest, StartTypeFollowsIsEnabled)
 {
-    const std::pair<QByteArray, int> cases[] = {
-        {"enabled", 2}, {"disabled", 4}, {"masked", 4}, {"static", 3}, {"enabled-runtime", 3}, {"indirect", 3}};
+    const std::pair<QByteArray, int> cases[] = {{"enabled", 2}, {"disabled", 4},        {"masked", 4},
+                                                {"static", 3},  {"enabled-runtime", 3}, {"indirect", 3}};
     installed();
     const SystemctlServiceControl control(program());
     for (const auto& [isEnabled, expected] : cases) {

@@ -48,7 +48,8 @@ TEST_F(XdgAutostartTest, CommandRoundTripsThroughTheExecQuoting)
     };
     const Case cases[] = {
         {QStringLiteral("/usr/bin/corvellan"), QStringLiteral("Exec=/usr/bin/corvellan")},
-        {QStringLiteral("/home/ana/My Apps/Corvellan"), QStringLiteral("Exec=\"/home/ana/My Apps/Corvellan\"")},
+        {QStringLiteral("/home/ana/My Apps/Corvellan"),
+         QStringLiteral("Exec=\"/home/ana/My Apps/Corvellan\"")},
         // Inside quotes ", `, $ and \ take a backslash, and every backslash is doubled again by the
         // string escapes beneath.
         {QStringLiteral("/opt/a \"b\" `c` $d \\e"),
@@ -95,7 +96,8 @@ TEST_F(XdgAutostartTest, NoEntryGivesAnEmptyCommand)
 
 TEST_F(XdgAutostartTest, ForeignCommandLineIsReadAsWritten)
 {
-    writeFile("# made by hand\n[Desktop Entry]\nType=Application\nExec = \"/opt/My App/corvellan\" --tray %U\n");
+    writeFile(
+        "# made by hand\n[Desktop Entry]\nType=Application\nExec = \"/opt/My App/corvellan\" --tray %U\n");
     EXPECT_EQ(XdgAutostart(path()).command(), QStringLiteral("\"/opt/My App/corvellan\" --tray %U"));
 }
 

@@ -29,8 +29,8 @@ bool isProcessId(const QString& name)
 QString executablePath(const QString& processDir)
 {
     std::error_code error;
-    const std::filesystem::path target =
-        std::filesystem::read_symlink(QFile::encodeName(processDir + QLatin1String("/exe")).toStdString(), error);
+    const std::filesystem::path target = std::filesystem::read_symlink(
+        QFile::encodeName(processDir + QLatin1String("/exe")).toStdString(), error);
     if (error)
         return {};
     QString path = QFile::decodeName(QByteArray::fromStdString(target.native()));

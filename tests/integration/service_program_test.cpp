@@ -1,0 +1,188 @@
+#include "catalogue/Configuracion.h"
+#include "catalogue/CredentialScrambler.h"
+#include "catalogue/SettingsStore.h"
+#include "catalogue/SqliteDatabase.h"
+#include "support/ServiceProcess.h"
+#include "support/TestFiles.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using namespace corvellan;
+using namespace corvellan::test;
+
+namespace {
+
+const QStringList UpgradeLines = {
+    "Se agrego tabla 1.1 Modif. v.1.2.7.88",          "Se agrego registro 1.2 Modif. v.1.2.7.88",
+    QStringLiteral("Se Leyó 1.3 Modif. v.1.2.7.88"),  QStringLiteral("Se Guardó 1.4 Modif. v.1.2.7.88"),
+    QStringLiteral("Se Leyó 1.5 Modif. v.1.2.7.88"),  "Se agrego tabla 2 Modif. v.1.2.7.88",
+    "Se agrego campo 1.1 Modif. v.1.2.7.89",          "Se modificaron registros 1.2 Modif. v.1.2.7.89",
+    "Se modificaron registros 1.3 Modif. v.1.2.7.89", "Se modificaron registros 1.4 Modif. v.1.2.7.89",
+    "Se modificaron registros 1.5 Modif. v.1.2.7.89", "Se modificaron registros 1.6 Modif. v.1.2.7.89",
+    "Se agrego campo 1.1 Modif. v.1.2.7.93",          "Se agrego campo 1.2 Modif. v.1.2.7.93",
+    "Se actualizaron registros 2.1 Modif. v.1.2.7.93", "Se agrego campo 1.1 Modif. v.1.2.7.94",
+    "Se actualizaron registros 1.2 Modif. v.1.2.7.94", "Se agrego campo 1.1 Modif. v.1.2.7.95",
+    "Se actualizaron registros 1.2 Modif. v.1.2.7.95", "Se agrego campo 1.1 Modif. v.1.2.7.98",
+    "Se actualizaron registros 1.2 Modif. v.1.2.7.98", "Se agrego tabla 1 Modif. v.1.2.7.100",
+    "Se agrego campo 1.1 Modif. v.1.2.7.104",         "Se actualizaron registros 1.2 Modif. v.1.2.7.104",
+};
+
+/// Starts the service, waits until its start-up is done (the traced start line with the instance
+/// number), stops it with SIGTERM and returns its exit code.
+int runUntilStartedThenStop(const ServiceSandbox& sandbox, int startsBefore)
+{
+    QProcess service;
+    sandbox.start(service);
+    const bool started = sandbox.waitForTrace("Inicio del Programa", 2 * (startsBefore + 1));
+    service.terminate();
+    EXPECT_TRUE(service.waitForFinished(60000));
+    EXPECT_TRUE(started) << service.readAllStandardError().toStdString();
+    return service.exitStatus() == QProcess::NormalExit ? service.exitCode() : -1;
+}
+
+TEST(ServiceProgramTest, FirstStartUpgradesTheTemplateAndSigtermEndsIt)
+{
+    ServiceSandbox sandbox;
+    sandbox.writeMachineSettings(5);
+    sandbox.copyTemplate();
+
+    EXPECT_EQ(runUntilStartedThenStop(sandbox, 0), 0);
+
+    EXPECT_FALSE(QFile::exists(sandbox.file("Corvellan_base.dll")));
+    ASSERT_TRUE(QFile::exists(sandbox.file("Corvellan.db3")));
+    const QStringList expected = QStringList{"Inicio del Programa"} + UpgradeLines
+                                 + QStringList{"Inicio del Programa", "Fin del Programa"};
+    EXPECT_EQ(sandbox.traceMessages(), expected);
+    const QStringList lines = readLines(sandbox.file("BKP.dbg"));
+    EXPECT_TRUE(lines.first().contains(" - Serv[]: ")) << "written before the instance number is drawn";
+    EXPECT_TRUE(lines.last().contains(QRegularExpression(" - Serv\\[\\d{5}\\]: Fin del Programa$")));
+
+    SqliteDatabase db;
+    ASSERT_TRUE(db.open(sandbox.file("Corvellan.db3")));
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM sys_config")->toInt(), 1);
+    SettingsStore store(db, CredentialKeys::builtInText(CredentialKey::Correo));
+    Configuracion loaded;
+    ASSERT_TRUE(store.CargarConfiguracion(loaded));
+    EXPECT_EQ(loaded, Configuracion());
+    EXPECT_FALSE(QFile::exists(sandbox.file("Corvellan.bak"))) << "a stop is not the end of the program";
+    db.close();
+
+    // A second start finds a current catalogue.
+    EXPECT_EQ(runUntilStartedThenStop(sandbox, 1), 0);
+    const QStringList second = sandbox.traceMessages().mid(expected.size());
+    EXPECT_EQ(second, (QStringList{"Inicio del Programa", "Inicio del Programa", "Fin del Programa"}));
+}
+
+TEST(ServiceProgramTest, LegacySettingsFileIsImportedOnTheFirstStartAndRenamed)
+{
+    ServiceSandbox sandbox;
+    sandbox.writeMachineSettings(1);
+    sandbox.copyTemplate();
+    const QString password = QStringLiteral("secreto");
+    const QByteArray ini = "[SMTP]\r\nServidorSMTP=correo.example.org\r\nPuertoSTMP=465\r\nPassSMTP="
+                           + Encriptar(password, CredentialKeys::builtInText(CredentialKey::Correo)).toUtf8()
+                           + "\r\n[GENERAL]\r\nEjecutarMinimizado=1\r\n[LOG]\r\nAnexarAlEmail=0\r\n";
+    ASSERT_TRUE(writeFile(sandbox.file("cvbackup.ini"), ini));
+
+    EXPECT_EQ(runUntilStartedThenStop(sandbox, 0), 0);
+
+    EXPECT_FALSE(QFile::exists(sandbox.file("cvbackup.ini")));
+    EXPECT_EQ(readFile(sandbox.file("cvbackup.ini.mig")), ini);
+    SqliteDatabase db;
+    ASSERT_TRUE(db.open(sandbox.file("Corvellan.db3")));
+    SettingsStore store(db, CredentialKeys::builtInText(CredentialKey::Correo));
+    Configuracion loaded;
+    ASSERT_TRUE(store.CargarConfiguracion(loaded));
+    EXPECT_EQ(loaded.SMTP_Servidor, "correo.example.org");
+    EXPECT_EQ(loaded.SMTP_Puerto, 465);
+    EXPECT_EQ(loaded.SMTP_Pass, password);
+    EXPECT_TRUE(loaded.EjecutarMinimizado);
+    EXPECT_FALSE(loaded.LOG_AnexarAlEmail);
+}
+
+TEST(ServiceProgramTest, OutsideSystemdWithoutASwitchItRefusesAndTouchesNothing)
+{
+    ServiceSandbox sandbox;
+    sandbox.writeMachineSettings(5);
+    sandbox.copyTemplate();
+    QProcess service;
+    sandbox.start(service, {}, false);
+    ASSERT_TRUE(service.waitForFinished(60000));
+    EXPECT_NE(service.exitCode(), 0);
+    EXPECT_TRUE(service.readAllStandardError().contains("must be started by systemd"));
+    EXPECT_TRUE(QFile::exists(sandbox.file("Corvellan_base.dll")));
+    EXPECT_FALSE(QFile::exists(sandbox.file("Corvellan.db3")));
+    EXPECT_FALSE(QFile::exists(sandbox.file("BKP.dbg")));
+}
+
+TEST(ServiceProgramTest, ForegroundSwitchRunsInATerminalWithTheTraceOnStandardError)
+{
+    ServiceSandbox sandbox;
+    sandbox.writeMachineSettings(1);
+    sandbox.copyTemplate();
+    QProcess service;
+    sandbox.start(service, {"-foreground"}, false);
+    ASSERT_TRUE(sandbox.waitForTrace("Inicio del Programa", 2));
+    service.terminate();
+    ASSERT_TRUE(service.waitForFinished(60000));
+    EXPECT_EQ(service.exitCode(), 0);
+    const QString echoed = QString::fromUtf8(service.readAllStandardError());
+    EXPECT_TRUE(echoed.contains("Serv[]: Inicio del Programa"));
+    EXPECT_TRUE(echoed.contains("Fin del Programa"));
+}
+
+TEST(ServiceProgramTest, MissingCatalogueEndsWithAnErrorAndTheEndLine)
+{
+    ServiceSandbox sandbox;
+    sandbox.writeMachineSettings(0);
+    QProcess service;
+    sandbox.start(service, {"/FOREGROUND"}, false);
+    ASSERT_TRUE(service.waitForFinished(60000));
+    EXPECT_EQ(service.exitCode(), 1);
+    EXPECT_TRUE(service.readAllStandardError().contains("No se encuentra la Base de Datos de Corvellan"));
+    EXPECT_EQ(sandbox.traceMessages(), (QStringList{"Inicio del Programa", "Fin del Programa"}));
+    EXPECT_FALSE(QFile::exists(sandbox.file("Corvellan.db3")));
+}
+
+TEST(ServiceProgramTest, UnknownArgumentIsRefused)
+{
+    ServiceSandbox sandbox;
+    sandbox.writeMachineSettings(0);
+    QProcess service;
+    sandbox.start(service, {"/bogus"});
+    ASSERT_TRUE(service.waitForFinished(60000));
+    EXPECT_EQ(service.exitCode(), 2);
+    EXPECT_TRUE(service.readAllStandardError().contains("unknown argument: /bogus"));
+}
+
+TEST(ServiceProgramTest, CatalogueItMayNotWriteIsRefusedAndLeftUnchanged)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "drops to the user nobody, which needs root";
+    ServiceSandbox sandbox;
+    sandbox.writeMachineSettings(0);
+    sandbox.copyTemplate();
+    ASSERT_TRUE(QFile::rename(sandbox.file("Corvellan_base.dll"), sandbox.file("Corvellan.db3")));
+    QFile::setPermissions(sandbox.file("Corvellan.db3"), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                             | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    QFile::setPermissions(sandbox.hklmPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                  | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    const QByteArray before = readFile(sandbox.file("Corvellan.db3"));
+
+    QProcess service;
+    service.setProcessEnvironment(sandbox.environment(false));
+    service.start("runuser", {"-u", "nobody", "--", ServiceSandbox::serviceProgram(), "/FOREGROUND"});
+    ASSERT_TRUE(service.waitForFinished(120000));
+    const QString errors = QString::fromUtf8(service.readAllStandardError());
+    if (errors.contains("Permission denied") && !errors.contains("Corvellan"))
+        GTEST_SKIP() << "the user nobody cannot run the build's programs here: " << errors.toStdString();
+    EXPECT_EQ(service.exitCode(), 1) << errors.toStdString();
+    EXPECT_TRUE(errors.contains("No se puede Conectar a la Base de Datos")) << errors.toStdString();
+    EXPECT_EQ(readFile(sandbox.file("Corvellan.db3")), before);
+}
+
+} // namespace

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace corvellan::test {
+
+/// A working directory of its own and a machine-settings file pointing at it, for starting the real
+/// CorvellanSvc the way systemd would.
+class ServiceSandbox
+{
+public:
+    ServiceSandbox();
+
+    QString path() const { return m_dir.path(); }
+    QString file(const QString& name) const;
+    QString hklmPath() const { return file(QStringLiteral("hklm.ini")); }
+    /// Writes the machine settings: the working directory and the trace level.
+    void writeMachineSettings(int traceLevel);
+    void copyTemplate();
+
+    /// The environment of a start by systemd (INVOCATION_ID set) or, when `bySystemd` is false, of a
+    /// start from a terminal.
+    QProcessEnvironment environment(bool bySystemd = true) const;
+    /// Starts CorvellanSvc from the build with these arguments.
+    void start(QProcess& process, const QStringList& arguments = {}, bool bySystemd = true) const;
+    /// Waits (up to a generous limit) until the trace log holds `occurrences` lines with this message.
+    bool waitForTrace(const QString& message, int occurrences = 1, int timeoutMs = 60000) const;
+    QStringList traceMessages() const;
+
+    static QString serviceProgram();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+} // namespace corvellan::test

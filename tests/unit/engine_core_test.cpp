@@ -1,0 +1,110 @@
+#include "catalogue/MachineSettings.h"
+#include "engine/CorvellanCore.h"
+#include "process/ProcessState.h"
+#include "support/FakePlatform.h"
+#include "support/RecordingUi.h"
+#include "support/TestFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace corvellan;
+using namespace corvellan::test;
+
+namespace {
+
+class CorvellanCoreTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        fake.hklm.writeValue(MachineSettings::ProgramKey, MachineSettings::DirectorioTrabajo, dir.path());
+        writeTemplateCatalogue(file("Corvellan_base.dll"));
+        state.runMode = RunMode::ApplNormal;
+    }
+
+    QString file(const QString& name) const { return QDir(dir.path()).filePath(name); }
+
+    void startWith(const QStringList& arguments, bool showMessages)
+    {
+        ASSERT_NE(core.iniciar(arguments, dir.path()), StartupSequence::Outcome::Ended);
+        core.configuracion().MostrarMensajesDeError = showMessages;
+        ASSERT_TRUE(core.catalogue().exec("INSERT INTO backups (Id_backup, Nombre) VALUES (12345678, 'Documentos'), "
+                                          "(7, 'Fotos')"));
+    }
+
+    QStringList traced() const { return traceMessages(readLines(file("BKP.dbg"))); }
+
+    QTemporaryDir dir;
+    FakePlatform fake;
+    ProcessState state;
+    RecordingUi ui;
+    CorvellanCore core{state, fake.platform(), ui};
+};
+
+TEST_F(CorvellanCoreTest, CommandLineRunOfAnUnknownTaskTracesItAndCloses)
+{
+    startWith({"1' OR '1'='1"}, true);
+    core.TimerIniciarBackupPorParametroTimer();
+    EXPECT_EQ(ui.boxes, QStringList{"error: No se han agregado Tareas.\nHaga click en \"Nueva\" para agregar una."});
+    EXPECT_EQ(traced().last(), "La Tarea con ID 1' OR '1'='1 No Existe.");
+    EXPECT_TRUE(core.CerrarPrograma);
+    EXPECT_EQ(ui.closeRequests, 1);
+    EXPECT_EQ(core.catalogue().scalar("SELECT COUNT(*) FROM backups")->toInt(), 2);
+}
+
+TEST_F(CorvellanCoreTest, CommandLineRunWhileACopyRunsOnlyTracesWithMessagesOff)
+{
+    startWith({"/12345678", "1"}, false);
+    core.CopiaEnProgreso = true;
+    core.TimerIniciarBackupPorParametroTimer();
+    EXPECT_TRUE(ui.boxes.isEmpty());
+    EXPECT_EQ(traced().last(), "Existe una copia en progreso.");
+    EXPECT_TRUE(core.ApagadoPendiente) << "a second argument of 1 asks for the power-off";
+    EXPECT_FALSE(core.CerrarPrograma);
+    EXPECT_EQ(ui.closeRequests, 0);
+}
+
+TEST_F(CorvellanCoreTest, CommandLineRunOfAKnownTaskReachesTheRunAndNeverClaimsSuccess)
+{
+    startWith({"7", "0"}, true);
+    core.TimerIniciarBackupPorParametroTimer();
+    ASSERT_EQ(ui.boxes.size(), 1);
+    EXPECT_TRUE(ui.boxes.first().startsWith("error: La copia de la Tarea 7 no se pudo realizar"));
+    EXPECT_EQ(ui.closeRequests, 1);
+}
+
+TEST_F(CorvellanCoreTest, CatalogueCopyNeedsTasksAndTheOtherProgramEnded)
+{
+    fake.hklm.writeValue(MachineSettings::ProgramKey, MachineSettings::ValorDebug, "5");
+    ASSERT_NE(core.iniciar({}, dir.path()), StartupSequence::Outcome::Ended);
+    EXPECT_FALSE(core.copiarCatalogoAlFinalizar()) << "no task yet";
+    EXPECT_FALSE(QFile::exists(file("Corvellan.bak")));
+
+    ASSERT_TRUE(core.catalogue().exec("INSERT INTO backups (Id_backup) VALUES (1)"));
+    fake.processes.setRunning({"/usr/bin/CorvellanSvc"});
+    EXPECT_FALSE(core.copiarCatalogoAlFinalizar()) << "the service program is running";
+
+    fake.processes.setRunning({"/usr/bin/Corvellan"});
+    ASSERT_TRUE(writeFile(file("Corvellan.bak"), "old copy"));
+    EXPECT_TRUE(core.copiarCatalogoAlFinalizar()) << "the desktop program only looks for the service";
+    EXPECT_EQ(readFile(file("Corvellan.bak")), readFile(file("Corvellan.db3")));
+    EXPECT_EQ(traced().last(), "Backup SQLite3 OK!.");
+}
+
+TEST_F(CorvellanCoreTest, ServiceProgramsCopyWaitsForTheDesktopProgramToEnd)
+{
+    state.runMode = RunMode::ApplServicio;
+    ASSERT_NE(core.iniciar({}, dir.path()), StartupSequence::Outcome::Ended);
+    ASSERT_TRUE(core.catalogue().exec("INSERT INTO backups (Id_backup) VALUES (1)"));
+    fake.processes.setRunning({"corvellan.EXE"});
+    EXPECT_FALSE(core.copiarCatalogoAlFinalizar());
+    fake.processes.setRunning({});
+    EXPECT_TRUE(core.copiarCatalogoAlFinalizar());
+    EXPECT_FALSE(traced().contains("Backup SQLite3 OK!.")) << "a level-5 line";
+}
+
+} // namespace
