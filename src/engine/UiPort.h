@@ -2,6 +2,8 @@
 
 #include "process/StartupView.h"
 
+#include <QString>
+
 namespace corvellan {
 
 /// Everything the engine shows to a user goes through this port: the desktop program implements it
@@ -11,6 +13,16 @@ class UiPort : public StartupView
 public:
     /// Closes the main window for good (CerrarPrograma is already set): the program ends.
     virtual void closeMainWindow() = 0;
+
+    /// A status pane of the main window (1, 2, ...), with its hint.
+    virtual void setStatusPane(int pane, const QString& text, const QString& hint = {}) = 0;
+    /// A message line of the progress window (1 or 2).
+    virtual void setProgressMessage(int line, const QString& text) = 0;
+    /// The partial progress (the progress window's bar 1 and the main window's progress status) as
+    /// parts done of a total.
+    virtual void setPartialProgressParts(qint64 done, qint64 total) = 0;
+    /// The same bars as a percent (0..100).
+    virtual void setPartialProgressPercent(int percent) = 0;
 };
 
 } // namespace corvellan

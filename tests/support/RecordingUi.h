@@ -21,12 +21,31 @@ public:
     void showInformation(const QString& message) override { boxes << QStringLiteral("information: ") + message; }
     void processPendingEvents() override { ++pendingEventRuns; }
     void closeMainWindow() override { ++closeRequests; }
+    void setStatusPane(int pane, const QString& text, const QString& hint) override
+    {
+        statusPanes << QStringLiteral("%1: %2").arg(pane).arg(text) + (hint.isEmpty() ? QString() : " [" + hint + "]");
+    }
+    void setProgressMessage(int line, const QString& text) override
+    {
+        progressMessages << QStringLiteral("%1: %2").arg(line).arg(text);
+    }
+    void setPartialProgressParts(qint64 done, qint64 total) override
+    {
+        progress << QStringLiteral("%1/%2").arg(done).arg(total);
+    }
+    void setPartialProgressPercent(int percent) override { progress << QStringLiteral("%1%").arg(percent); }
 
     QStringList splashTexts;
     QStringList fatalErrors;
     QStringList fatalDetails;
     /// Every box, as "fatal: ...", "error: ..." or "information: ...".
     QStringList boxes;
+    /// "pane: text" or "pane: text [hint]".
+    QStringList statusPanes;
+    /// "line: text".
+    QStringList progressMessages;
+    /// "done/total" or "percent%".
+    QStringList progress;
     int pendingEventRuns = 0;
     int closeRequests = 0;
 };

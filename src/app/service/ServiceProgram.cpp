@@ -71,6 +71,10 @@ public:
     void showInformation(const QString& message) override { report(message, false); }
     void processPendingEvents() override { QCoreApplication::processEvents(); }
     void closeMainWindow() override { QCoreApplication::quit(); }
+    void setStatusPane(int, const QString&, const QString&) override {}
+    void setProgressMessage(int, const QString&) override {}
+    void setPartialProgressParts(qint64, qint64) override {}
+    void setPartialProgressPercent(int) override {}
 
 private:
     void report(const QString& text, bool isError)

@@ -1,0 +1,14 @@
+#include "engine/RunContext.h"
+
+#include "engine/UiPort.h"
+
+namespace corvellan {
+
+void RunContext::reportError(const QString& text)
+{
+    if (MostrarMensajesDeError())
+        ui().showError(text);
+    AgregarAlLog(text);
+}
+
+} // namespace corvellan

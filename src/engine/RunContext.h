@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+namespace corvellan {
+
+class UiPort;
+
+/// What a step of a backup run needs of the run around it: the run log, the cancel flag, the progress
+/// window and the user's choice of seeing error boxes.
+class RunContext
+{
+public:
+    virtual ~RunContext() = default;
+
+    /// AgregarAlLog: one line of the run log.
+    virtual void AgregarAlLog(const QString& line) = 0;
+    /// CopiaCancelada: the user asked to stop the run.
+    virtual bool CopiaCancelada() const = 0;
+    /// MostrarProgreso: the progress window is shown.
+    virtual bool MostrarProgreso() const = 0;
+    /// MostrarMensajesDeError: error boxes appear on unattended work.
+    virtual bool MostrarMensajesDeError() const = 0;
+    /// The service program's variants of a step.
+    virtual bool isService() const = 0;
+    virtual UiPort& ui() = 0;
+
+    /// An error box (when the user wants them) and the same text in the run log.
+    void reportError(const QString& text);
+};
+
+} // namespace corvellan

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace corvellan::zip {
+
+/// One file to store: where to read it and the name it gets inside the archive.
+struct SourceFile
+{
+    std::filesystem::path path;
+    /// Relative, "/"-separated, UTF-8; never absolute and never with a ".." component.
+    std::string entryName;
+};
+
+/// Why one source file was left out of the archive.
+struct FileFailure
+{
+    SourceFile file;
+    /// errno of the failing call, 0 when none applies.
+    int systemError = 0;
+    /// Our own code (see FailureCode).
+    int code = 0;
+    std::string message;
+};
+
+enum FailureCode {
+    OpenFailed = 1,
+    ReadFailed = 2,
+    NotARegularFile = 3,
+    ChangedWhileReading = 4,
+};
+
+struct WriterOptions
+{
+    /// Non-empty: every entry is WinZip AES-256 encrypted with this password.
+    std::string password;
+    /// Non-zero: a split archive with volumes of this many bytes (no ZIP64 then).
+    std::uint64_t volumeSize = 0;
+    /// Deflate workers; 0 = one per core.
+    int threads = 0;
+    int level = 6;
+};
+
+/// A streaming ZIP writer after the PKWARE APPNOTE: Deflate, WinZip AES, split volumes, ZIP64.
+/// Callbacks run on the calling thread, between pieces of work, so a caller may keep its windows alive
+/// and cancel from them.
+class ZipWriter
+{
+public:
+    ZipWriter();
+    ~ZipWriter();
+    ZipWriter(const ZipWriter&) = delete;
+    ZipWriter& operator=(const ZipWriter&) = delete;
+
+    /// Overall percent of the add operation, 0..100.
+    std::function<void(int percent)> onOverallProgress;
+    /// Asked often; true stops the work, and the archive and its volumes are removed.
+    std::function<bool()> isCancelled;
+    std::function<void(const SourceFile&)> onFileStored;
+    std::function<void(const FileFailure&)> onFileFailure;
+
+    /// Creates the archive new (an existing file of that name is replaced).
+    bool create(const std::filesystem::path& archive, const WriterOptions& options, std::string* error = nullptr);
+    /// Adds the files in order. A file that cannot be read is skipped and reported; the archive stays valid.
+    /// False when the operation as a whole failed or was cancelled.
+    bool addFiles(const std::vector<SourceFile>& files, std::string* error = nullptr);
+    /// Entries stored so far.
+    std::uint64_t entryCount() const;
+    /// Writes the central directory and closes the last volume.
+    bool close(std::string* error = nullptr);
+    /// Closes and removes everything written (the archive and its volumes).
+    void abort();
+    bool wasCancelled() const;
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+/// The name of numbered volume `number` (1-based) of a split archive: the archive name less its
+/// extension's last part, then the extension's first letter in its own case and the number with at
+/// least two digits (copia.zip -> copia.z01, copia.ZIP -> copia.Z01, copia.enc -> copia.e01, copia.z100).
+std::filesystem::path volumePath(const std::filesystem::path& archive, int number);
+
+/// The entry name of a file: its absolute path without the root "/" (files-and-folders tasks), or its
+/// file name alone (database tasks). Lexically normalised; empty when no safe name can be made.
+std::string entryNameFor(const std::filesystem::path& file, bool nameOnly);
+
+} // namespace corvellan::zip
