@@ -1,0 +1,188 @@
+#include "engine/ArchiveStep.h"
+
+#include "engine/Rounding.h"
+#include "engine/RunContext.h"
+#include "engine/UiPort.h"
+#include "remote/TemporaryArchives.h"
+#include "zip/ZipWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSet>
+
+#include <filesystem>
+#include <vector>
+
+namespace corvellan {
+
+namespace {
+
+std::filesystem::path toPath(const QString& path)
+{
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+QString fromPath(const std::filesystem::path& path)
+{
+    return QFile::decodeName(QByteArray::fromStdString(path.string()));
+}
+
+QString volumeWithLetterCase(const QString& archive, int number, bool upper)
+{
+    QString name = fromPath(zip::volumePath(toPath(archive), number));
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot >= 0 && dot + 1 < name.size())
+        name[dot + 1] = upper ? name.at(dot + 1).toUpper() : name.at(dot + 1).toLower();
+    return name;
+}
+
+} // namespace
+
+ArchiveStep::ArchiveStep(RunContext& run, QString workingDirectory)
+    : m_run(run)
+    , m_workingDirectory(std::move(workingDirectory))
+{
+}
+
+QString ArchiveStep::archivePath(const QString& fileName) const
+{
+    return QDir(m_workingDirectory).filePath(fileName);
+}
+
+bool ArchiveStep::CrearArchivoZip(const FileList& files, const QString& fileName, const QString& key,
+                                  const QString& tipoBackup, bool split, qint64 volumeSize)
+{
+    UiPort& ui = m_run.ui();
+    EliminarZipTemporales(m_workingDirectory);
+    CantArchivosZip = 0;
+    CantArchivosOmitidos = 0;
+    HuboArchivosOmitidos = false;
+
+    zip::WriterOptions options;
+    options.password = key.toStdString();
+    options.volumeSize = split ? quint64(qMax<qint64>(volumeSize, 0)) : 0;
+    const bool nameOnly = tipoBackup == QLatin1String("DB");
+    const QString path = archivePath(fileName);
+
+    zip::ZipWriter writer;
+    bool archiveOpen = writer.create(toPath(path), options);
+    if (!archiveOpen)
+        m_run.reportError(QStringLiteral("Error al crear el archivo ZIP:") + path);
+
+    auto closeOnCancel = [&] {
+        if (archiveOpen)
+            writer.abort();
+        archiveOpen = false;
+    };
+
+    ui.setStatusPane(2, QStringLiteral("Preparando para comprimir..."));
+    const qint64 total = files.size();
+    ui.setPartialProgressParts(0, total);
+
+    std::vector<zip::SourceFile> sources;
+    QSet<QString> added;
+    for (qint64 i = 0; i < total; ++i) {
+        const FileListEntry& entry = files.at(i);
+        ui.setPartialProgressParts(i + 1, total);
+        if (!m_run.isService())
+            ui.setStatusPane(2, QStringLiteral("Preparando para comprimir...%1/%2").arg(i).arg(total));
+        ui.processPendingEvents();
+        if (!entry.exists) {
+            m_run.AgregarAlLog(QStringLiteral("No existe el archivo: ") + entry.path);
+        } else if (entry.backup && !added.contains(entry.path)) {
+            const std::filesystem::path source = toPath(entry.path);
+            const std::string entryName = zip::entryNameFor(source, nameOnly);
+            if (entryName.empty()) {
+                m_run.reportError(QStringLiteral("Error al comprimir el archivo:") + entry.path);
+            } else {
+                added.insert(entry.path);
+                sources.push_back({source, entryName});
+            }
+        }
+        ui.processPendingEvents();
+        if (m_run.CopiaCancelada()) {
+            closeOnCancel();
+            return false;
+        }
+    }
+
+    ui.setStatusPane(2, QStringLiteral("Comprimiendo Archivos..."));
+    ui.setPartialProgressParts(0, qint64(sources.size()));
+    ui.processPendingEvents();
+
+    writer.isCancelled = [this] { return m_run.CopiaCancelada(); };
+    writer.onOverallProgress = [&](int percent) {
+        if (m_run.CopiaCancelada())
+            return;
+        ui.setPartialProgressPercent(percent);
+        ui.processPendingEvents();
+    };
+    writer.onFileStored = [this](const zip::SourceFile& file) {
+        m_run.AgregarAlLog(QStringLiteral("Archivo Comprimido: ") + fromPath(file.path));
+    };
+    writer.onFileFailure = [this](const zip::FileFailure& failure) {
+        ++CantArchivosOmitidos;
+        HuboArchivosOmitidos = true;
+        m_run.reportError(QStringLiteral("Error[%1-%2-%3]:")
+                              .arg(failure.systemError)
+                              .arg(failure.code)
+                              .arg(QString::fromStdString(failure.message))
+                          + fromPath(failure.file.path));
+    };
+
+    if (archiveOpen) {
+        const bool addedAll = writer.addFiles(sources);
+        if (m_run.CopiaCancelada() || writer.wasCancelled()) {
+            closeOnCancel();
+            return false;
+        }
+        // The archive is complete only with its central directory, so closing is part of adding.
+        const bool closed = writer.close();
+        archiveOpen = false;
+        if (!addedAll || !closed)
+            m_run.reportError(QStringLiteral("Error al agregar los archivos"));
+        // Skipped files count as attempted entries, so that the count less the skipped ones is what the
+        // archive holds.
+        CantArchivosZip = qint64(writer.entryCount()) + CantArchivosOmitidos;
+    } else {
+        m_run.reportError(QStringLiteral("Error al agregar los archivos"));
+    }
+
+    if (m_run.CopiaCancelada())
+        return false;
+
+    const qint64 stored = CantArchivosZip - CantArchivosOmitidos;
+    m_run.AgregarAlLog(QStringLiteral("Total de Archivos Comprimidos ")
+                       + (m_run.isService() ? QString::number(stored) : QLocale::system().toString(stored)));
+    if (split) {
+        m_run.AgregarAlLog(QStringLiteral("Nombre Archivo Zip -> ") + fileName);
+    } else {
+        const qint64 kilobytes = roundHalfEven(double(QFileInfo(path).size()) / 1000.0);
+        m_run.AgregarAlLog(QStringLiteral("Nombre Archivo Zip -> ") + fileName + QStringLiteral(" (")
+                           + QString::number(kilobytes) + QStringLiteral(" KB)"));
+    }
+    return true;
+}
+
+int ContarVolumenes(const QString& archivePath)
+{
+    int count = 0;
+    for (int number = 1;; ++number) {
+        if (!QFile::exists(volumeWithLetterCase(archivePath, number, false))
+            && !QFile::exists(volumeWithLetterCase(archivePath, number, true)))
+            return count;
+        ++count;
+    }
+}
+
+std::optional<qint64> TamanoEnKB(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return roundHalfEven(double(file.size()) / 1024.0);
+}
+
+} // namespace corvellan

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "engine/FileListEntry.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace corvellan {
+
+class RunContext;
+
+/// The archive step of a run: packs every file the listing marked for this copy into one ZIP archive in
+/// the working folder, encrypted when the task has a key and split into volumes when it asks for it.
+class ArchiveStep
+{
+public:
+    ArchiveStep(RunContext& run, QString workingDirectory);
+
+    /// CrearArchivoZip. False only when the run was cancelled: other failures are logged and reported
+    /// as the run goes on (the delivery then finds what is missing).
+    bool CrearArchivoZip(const FileList& files, const QString& fileName, const QString& key,
+                         const QString& tipoBackup, bool split, qint64 volumeSize);
+
+    /// The archive's path in the working folder.
+    QString archivePath(const QString& fileName) const;
+
+    // Counters of the step, read by the run and the notification.
+    qint64 CantArchivosZip = 0;
+    qint64 CantArchivosOmitidos = 0;
+    bool HuboArchivosOmitidos = false;
+
+private:
+    RunContext& m_run;
+    QString m_workingDirectory;
+};
+
+/// ContarVolumenes: how many numbered volumes of a split archive are present, counting from 1 up to
+/// the first gap. Either case of the volume letter is accepted.
+int ContarVolumenes(const QString& archivePath);
+
+/// TamanoEnKB: the file's size / 1024, rounded; nothing when the file cannot be read.
+std::optional<qint64> TamanoEnKB(const QString& path);
+
+} // namespace corvellan
