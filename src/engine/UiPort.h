@@ -23,6 +23,8 @@ public:
     virtual void setPartialProgressParts(qint64 done, qint64 total) = 0;
     /// The same bars as a percent (0..100).
     virtual void setPartialProgressPercent(int percent) = 0;
+    /// A confirmation box with Yes and No; true for Yes.
+    virtual bool askYesNo(const QString& question) = 0;
 };
 
 } // namespace corvellan

@@ -34,6 +34,11 @@ public:
         progress << QStringLiteral("%1/%2").arg(done).arg(total);
     }
     void setPartialProgressPercent(int percent) override { progress << QStringLiteral("%1%").arg(percent); }
+    bool askYesNo(const QString& question) override
+    {
+        boxes << QStringLiteral("question: ") + question;
+        return answerYes;
+    }
 
     QStringList splashTexts;
     QStringList fatalErrors;
@@ -47,6 +52,8 @@ public:
     /// "done/total" or "percent%".
     QStringList progress;
     int pendingEventRuns = 0;
+    /// The answer to every confirmation box.
+    bool answerYes = true;
     int closeRequests = 0;
 };
 

@@ -75,6 +75,12 @@ public:
     void setProgressMessage(int, const QString&) override {}
     void setPartialProgressParts(qint64, qint64) override {}
     void setPartialProgressPercent(int) override {}
+    // Nobody can answer on a headless service: questions get No, so nothing is deleted unasked.
+    bool askYesNo(const QString& question) override
+    {
+        report(question, false);
+        return false;
+    }
 
 private:
     void report(const QString& text, bool isError)
