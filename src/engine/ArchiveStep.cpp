@@ -59,6 +59,7 @@ bool ArchiveStep::CrearArchivoZip(const FileList& files, const QString& fileName
     CantArchivosZip = 0;
     CantArchivosOmitidos = 0;
     HuboArchivosOmitidos = false;
+    ArchivoCompleto = false;
 
     zip::WriterOptions options;
     options.password = key.toStdString();
@@ -143,6 +144,7 @@ bool ArchiveStep::CrearArchivoZip(const FileList& files, const QString& fileName
         archiveOpen = false;
         if (!addedAll || !closed)
             m_run.reportError(QStringLiteral("Error al agregar los archivos"));
+        ArchivoCompleto = addedAll && closed;
         // Skipped files count as attempted entries, so that the count less the skipped ones is what the
         // archive holds.
         CantArchivosZip = qint64(writer.entryCount()) + CantArchivosOmitidos;

@@ -29,6 +29,9 @@ public:
     qint64 CantArchivosZip = 0;
     qint64 CantArchivosOmitidos = 0;
     bool HuboArchivosOmitidos = false;
+    /// The archive was created, every listed file was handled and its central directory was written.
+    /// False after a failure that was only logged: such an archive must not be delivered.
+    bool ArchivoCompleto = false;
 
 private:
     RunContext& m_run;

@@ -25,6 +25,16 @@ public:
     virtual void setPartialProgressPercent(int percent) = 0;
     /// A confirmation box with Yes and No; true for Yes.
     virtual bool askYesNo(const QString& question) = 0;
+
+    /// A run begins: the stop commands replace the start commands, the progress window is made for the
+    /// task (shown only when showProgressWindow) and the tray icon shows that a copy is running.
+    virtual void runStarted(const QString& taskName, bool showProgressWindow) = 0;
+    /// The run is over: the progress window goes and the start commands come back.
+    virtual void runFinished() = 0;
+    /// The progress window's overall bar, in parts of the run's phases.
+    virtual void setOverallProgressParts(int done, int total) = 0;
+    /// The tray icon's image (0 idle, 1 running, 2 warning, 3 error) and, when not empty, its hint.
+    virtual void setTrayIcon(int image, const QString& hint) = 0;
 };
 
 } // namespace corvellan

@@ -34,6 +34,16 @@ public:
         progress << QStringLiteral("%1/%2").arg(done).arg(total);
     }
     void setPartialProgressPercent(int percent) override { progress << QStringLiteral("%1%").arg(percent); }
+    void runStarted(const QString& taskName, bool showProgressWindow) override
+    {
+        runEvents << QStringLiteral("started %1%2").arg(taskName, showProgressWindow ? " shown" : "");
+    }
+    void runFinished() override { runEvents << QStringLiteral("finished"); }
+    void setOverallProgressParts(int done, int total) override { overallParts << QStringLiteral("%1/%2").arg(done).arg(total); }
+    void setTrayIcon(int image, const QString& hint) override
+    {
+        trayIcons << QString::number(image) + (hint.isEmpty() ? QString() : ": " + hint);
+    }
     bool askYesNo(const QString& question) override
     {
         boxes << QStringLiteral("question: ") + question;
@@ -51,6 +61,12 @@ public:
     QStringList progressMessages;
     /// "done/total" or "percent%".
     QStringList progress;
+    /// "started NAME [shown]" and "finished".
+    QStringList runEvents;
+    /// "done/total" of the overall bar.
+    QStringList overallParts;
+    /// "image" or "image: hint".
+    QStringList trayIcons;
     int pendingEventRuns = 0;
     /// The answer to every confirmation box.
     bool answerYes = true;

@@ -75,6 +75,10 @@ public:
     void setProgressMessage(int, const QString&) override {}
     void setPartialProgressParts(qint64, qint64) override {}
     void setPartialProgressPercent(int) override {}
+    void runStarted(const QString&, bool) override {}
+    void runFinished() override {}
+    void setOverallProgressParts(int, int) override {}
+    void setTrayIcon(int, const QString&) override {}
     // Nobody can answer on a headless service: questions get No, so nothing is deleted unasked.
     bool askYesNo(const QString& question) override
     {

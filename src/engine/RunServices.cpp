@@ -1,0 +1,61 @@
+#include "engine/RunServices.h"
+
+#include "engine/RunContext.h"
+#include "process/TraceLog.h"
+
+namespace corvellan {
+
+PendingRunServices::PendingRunServices(RunContext& run, const TraceLog& trace)
+    : m_run(run)
+    , m_trace(trace)
+{
+}
+
+void PendingRunServices::unavailable(const QString& what)
+{
+    m_run.AgregarAlLog(what + QStringLiteral(": no disponible en esta versión."));
+}
+
+QString PendingRunServices::CrearArchivoSQL(const QVariantMap&)
+{
+    unavailable(QStringLiteral("Copia de Bases de Datos"));
+    return {};
+}
+
+bool PendingRunServices::TransferirPorFTP(const QString&, const QString&, const QString&, const QString&,
+                                          const QString&, const QString&)
+{
+    unavailable(QStringLiteral("Transferencia FTP"));
+    return false;
+}
+
+std::optional<QDateTime> PendingRunServices::CalcularProximaTarea(const QString&)
+{
+    return std::nullopt;
+}
+
+bool PendingRunServices::EnviarNotificacion(const QString&, const QString&, int, int)
+{
+    unavailable(QStringLiteral("Notificación por Email"));
+    return false;
+}
+
+bool PendingRunServices::RegistrarMonitoreo(const MonitoringRecord&)
+{
+    unavailable(QStringLiteral("Monitoreo"));
+    return false;
+}
+
+bool PendingRunServices::EnviarMonitoreo(const QVariantMap&)
+{
+    return false;
+}
+
+void PendingRunServices::armarTimerParaApagarOCerrar()
+{
+    m_trace.trace(1, QStringLiteral("Apagado o Reinicio automático: no disponible en esta versión."));
+}
+
+void PendingRunServices::BarrerAtomos() {}
+
+} // namespace corvellan

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QVariantMap>
+
+#include <optional>
+
+namespace corvellan {
+
+class RunContext;
+class TraceLog;
+
+/// What a run hands to the monitoring report.
+struct MonitoringRecord
+{
+    QString idBackup;
+    QString nroBackup;
+    QString nombre;
+    bool incremental = false;
+    QDateTime start;
+    QDateTime end;
+    QString computerName;
+    qint64 totalArchivos = 0;
+    quint32 tamanoKB = 0;
+    bool seOmitieronArchivos = false;
+    int totalPartes = 0;
+    int status = 0;
+    int monitorearHs = 0;
+};
+
+/// The operations a run calls that live outside the engine: database dumps, the FTP upload, the next
+/// run time, the notification mail, the monitoring report, the power-off timer and the atom sweep.
+class RunServices
+{
+public:
+    virtual ~RunServices() = default;
+    /// CrearArchivoSQL: dumps the database of one motordb row into the working folder; the dump file's
+    /// name, or empty on failure or cancel.
+    virtual QString CrearArchivoSQL(const QVariantMap& motordbRow) = 0;
+    /// TransferirPorFTP: uploads the archive and its volumes; true when every file was stored.
+    virtual bool TransferirPorFTP(const QString& idBackup, const QString& nombre, const QString& nroBackup,
+                                  const QString& localArchive, const QString& ruta, const QString& fileName) = 0;
+    /// CalcularProximaTarea: the task's next run; nothing leaves the stored value as it is.
+    virtual std::optional<QDateTime> CalcularProximaTarea(const QString& idBackup) = 0;
+    /// EnviarNotificacion: true when the mail was sent.
+    virtual bool EnviarNotificacion(const QString& idBackup, const QString& nombre, int status, int nroBackup) = 0;
+    /// RegistrarMonitoreo: queues the run's report in registro_local.
+    virtual bool RegistrarMonitoreo(const MonitoringRecord& record) = 0;
+    /// EnviarMonitoreo: sends one queued row; true when the server took it.
+    virtual bool EnviarMonitoreo(const QVariantMap& registroLocalRow) = 0;
+    /// Arms the 30-second power-off / restart timer.
+    virtual void armarTimerParaApagarOCerrar() = 0;
+    /// BarrerAtomos: the sweep of leaked atoms.
+    virtual void BarrerAtomos() = 0;
+};
+
+/// The operations not built yet. Each one fails where failing is its only honest answer, with a run-log
+/// line that says why, so a task that needs one never looks successful.
+class PendingRunServices : public RunServices
+{
+public:
+    PendingRunServices(RunContext& run, const TraceLog& trace);
+
+    QString CrearArchivoSQL(const QVariantMap& motordbRow) override;
+    bool TransferirPorFTP(const QString& idBackup, const QString& nombre, const QString& nroBackup,
+                          const QString& localArchive, const QString& ruta, const QString& fileName) override;
+    std::optional<QDateTime> CalcularProximaTarea(const QString& idBackup) override;
+    bool EnviarNotificacion(const QString& idBackup, const QString& nombre, int status, int nroBackup) override;
+    bool RegistrarMonitoreo(const MonitoringRecord& record) override;
+    bool EnviarMonitoreo(const QVariantMap& registroLocalRow) override;
+    void armarTimerParaApagarOCerrar() override;
+    void BarrerAtomos() override;
+
+private:
+    void unavailable(const QString& what);
+
+    RunContext& m_run;
+    const TraceLog& m_trace;
+};
+
+} // namespace corvellan
