@@ -41,8 +41,7 @@ QString volumeWithLetterCase(const QString& archive, int number, bool upper)
 } // namespace
 
 ArchiveStep::ArchiveStep(RunContext& run, QString workingDirectory)
-    : m_run(run)
-    , m_workingDirectory(std::move(workingDirectory))
+    : m_run(run), m_workingDirectory(std::move(workingDirectory))
 {
 }
 
@@ -129,8 +128,8 @@ bool ArchiveStep::CrearArchivoZip(const FileList& files, const QString& fileName
         m_run.reportError(QStringLiteral("Error[%1-%2-%3]:")
                               .arg(failure.systemError)
                               .arg(failure.code)
-                              .arg(QString::fromStdString(failure.message))
-                          + fromPath(failure.file.path));
+                              .arg(QString::fromStdString(failure.message)) +
+                          fromPath(failure.file.path));
     };
 
     if (archiveOpen) {
@@ -156,14 +155,14 @@ bool ArchiveStep::CrearArchivoZip(const FileList& files, const QString& fileName
         return false;
 
     const qint64 stored = CantArchivosZip - CantArchivosOmitidos;
-    m_run.AgregarAlLog(QStringLiteral("Total de Archivos Comprimidos ")
-                       + (m_run.isService() ? QString::number(stored) : QLocale::system().toString(stored)));
+    m_run.AgregarAlLog(QStringLiteral("Total de Archivos Comprimidos ") +
+                       (m_run.isService() ? QString::number(stored) : QLocale::system().toString(stored)));
     if (split) {
         m_run.AgregarAlLog(QStringLiteral("Nombre Archivo Zip -> ") + fileName);
     } else {
         const qint64 kilobytes = roundHalfEven(double(QFileInfo(path).size()) / 1000.0);
-        m_run.AgregarAlLog(QStringLiteral("Nombre Archivo Zip -> ") + fileName + QStringLiteral(" (")
-                           + QString::number(kilobytes) + QStringLiteral(" KB)"));
+        m_run.AgregarAlLog(QStringLiteral("Nombre Archivo Zip -> ") + fileName + QStringLiteral(" (") +
+                           QString::number(kilobytes) + QStringLiteral(" KB)"));
     }
     return true;
 }
@@ -172,8 +171,8 @@ int ContarVolumenes(const QString& archivePath)
 {
     int count = 0;
     for (int number = 1;; ++number) {
-        if (!QFile::exists(volumeWithLetterCase(archivePath, number, false))
-            && !QFile::exists(volumeWithLetterCase(archivePath, number, true)))
+        if (!QFile::exists(volumeWithLetterCase(archivePath, number, false)) &&
+            !QFile::exists(volumeWithLetterCase(archivePath, number, true)))
             return count;
         ++count;
     }

@@ -1,7 +1,16 @@
 #include "engine/CorvellanCore.h"
 
 #include "catalogue/CatalogueCopy.h"
+#include "engine/ArchiveStep.h"
+#include "engine/BackupRun.h"
+#include "engine/CopyDeletion.h"
+#include "engine/FileLister.h"
+#include "platform/HostInfo.h"
+#include "remote/CopyFtpUnavailable.h"
+#include "remote/CopyRetention.h"
+#include "remote/RetentionTask.h"
 #include "engine/UiPort.h"
+#include "platform/Clock.h"
 #include "platform/ExecutableNames.h"
 #include "platform/Platform.h"
 #include "platform/ProcessList.h"
@@ -11,15 +20,78 @@ namespace corvellan {
 
 const QString CorvellanCore::NoTasksMessage =
     QStringLiteral("No se han agregado Tareas.\nHaga click en \"Nueva\" para agregar una.");
-const QString CorvellanCore::RunInProgressMessage = QStringLiteral("Existe una Copia de Seguridad en Progreso.");
+const QString CorvellanCore::RunInProgressMessage =
+    QStringLiteral("Existe una Copia de Seguridad en Progreso.");
 
 CorvellanCore::CorvellanCore(ProcessState& state, Platform& platform, UiPort& ui)
-    : m_state(state)
-    , m_platform(platform)
-    , m_ui(ui)
-    , m_trace(state, platform.clock)
-    , m_errors(state, platform)
+    : m_state(state), m_platform(platform), m_ui(ui), m_trace(state, platform.clock),
+      m_errors(state, platform), m_pendingServices(std::make_unique<PendingRunServices>(*this, m_trace)),
+      m_services(m_pendingServices.get())
 {
+}
+
+CorvellanCore::~CorvellanCore() = default;
+
+FileLister& CorvellanCore::fileLister()
+{
+    if (!m_fileLister)
+        m_fileLister = std::make_unique<FileLister>(m_catalogue, *this, m_trace, m_state.workingDirectory);
+    return *m_fileLister;
+}
+
+ArchiveStep& CorvellanCore::archiveStep()
+{
+    if (!m_archiveStep)
+        m_archiveStep = std::make_unique<ArchiveStep>(*this, m_state.workingDirectory);
+    return *m_archiveStep;
+}
+
+CopyRetention& CorvellanCore::copyRetention()
+{
+    if (!m_retention) {
+        m_ftpDeleter = std::make_unique<CopyFtpUnavailable>(m_trace);
+        m_retention =
+            std::make_unique<CopyRetention>(m_catalogue, m_settings, *this, m_trace, *m_ftpDeleter,
+                                            m_state.workingDirectory, m_platform.host.computerName());
+    }
+    return *m_retention;
+}
+
+CopyDeletion& CorvellanCore::copyDeletion()
+{
+    if (!m_deletion)
+        m_deletion = std::make_unique<CopyDeletion>(m_catalogue, m_settings, *this, m_trace, copyRetention(),
+                                                    m_state.workingDirectory);
+    return *m_deletion;
+}
+
+bool CorvellanCore::Eliminar1Click(const QString& idBackup)
+{
+    return copyDeletion().Eliminar1Click(idBackup);
+}
+
+bool CorvellanCore::EliminarBackupExecute(const QString& idHistorial)
+{
+    return copyDeletion().EliminarBackupExecute(idHistorial);
+}
+
+void CorvellanCore::eliminarCopiasAnteriores(const QString& idBackup, qint64 nroBackup, bool incremental,
+                                             const QString& destino)
+{
+    const std::optional<RetentionTask> task = RetentionTask::read(m_catalogue, idBackup);
+    if (task)
+        copyRetention().EliminarCopiasAnteriores(*task, nroBackup, incremental, destino);
+}
+
+bool CorvellanCore::isService() const
+{
+    return m_state.isService();
+}
+
+void CorvellanCore::AgregarAlLog(const QString& line)
+{
+    m_runLog << QLatin1Char('[') + m_platform.clock.now().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) +
+                    QStringLiteral("]: ") + line;
 }
 
 StartupSequence::Outcome CorvellanCore::iniciar(const QStringList& arguments, const QString& programDirectory)
@@ -70,21 +142,42 @@ void CorvellanCore::TimerIniciarBackupPorParametroTimer()
     }
 }
 
-bool CorvellanCore::EjecutarCopia(const QString& idBackup)
+void CorvellanCore::EjecutarCopia(const QString& idBackup)
 {
-    // The backup engine is not part of this build yet: say so rather than pretend a copy was made.
-    const QString message = QStringLiteral("La copia de la Tarea %1 no se pudo realizar: el motor de copias no está "
-                                           "disponible en esta versión.")
-                                .arg(idBackup);
-    m_trace.trace(1, message);
-    showUnattendedError(message);
-    return false;
+    BackupRun run(*this);
+    run.execute(idBackup);
+}
+
+void CorvellanCore::Iniciacopiadeseguridad1Click(const QString& selectedIdBackup)
+{
+    // These two boxes are the answer to a user's click, so they show whatever the message setting says.
+    const std::optional<QVariant> tasks = m_catalogue.scalar(QStringLiteral("SELECT COUNT(*) FROM backups"));
+    if (!tasks || tasks->toLongLong() == 0) {
+        m_ui.showInformation(NoTasksMessage);
+        return;
+    }
+    if (CopiaEnProgreso) {
+        m_ui.showInformation(RunInProgressMessage);
+        return;
+    }
+    InicioManual = true;
+    EjecutarCopia(selectedIdBackup);
+}
+
+void CorvellanCore::BtnCancelarClick()
+{
+    m_copiaCancelada = true;
+    if (!isService()) {
+        m_ui.setStatusPane(1, QStringLiteral("Backup Cancelado"));
+        m_trace.trace(3, QStringLiteral("Backup Cancelado en Forma Manual"));
+    }
+    m_ui.processPendingEvents();
 }
 
 bool CorvellanCore::copiarCatalogoAlFinalizar()
 {
-    const QString otherProgram = nativeExecutableName(m_state.isService() ? QStringLiteral("Corvellan.exe")
-                                                                          : QStringLiteral("CorvellanSvc.exe"));
+    const QString otherProgram = nativeExecutableName(
+        m_state.isService() ? QStringLiteral("Corvellan.exe") : QStringLiteral("CorvellanSvc.exe"));
     const bool otherRunning = m_platform.processes.ProcesoEnEjecucion(otherProgram);
     return CatalogueCopy::CopiarCatalogo(m_catalogue, m_state.workingDirectory, otherRunning,
                                          [this](const QString& line) { m_trace.trace(5, line); });

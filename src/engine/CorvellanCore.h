@@ -2,6 +2,8 @@
 
 #include "catalogue/Configuracion.h"
 #include "catalogue/SqliteDatabase.h"
+#include "engine/RunContext.h"
+#include "engine/RunServices.h"
 #include "process/ErrorHandler.h"
 #include "process/StartupSequence.h"
 #include "process/TraceLog.h"
@@ -9,18 +11,26 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace corvellan {
 
+class ArchiveStep;
+class CopyDeletion;
+class CopyFtpDeleter;
+class CopyRetention;
+class FileLister;
 class UiPort;
 struct Platform;
 struct ProcessState;
 
 /// The engine both programs share: it owns the catalogue connection, the settings record and the run
-/// state, and runs start-up, command-line runs and the end of the program. Windows are only its views.
-class CorvellanCore
+/// state, and runs start-up, backup runs and the end of the program. Windows are only its views.
+class CorvellanCore : public RunContext
 {
 public:
     CorvellanCore(ProcessState& state, Platform& platform, UiPort& ui);
+    ~CorvellanCore() override;
 
     /// The start-up sequence.
     StartupSequence::Outcome iniciar(const QStringList& arguments, const QString& programDirectory);
@@ -28,11 +38,46 @@ public:
     /// TimerIniciarBackupPorParametroTimer: the command-line run, 10 seconds after start-up.
     void TimerIniciarBackupPorParametroTimer();
 
-    /// EjecutarCopia: one backup run of a task. False when the run could not be done.
-    bool EjecutarCopia(const QString& idBackup);
+    /// EjecutarCopia: one backup run of a task. Callers must not start one while CopiaEnProgreso is set.
+    void EjecutarCopia(const QString& idBackup);
+    /// Iniciacopiadeseguridad1Click: the user's start command for the selected task.
+    void Iniciacopiadeseguridad1Click(const QString& selectedIdBackup);
+    /// BtnCancelarClick: the cancel command of a run in progress.
+    void BtnCancelarClick();
 
     /// CopiarCatalogo at the end of the program: only while the other program is not running.
     bool copiarCatalogoAlFinalizar();
+
+    /// The operations that live outside the engine; PendingRunServices until they are built.
+    void setServices(RunServices* services) { m_services = services; }
+    RunServices& services() { return *m_services; }
+
+    // RunContext
+    void AgregarAlLog(const QString& line) override;
+    bool CopiaCancelada() const override { return m_copiaCancelada; }
+    bool MostrarProgreso() const override { return m_mostrarProgreso; }
+    bool MostrarMensajesDeError() const override { return m_settings.MostrarMensajesDeError; }
+    bool isService() const override;
+    UiPort& ui() override { return m_ui; }
+
+    /// The run's steps; they exist once start-up has found the working directory.
+    FileLister& fileLister();
+    ArchiveStep& archiveStep();
+    CopyRetention& copyRetention();
+    /// The user's deletions of a task with all its copies and of one copy; the desktop sets its hooks.
+    CopyDeletion& copyDeletion();
+    /// Eliminar1Click: deletes a task and its copies after the user's Yes.
+    bool Eliminar1Click(const QString& idBackup);
+    /// EliminarBackupExecute: deletes one copy of the history after the user's Yes.
+    bool EliminarBackupExecute(const QString& idHistorial);
+    /// EliminarCopiasAnteriores for the copy just made.
+    void eliminarCopiasAnteriores(const QString& idBackup, qint64 nroBackup, bool incremental,
+                                  const QString& destino);
+
+    /// The run log of the last run (RzMemoLog), one entry per line.
+    QStringList& runLog() { return m_runLog; }
+    /// A line of the run log without its time stamp.
+    void appendToLogPlain(const QString& line) { m_runLog << line; }
 
     SqliteDatabase& catalogue() { return m_catalogue; }
     Configuracion& configuracion() { return m_settings; }
@@ -40,16 +85,23 @@ public:
     TraceLog& traceLog() { return m_trace; }
     ErrorHandler& errorHandler() { return m_errors; }
     const ProcessState& state() const { return m_state; }
+    Platform& platform() { return m_platform; }
 
     // Run state.
     bool CopiaEnProgreso = false;
-    bool CopiaCancelada = false;
-    bool MostrarProgreso = false;
     bool InicioManual = false;
     bool ApagadoPendiente = false;
     bool ReinicioPendiente = false;
     bool CerrarPrograma = false;
     QString IdCopiaEnCurso;
+    void setCopiaCancelada(bool cancelled) { m_copiaCancelada = cancelled; }
+    void setMostrarProgreso(bool show) { m_mostrarProgreso = show; }
+
+    // Counters of the last run's archive step.
+    qint64 CantArchivosZip = 0;
+    qint64 CantArchivosOmitidos = 0;
+    bool HuboArchivosOmitidos = false;
+    int CantVolumenes = 0;
 
     static const QString NoTasksMessage;
     static const QString RunInProgressMessage;
@@ -66,6 +118,16 @@ private:
     ErrorHandler m_errors;
     SqliteDatabase m_catalogue;
     Configuracion m_settings;
+    QStringList m_runLog;
+    bool m_copiaCancelada = false;
+    bool m_mostrarProgreso = false;
+    std::unique_ptr<FileLister> m_fileLister;
+    std::unique_ptr<ArchiveStep> m_archiveStep;
+    std::unique_ptr<CopyFtpDeleter> m_ftpDeleter;
+    std::unique_ptr<CopyRetention> m_retention;
+    std::unique_ptr<CopyDeletion> m_deletion;
+    std::unique_ptr<PendingRunServices> m_pendingServices;
+    RunServices* m_services = nullptr;
 };
 
 } // namespace corvellan

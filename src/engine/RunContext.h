@@ -1,10 +1,10 @@
 #pragma once
 
+#include "engine/UiPort.h"
+
 #include <QString>
 
 namespace corvellan {
-
-class UiPort;
 
 /// What a step of a backup run needs of the run around it: the run log, the cancel flag, the progress
 /// window and the user's choice of seeing error boxes.
@@ -28,5 +28,13 @@ public:
     /// An error box (when the user wants them) and the same text in the run log.
     void reportError(const QString& text);
 };
+
+// Inline so that the layers below the engine, which receive a RunContext, need not link the engine.
+inline void RunContext::reportError(const QString& text)
+{
+    if (MostrarMensajesDeError())
+        ui().showError(text);
+    AgregarAlLog(text);
+}
 
 } // namespace corvellan

@@ -5,11 +5,7 @@
 
 namespace corvellan {
 
-PendingRunServices::PendingRunServices(RunContext& run, const TraceLog& trace)
-    : m_run(run)
-    , m_trace(trace)
-{
-}
+PendingRunServices::PendingRunServices(RunContext& run, const TraceLog& trace) : m_run(run), m_trace(trace) {}
 
 void PendingRunServices::unavailable(const QString& what)
 {

@@ -40,11 +40,13 @@ public:
     virtual QString CrearArchivoSQL(const QVariantMap& motordbRow) = 0;
     /// TransferirPorFTP: uploads the archive and its volumes; true when every file was stored.
     virtual bool TransferirPorFTP(const QString& idBackup, const QString& nombre, const QString& nroBackup,
-                                  const QString& localArchive, const QString& ruta, const QString& fileName) = 0;
+                                  const QString& localArchive, const QString& ruta,
+                                  const QString& fileName) = 0;
     /// CalcularProximaTarea: the task's next run; nothing leaves the stored value as it is.
     virtual std::optional<QDateTime> CalcularProximaTarea(const QString& idBackup) = 0;
     /// EnviarNotificacion: true when the mail was sent.
-    virtual bool EnviarNotificacion(const QString& idBackup, const QString& nombre, int status, int nroBackup) = 0;
+    virtual bool EnviarNotificacion(const QString& idBackup, const QString& nombre, int status,
+                                    int nroBackup) = 0;
     /// RegistrarMonitoreo: queues the run's report in registro_local.
     virtual bool RegistrarMonitoreo(const MonitoringRecord& record) = 0;
     /// EnviarMonitoreo: sends one queued row; true when the server took it.
@@ -66,7 +68,8 @@ public:
     bool TransferirPorFTP(const QString& idBackup, const QString& nombre, const QString& nroBackup,
                           const QString& localArchive, const QString& ruta, const QString& fileName) override;
     std::optional<QDateTime> CalcularProximaTarea(const QString& idBackup) override;
-    bool EnviarNotificacion(const QString& idBackup, const QString& nombre, int status, int nroBackup) override;
+    bool EnviarNotificacion(const QString& idBackup, const QString& nombre, int status,
+                            int nroBackup) override;
     bool RegistrarMonitoreo(const MonitoringRecord& record) override;
     bool EnviarMonitoreo(const QVariantMap& registroLocalRow) override;
     void armarTimerParaApagarOCerrar() override;

@@ -28,22 +28,33 @@ struct FileFailure
     std::string message;
 };
 
-enum FailureCode {
+enum FailureCode
+{
     OpenFailed = 1,
     ReadFailed = 2,
     NotARegularFile = 3,
     ChangedWhileReading = 4,
+    /// The entry name is empty, absolute, ends with "/" or has a ".." component: never written.
+    UnsafeEntryName = 5,
 };
 
 struct WriterOptions
 {
     /// Non-empty: every entry is WinZip AES-256 encrypted with this password.
     std::string password;
-    /// Non-zero: a split archive with volumes of this many bytes (no ZIP64 then).
+    /// Non-zero: a split archive with volumes of at most this many bytes, from 64 KiB to under 4 GiB
+    /// (no ZIP64 then).
     std::uint64_t volumeSize = 0;
     /// Deflate workers; 0 = one per core.
     int threads = 0;
     int level = 6;
+
+    /// Tests only: fills each entry's AES salt instead of the system's random generator, so that two
+    /// encrypted archives can be compared byte for byte. Called on the calling thread.
+    std::function<void(unsigned char* salt, std::size_t size)> saltSource;
+    /// Tests only: asked before each read of a source with the offset about to be read; a non-zero errno
+    /// makes that read fail with it, as a disk going bad in the middle of a file would.
+    std::function<int(const std::filesystem::path& file, std::uint64_t offset)> readFault;
 };
 
 /// A streaming ZIP writer after the PKWARE APPNOTE: Deflate, WinZip AES, split volumes, ZIP64.
@@ -53,6 +64,7 @@ class ZipWriter
 {
 public:
     ZipWriter();
+    /// An archive neither closed nor aborted is aborted: a half-written one is never left behind.
     ~ZipWriter();
     ZipWriter(const ZipWriter&) = delete;
     ZipWriter& operator=(const ZipWriter&) = delete;
@@ -65,12 +77,17 @@ public:
     std::function<void(const FileFailure&)> onFileFailure;
 
     /// Creates the archive new (an existing file of that name is replaced).
-    bool create(const std::filesystem::path& archive, const WriterOptions& options, std::string* error = nullptr);
+    bool create(const std::filesystem::path& archive, const WriterOptions& options,
+                std::string* error = nullptr);
     /// Adds the files in order. A file that cannot be read is skipped and reported; the archive stays valid.
     /// False when the operation as a whole failed or was cancelled.
     bool addFiles(const std::vector<SourceFile>& files, std::string* error = nullptr);
     /// Entries stored so far.
     std::uint64_t entryCount() const;
+    /// Uncompressed bytes of the entries stored so far.
+    std::uint64_t storedBytes() const;
+    /// Bytes written so far, the archive and its volumes together.
+    std::uint64_t archiveBytes() const;
     /// Writes the central directory and closes the last volume.
     bool close(std::string* error = nullptr);
     /// Closes and removes everything written (the archive and its volumes).

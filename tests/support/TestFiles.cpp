@@ -1,6 +1,13 @@
 #include "support/TestFiles.h"
 
 #include "catalogue/CatalogueSchema.h"
+#include "catalogue/Configuracion.h"
+#include "catalogue/CredentialScrambler.h"
+#include "catalogue/SchemaUpgrade.h"
+#include "catalogue/SettingsStore.h"
+#include "catalogue/SqliteDatabase.h"
+
+#include <QFileInfo>
 
 #include <QFile>
 
@@ -34,6 +41,17 @@ void writeTemplateCatalogue(const QString& path)
 {
     QString error;
     ASSERT_TRUE(CatalogueSchema::writeTemplate(path, &error)) << error.toStdString();
+}
+
+void writeCurrentCatalogue(const QString& path)
+{
+    writeTemplateCatalogue(path);
+    SqliteDatabase db;
+    ASSERT_TRUE(db.open(path));
+    SettingsStore store(db, CredentialKeys::builtInText(CredentialKey::Correo));
+    Configuracion record;
+    SchemaUpgrade upgrade(db, store, record, QFileInfo(path).path(), [](const QString&) {});
+    ASSERT_TRUE(upgrade.VerificarEstructura());
 }
 
 QStringList traceMessages(const QStringList& lines)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/QtPrinters.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -13,6 +15,8 @@ QStringList readLines(const QString& path);
 bool writeFile(const QString& path, const QByteArray& bytes);
 /// The template catalogue written at path, as the build makes it.
 void writeTemplateCatalogue(const QString& path);
+/// A catalogue with the current schema and the default settings row: the template after its upgrade.
+void writeCurrentCatalogue(const QString& path);
 /// The messages of trace lines ("... - Tag[12345]: message" gives "message").
 QStringList traceMessages(const QStringList& lines);
 

@@ -21,11 +21,8 @@ class SettingsStoreTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        writeTemplateCatalogue(dir.filePath("Corvellan.db3"));
+        writeCurrentCatalogue(dir.filePath("Corvellan.db3"));
         ASSERT_TRUE(db.open(dir.filePath("Corvellan.db3")));
-        Configuracion record;
-        SchemaUpgrade upgrade(db, store, record, dir.path(), [](const QString&) {});
-        ASSERT_TRUE(upgrade.VerificarEstructura());
     }
 
     static Configuracion nonDefault()

@@ -68,12 +68,13 @@ TEST_F(CorvellanCoreTest, CommandLineRunWhileACopyRunsOnlyTracesWithMessagesOff)
     EXPECT_EQ(ui.closeRequests, 0);
 }
 
-TEST_F(CorvellanCoreTest, CommandLineRunOfAKnownTaskReachesTheRunAndNeverClaimsSuccess)
+TEST_F(CorvellanCoreTest, CommandLineRunOfAKnownTaskRunsItAndCloses)
 {
     startWith({"7", "0"}, true);
     core.TimerIniciarBackupPorParametroTimer();
-    ASSERT_EQ(ui.boxes.size(), 1);
-    EXPECT_TRUE(ui.boxes.first().startsWith("error: La copia de la Tarea 7 no se pudo realizar"));
+    EXPECT_TRUE(core.runLog().filter("Inicio Copia de Seguridad Fotos...(").size() == 1);
+    EXPECT_FALSE(core.CopiaEnProgreso);
+    EXPECT_TRUE(core.CerrarPrograma);
     EXPECT_EQ(ui.closeRequests, 1);
 }
 

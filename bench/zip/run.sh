@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# Times corvellan-zip against zip -6 and 7-Zip's ZIP writer on two corpora made here: one ~1 GiB
+# compressible file and ~20,000 small compressible files in nested folders. Prints one table row per run:
+# wall seconds, CPU seconds (user + system), throughput over the input, archive bytes and peak memory, as
+# /usr/bin/time -v measures. Other load on the machine shows as wall time well above CPU time / cores.
+#
+#   bench/zip/run.sh [CORPUS_DIR]        (default /tmp/corvellan-bench; removed and made anew)
+#
+# CORVELLAN_BUILD_DIR names the build whose bin/corvellan-zip is timed (default: build/ of this tree).
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/../.." && pwd)
+corpus=${1:-/tmp/corvellan-bench}
+build_dir=${CORVELLAN_BUILD_DIR:-$root/build}
+corvellan_zip=$build_dir/bin/corvellan-zip
+
+need=()
+command -v zip >/dev/null || need+=(zip)
+[[ -x /usr/bin/time ]] || need+=(time)
+command -v 7zz >/dev/null || command -v 7z >/dev/null || need+=(7zip)
+if [[ ${#need[@]} -gt 0 ]]; then
+  if [[ $(id -u) -ne 0 ]]; then
+    echo "missing: ${need[*]} (sudo apt-get install -y ${need[*]})" >&2
+    exit 1
+  fi
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}"
+fi
+sevenzip=$(command -v 7zz || command -v 7z)
+
+if [[ ! -x $corvellan_zip ]]; then
+  cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$build_dir" --target corvellan-zip
+fi
+
+echo "Making the corpora in $corpus ..." >&2
+rm -rf "$corpus"
+mkdir -p "$corpus/big" "$corpus/tree" "$corpus/out"
+python3 - "$corpus" <<'PY'
+import os, random, sys
+corpus = sys.argv[1]
+rng = random.Random(20240611)
+alphabet = 'abcdefghijklmnopqrstuvwxyz'
+words = [''.join(rng.choice(alphabet) for _ in range(rng.randint(2, 11))) for _ in range(6000)]
+levels = ['INFO', 'WARN', 'DEBUG', 'ERROR', 'TRACE']
+# Log-like lines; picked at random from a pool far larger than deflate's 32 KiB window, so that the text
+# compresses like real text and not like a repeated block.
+pool = []
+for _ in range(250000):
+    pool.append('%04d-%02d-%02d %02d:%02d:%02d.%03d %-5s [%s] %s\n' % (
+        rng.randint(2019, 2025), rng.randint(1, 12), rng.randint(1, 28), rng.randint(0, 23),
+        rng.randint(0, 59), rng.randint(0, 59), rng.randint(0, 999), rng.choice(levels),
+        rng.choice(words), ' '.join(rng.choices(words, k=rng.randint(3, 16)))))
+target = 1 << 30
+with open(os.path.join(corpus, 'big', 'server.log'), 'w') as out:
+    written = 0
+    while written < target:
+        block = ''.join(rng.choices(pool, k=40000))
+        block = block[:target - written]
+        out.write(block)
+        written += len(block)
+sample = ''.join(rng.choices(pool, k=400000)).encode()
+for i in range(20000):
+    folder = os.path.join(corpus, 'tree', 'p%02d' % (i % 25), 'q%02d' % (i // 25 % 40))
+    os.makedirs(folder, exist_ok=True)
+    size = rng.randint(1024, 64 * 1024)
+    start = rng.randint(0, len(sample) - size)
+    with open(os.path.join(folder, 'doc%05d.txt' % i), 'wb') as out:
+        out.write(sample[start:start + size])
+PY
+
+# Every tool reads from the page cache, not some from the disk and some not.
+cat "$corpus/big/server.log" > /dev/null
+find "$corpus/tree" -type f -exec cat {} + > /dev/null
+
+rows=()
+run() { # tool corpus-name input-bytes command...
+  local tool=$1 name=$2 input=$3
+  shift 3
+  rm -f "$corpus"/out/*
+  /usr/bin/time -v -o "$corpus/time.txt" "$@" > /dev/null
+  local wall rss seconds out cpu
+  wall=$(sed -n 's/.*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' "$corpus/time.txt")
+  cpu=$(awk -F': ' '/User time|System time/ { s += $2 } END { printf "%.2f", s }' "$corpus/time.txt")
+  rss=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$corpus/time.txt")
+  seconds=$(awk -v t="$wall" 'BEGIN { n = split(t, p, ":"); s = 0; for (i = 1; i <= n; i++) s = s * 60 + p[i]; printf "%.2f", s }')
+  out=$(cat "$corpus"/out/* | wc -c)
+  rows+=("$(printf '%-24s %-6s %8s %8s %8.1f %13s %9.1f' "$tool" "$name" "$seconds" "$cpu" \
+    "$(awk -v b="$input" -v s="$seconds" 'BEGIN { print b / 1e6 / s }')" "$out" \
+    "$(awk -v k="$rss" 'BEGIN { print k / 1024 }')")")
+  echo "${rows[-1]}" >&2
+}
+
+big_bytes=$(stat -c %s "$corpus/big/server.log")
+tree_bytes=$(find "$corpus/tree" -type f -printf '%s\n' | awk '{ s += $1 } END { print s }')
+for name in big tree; do
+  input=$big_bytes
+  [[ $name == tree ]] && input=$tree_bytes
+  cd "$corpus/$name"
+  run "corvellan-zip" "$name" "$input" "$corvellan_zip" "$corpus/out/a.zip" .
+  run "corvellan-zip -k" "$name" "$input" "$corvellan_zip" -k bench-password "$corpus/out/a.zip" .
+  run "zip -6 -r" "$name" "$input" zip -6 -r -q "$corpus/out/a.zip" .
+  run "7z a -tzip -mx=5 -mmt=2" "$name" "$input" "$sevenzip" a -tzip -mx=5 -mmt=2 "$corpus/out/a.zip" .
+done
+cd "$corpus"
+rm -rf "$corpus/out" "$corpus/time.txt"
+
+echo
+printf '%-24s %-6s %8s %8s %8s %13s %9s\n' tool corpus seconds "cpu s" MB/s "output bytes" "peak MiB"
+printf '%s\n' "${rows[@]}"
+echo
+echo "Input: big $big_bytes bytes in 1 file; tree $tree_bytes bytes in 20000 files; $(nproc) cores."

@@ -1,0 +1,689 @@
+#include "engine/BackupRun.h"
+
+#include "catalogue/CatalogueDateTime.h"
+#include "catalogue/CredentialScrambler.h"
+#include "catalogue/Identifiers.h"
+#include "engine/ArchiveStep.h"
+#include "engine/CorvellanCore.h"
+#include "engine/FileLister.h"
+#include "engine/FolderDelivery.h"
+#include "engine/RunArithmetic.h"
+#include "engine/UiPort.h"
+#include "platform/Clock.h"
+#include "platform/HostInfo.h"
+#include "platform/Platform.h"
+#include "process/ProcessState.h"
+#include "remote/CopyFolder.h"
+#include "remote/RunLogFiles.h"
+#include "remote/TemporaryArchives.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+#include <memory>
+
+namespace corvellan {
+
+namespace {
+const QString TimeFormat = QStringLiteral("dd/MM/yyyy HH:mm:ss");
+
+bool isPlainName(const QString& name)
+{
+    return CopyFolder::reasonNotPlainName(QString(), name).isEmpty();
+}
+} // namespace
+
+BackupRun::BackupRun(CorvellanCore& core) : m_core(core) {}
+
+bool BackupRun::cancelled() const
+{
+    return m_core.CopiaCancelada();
+}
+
+void BackupRun::trace(int level, const QString& text) const
+{
+    m_core.traceLog().trace(level, text);
+}
+
+void BackupRun::parts(int done)
+{
+    m_core.ui().setOverallProgressParts(done, Phases);
+    m_core.ui().processPendingEvents();
+}
+
+void BackupRun::clearStatus()
+{
+    UiPort& ui = m_core.ui();
+    ui.setStatusPane(2, QString());
+    ui.setPartialProgressPercent(0);
+    ui.processPendingEvents();
+}
+
+QString BackupRun::archivePath() const
+{
+    return QDir(m_core.state().workingDirectory).filePath(m_task.fileName);
+}
+
+QString BackupRun::logFolder() const
+{
+    return RunLogFiles::logFolderPath(m_core.state().workingDirectory,
+                                      m_core.configuracion().LOG_DirectorioDeLosLogs);
+}
+
+bool BackupRun::copyWasMade() const
+{
+    return (m_status == StatusOk || m_status == StatusNotificationFailed) && !m_cancelledAtClosing &&
+           m_hasContent;
+}
+
+bool BackupRun::readTask(const QString& idBackup)
+{
+    std::unique_ptr<SqliteQuery> row =
+        m_core.catalogue().query(QStringLiteral("SELECT * FROM backups WHERE Id_backup=?"), {idBackup});
+    if (!row || !row->next())
+        return false;
+    auto text = [&](const char* column) { return row->value(QLatin1String(column)).toString(); };
+    m_task.idBackup = idBackup;
+    m_task.nombre = text("Nombre");
+    m_task.nroBackup = text("Nro_backup").trimmed();
+    if (m_task.nroBackup.isEmpty())
+        m_task.nroBackup = QStringLiteral("0");
+    m_task.tipoBackup = text("Tipo_backup");
+    m_task.incremental = text("Incremental");
+    m_task.numInc = text("Num_inc");
+    m_task.cicloFull = text("Ciclo_full");
+    m_task.nroFull = text("Nro_full");
+    m_task.fileName = text("Filename");
+    m_task.split = text("Split") == QLatin1String("1");
+    m_task.volumeSize = m_task.split ? text("Split_tamano").trimmed().toLongLong() : 0;
+    m_task.encriptar = text("Encriptar");
+    m_task.llave = text("Llave");
+    m_task.destino = text("Destino");
+    m_task.ruta = text("Ruta");
+    m_task.reiniciarAppl = row->value(QStringLiteral("ReiniciarAppl")).toInt() == 1;
+    m_task.monitorearHs = row->value(QStringLiteral("Monitorear_hs")).toInt();
+    const QDateTime ultima = CatalogueDateTime::fromStored(row->value(QStringLiteral("UltimaTarea")));
+    m_task.ultimaTarea = ultima.isValid() ? ultima.toString(TimeFormat) : QString();
+    m_task.activado = text("Activado");
+    return true;
+}
+
+void BackupRun::start()
+{
+    UiPort& ui = m_core.ui();
+    m_core.setCopiaCancelada(false);
+    m_core.ApagadoPendiente = false;
+    m_start = m_core.platform().clock.now();
+    trace(2, QStringLiteral("Inicio Copia de Seguridad"));
+    m_core.CopiaEnProgreso = true;
+    m_core.CantArchivosOmitidos = 0;
+    m_core.CantVolumenes = 0;
+    m_core.fileLister().resetSubfolderCounter();
+    m_core.IdCopiaEnCurso = m_task.idBackup;
+    ui.runStarted(m_task.nombre, m_core.MostrarProgreso());
+    m_status = StatusOk;
+    ui.setTrayIcon(1, QString());
+    m_core.runLog().clear();
+
+    m_core.ReinicioPendiente = m_task.reiniciarAppl;
+    trace(5, QStringLiteral("Copia de Seguridad Nº ") + m_task.nroBackup);
+    if (m_core.configuracion().LOG_GrabarLogs) {
+        m_core.appendToLogPlain(QStringLiteral("Registro de la Copia de Seguridad Id: ") + m_task.idBackup);
+        m_core.appendToLogPlain(QStringLiteral("Corvellan v.") + m_core.state().programVersion);
+        m_core.appendToLogPlain(QString(79, QLatin1Char('-')));
+        m_core.AgregarAlLog(QStringLiteral("Inicio Copia de Seguridad ") + m_task.nombre +
+                            QStringLiteral("...(") + m_task.nroBackup + QLatin1Char(')'));
+    }
+    ui.setStatusPane(1, QStringLiteral("Haciendo copia de seguridad \"") + m_task.nombre + QLatin1Char('"'));
+    ui.setPartialProgressPercent(0);
+    ui.setOverallProgressParts(0, Phases);
+    ui.setProgressMessage(3, QStringLiteral("Progreso Total de la Copia de Seguridad."));
+    ui.processPendingEvents();
+}
+
+BackupRun::Flow BackupRun::phaseDumps()
+{
+    if (m_task.tipoBackup != QLatin1String("DB"))
+        return Flow::Next;
+    trace(3, QStringLiteral("[1]Inicio Bases de Datos"));
+    SqliteDatabase& db = m_core.catalogue();
+    QList<QVariantMap> rows;
+    {
+        std::unique_ptr<SqliteQuery> query = db.query(
+            QStringLiteral("SELECT * FROM motordb WHERE Id_backup = ? ORDER BY rowid"), {m_task.idBackup});
+        while (query && query->next()) {
+            QVariantMap row;
+            for (int i = 0; i < query->columnCount(); ++i)
+                row.insert(query->columnName(i), query->value(i));
+            rows << row;
+        }
+    }
+    for (const QVariantMap& row : rows) {
+        const QString nombreDB = row.value(QStringLiteral("NombreDB")).toString();
+        m_core.ui().setStatusPane(2, QStringLiteral("Creando archivo DB ") + nombreDB +
+                                         QStringLiteral(", espere..."));
+        m_core.ui().processPendingEvents();
+        m_core.AgregarAlLog(QStringLiteral("Inicio Creacion Archivo Dump...") + nombreDB);
+        const QString name = m_core.services().CrearArchivoSQL(row);
+        m_dumpFiles << name;
+        if (name.isEmpty()) {
+            const QString error = QStringLiteral(
+                "Error[-201], No se ha podido crear el Archivo de Backup SQL de la Base de Datos");
+            m_core.reportError(error);
+            trace(3, error);
+            m_status = StatusDumpFailed;
+            return Flow::ToRecord;
+        }
+        trace(3, QStringLiteral("Creación Archivo SQL OK!"));
+        trace(3, QStringLiteral("Nombre Archivo SQL -> ") + name);
+        m_core.AgregarAlLog(QStringLiteral("Nombre Archivo SQL -> ") + name);
+        if (cancelled())
+            return Flow::ToClosing;
+        m_core.AgregarAlLog(QStringLiteral("Fin Creacion Archivo Dump..."));
+        WriteTransaction transaction(db);
+        const std::optional<int> id =
+            Identifiers::ProximoId(db, QStringLiteral("filesandfolders"), QStringLiteral("Id_fileandfolder"));
+        if (id) {
+            db.exec(QStringLiteral(
+                        "INSERT INTO filesandfolders ( Id_fileandfolder, Id_backup, ArchivoOCarpeta, Path, "
+                        "Info, OpcionesDeCarpeta, FiltroDeCarpeta, IncluirSubcarpetas) VALUES "
+                        "( ?, ?, 'Archivo', ?, 'Todos los Archivos (*.*)', '', '', '0')"),
+                    {QString::number(*id), m_task.idBackup,
+                     QDir(m_core.state().workingDirectory).filePath(name)});
+        }
+        transaction.commit();
+    }
+    trace(3, QStringLiteral("[1]Fin Bases de Datos"));
+    return Flow::Next;
+}
+
+BackupRun::Flow BackupRun::phaseDecision()
+{
+    SqliteDatabase& db = m_core.catalogue();
+    const bool service = m_core.isService();
+    if (!taskIsIncremental()) {
+        m_incrementalCopy = false;
+        m_newCounter = -1;
+        if (!service)
+            trace(5, QStringLiteral("[2]Copia Full"));
+    } else {
+        trace(3, QStringLiteral("[2]Inicio Incremental"));
+        const int next = m_task.numInc.trimmed().toInt() + 1;
+        const int cycle = m_task.cicloFull.trimmed().toInt();
+        if (next <= cycle && next != 0) {
+            m_incrementalCopy = true;
+            m_newCounter = next;
+            db.exec(QStringLiteral("UPDATE incrementales SET Actualizar_fecha = 0 WHERE Id_backup=?"),
+                    {m_task.idBackup});
+            if (!service)
+                trace(5, QStringLiteral("[2]Incremental ->  Copia Incremental"));
+        } else {
+            if (!service)
+                trace(5, QStringLiteral("[2]Incremental ->  Copia Full"));
+            m_incrementalCopy = false;
+            m_newCounter = 0;
+            db.exec(QStringLiteral("DELETE FROM incrementales WHERE Id_backup=?"), {m_task.idBackup});
+        }
+        trace(3, QStringLiteral("[2]Fin Incremental"));
+    }
+    parts(2);
+    return cancelled() ? Flow::ToClosing : Flow::Next;
+}
+
+BackupRun::Flow BackupRun::phaseListing()
+{
+    UiPort& ui = m_core.ui();
+    trace(3, QStringLiteral("[3]Inicio Listado"));
+    ui.setStatusPane(2, QStringLiteral("Procesando listado de archivos..."));
+    m_core.AgregarAlLog(QStringLiteral("Inicio Listado de Archivos..."));
+    ui.setProgressMessage(1, QStringLiteral("Inicio Listado de Archivos..."));
+    ui.processPendingEvents();
+    m_core.fileLister().ListarArchivos(m_task.idBackup, taskIsIncremental(), m_task.ultimaTarea);
+    if (cancelled())
+        return Flow::ToClosing;
+    clearStatus();
+    if (cancelled())
+        return Flow::ToClosing;
+    trace(3, QStringLiteral("[3]Fin Listado"));
+    parts(3);
+    parts(4);
+    return Flow::Next;
+}
+
+BackupRun::Flow BackupRun::phaseArchive()
+{
+    UiPort& ui = m_core.ui();
+    trace(3, QStringLiteral("[5]Inicio Compresion"));
+    ui.setStatusPane(2, QStringLiteral("Comprimiendo Archivos..."));
+    ui.setProgressMessage(1, QStringLiteral("Comprimiendo Archivos..."));
+    m_core.AgregarAlLog(QStringLiteral("Inicio Compresión de Archivos..."));
+    ui.processPendingEvents();
+
+    const QString archiveError =
+        QStringLiteral("Error[101], No se ha podido crear el Archivo ") + m_task.fileName;
+    auto archiveFailed = [&](const QString& reason) {
+        if (!reason.isEmpty())
+            m_core.AgregarAlLog(reason);
+        m_core.reportError(archiveError);
+        m_status = StatusArchiveFailed;
+        return Flow::ToRecord;
+    };
+
+    const QString unsafeName = CopyFolder::reasonNotPlainName(QStringLiteral("Filename"), m_task.fileName);
+    if (!unsafeName.isEmpty())
+        return archiveFailed(unsafeName);
+    QString key;
+    if (m_task.encriptar == QLatin1String("1") && !m_task.llave.isEmpty()) {
+        // Without its key the archive would go out unencrypted: that is a failed copy, not a plain one.
+        const CredentialKeys keys(m_core.platform().hklm);
+        QString error;
+        const std::optional<QString> plain =
+            Desencriptar(m_task.llave, keys.text(CredentialKey::Archivo), &error);
+        if (!plain || plain->isEmpty())
+            return archiveFailed(QStringLiteral("No se pudo leer la llave de encriptación: ") + error);
+        key = *plain;
+    }
+
+    ArchiveStep& step = m_core.archiveStep();
+    const bool done = step.CrearArchivoZip(m_core.fileLister().ListadoArchivosABackapear(), m_task.fileName,
+                                           key, m_task.tipoBackup, m_task.split, m_task.volumeSize);
+    m_core.CantArchivosZip = step.CantArchivosZip;
+    m_core.CantArchivosOmitidos = step.CantArchivosOmitidos;
+    m_core.HuboArchivosOmitidos = step.HuboArchivosOmitidos;
+    if (!done) {
+        if (cancelled())
+            return Flow::ToClosing;
+        return archiveFailed({});
+    }
+    if (!step.ArchivoCompleto)
+        return archiveFailed({});
+    m_core.AgregarAlLog(QStringLiteral("Fin Compresión de Archivos"));
+    m_core.CantVolumenes = m_task.split ? ContarVolumenes(archivePath()) : 0;
+    const std::optional<qint64> lastPiece = TamanoEnKB(archivePath());
+    if (!lastPiece)
+        return archiveFailed({});
+    m_archiveSizeKB = corvellan::archiveSizeKB(*lastPiece, m_core.CantVolumenes, m_task.volumeSize);
+    clearStatus();
+    if (cancelled())
+        return Flow::ToClosing;
+    // Whether there is anything to copy goes by what the archive holds, not by its size rounded to KB:
+    // an archive of a few small files is under 512 bytes and would otherwise never be delivered.
+    m_hasContent = m_core.CantArchivosZip - m_core.CantArchivosOmitidos > 0 || m_core.CantVolumenes > 0;
+    if (!m_hasContent) {
+        m_core.AgregarAlLog(QStringLiteral("Ningun archivo para hacer la copia de Seguridad."));
+        if (!m_core.isService())
+            trace(3, QStringLiteral("[5]No Hay Archivos para Copiar"));
+        return Flow::ToRecord;
+    }
+    trace(3, QStringLiteral("[5]Fin Compresion"));
+    parts(5);
+    if (cancelled())
+        return Flow::ToClosing;
+    parts(6);
+    return Flow::Next;
+}
+
+BackupRun::Flow BackupRun::phaseDelivery()
+{
+    UiPort& ui = m_core.ui();
+    trace(3, QStringLiteral("[7]Inicio Transferencia"));
+    m_core.AgregarAlLog(QStringLiteral("Inicio Transferencia Archivo..."));
+    ui.setStatusPane(2, QStringLiteral("Transfiriendo Archivo..."));
+    ui.setProgressMessage(1, QStringLiteral("Transfiriendo Archivo..."));
+    ui.setPartialProgressPercent(0);
+    ui.processPendingEvents();
+
+    if (m_task.destino == QLatin1String("1")) {
+        FolderDelivery delivery(m_core, m_core.platform().host.computerName());
+        if (!delivery.CopiarACarpeta(m_task.idBackup, m_task.nombre, m_task.nroBackup, archivePath(),
+                                     m_task.ruta, m_task.fileName, m_core.CantVolumenes)) {
+            if (cancelled())
+                return Flow::ToClosing;
+            if (m_core.MostrarMensajesDeError())
+                ui.showError(QStringLiteral("Error[301]\nNo se ha podido copiar el archivo ") +
+                             m_task.fileName + QStringLiteral(" a la siguiente ruta: ") + m_task.ruta);
+            m_core.AgregarAlLog(QStringLiteral("Error[301] No se ha podido copiar el archivo ") +
+                                m_task.fileName + QStringLiteral(" a la siguiente ruta ") + m_task.ruta);
+            m_status = StatusFolderFailed;
+            return Flow::ToRecord;
+        }
+    } else if (m_task.destino == QLatin1String("2")) {
+        if (!m_core.services().TransferirPorFTP(m_task.idBackup, m_task.nombre, m_task.nroBackup,
+                                                archivePath(), m_task.ruta, m_task.fileName)) {
+            if (cancelled())
+                return Flow::ToClosing;
+            if (m_core.MostrarMensajesDeError())
+                ui.showInformation(QStringLiteral("Error[302]\nNo se ha podido tranferir el archivo ") +
+                                   m_task.fileName + QStringLiteral(" al sitio FTP "));
+            m_core.AgregarAlLog(QStringLiteral("Error[302] No se ha podido tranferir el archivo ") +
+                                m_task.fileName + QStringLiteral(" al sitio FTP"));
+            m_status = StatusFtpFailed;
+            return Flow::ToRecord;
+        }
+    }
+    m_core.AgregarAlLog(QStringLiteral("Fin Transferencia Archivo"));
+    clearStatus();
+
+    if (taskIsIncremental()) {
+        SqliteDatabase& db = m_core.catalogue();
+        WriteTransaction transaction(db);
+        db.exec(
+            QStringLiteral("UPDATE incrementales SET Fecha = ? WHERE Id_backup=? AND Actualizar_fecha = 1"),
+            {CatalogueDateTime::toStored(m_start), m_task.idBackup});
+        db.exec(QStringLiteral("UPDATE incrementales SET Actualizar_fecha = 0 WHERE Id_backup=?"),
+                {m_task.idBackup});
+        transaction.commit();
+    }
+    trace(3, QStringLiteral("[7]Fin Transferencia"));
+    parts(7);
+    return Flow::Next;
+}
+
+void BackupRun::phaseRecord()
+{
+    SqliteDatabase& db = m_core.catalogue();
+    m_end = m_core.platform().clock.now();
+    trace(3, QStringLiteral("[8]Inicio Registro Tarea"));
+    if (m_status == StatusOk)
+        db.exec(QStringLiteral("UPDATE backups SET UltimaTarea = ? WHERE Id_backup = ?"),
+                {CatalogueDateTime::toStored(m_end), m_task.idBackup});
+    if (m_task.activado == QLatin1String("1")) {
+        const std::optional<QDateTime> next = m_core.services().CalcularProximaTarea(m_task.idBackup);
+        if (next)
+            db.exec(QStringLiteral("UPDATE backups SET ProximaTarea = ? WHERE Id_backup = ?"),
+                    {CatalogueDateTime::toStored(*next), m_task.idBackup});
+    } else {
+        db.exec(QStringLiteral("UPDATE backups SET ProximaTarea = NULL WHERE Id_backup = ?"),
+                {m_task.idBackup});
+    }
+    const QDateTime last = CatalogueDateTime::fromStored(
+        db.scalar(QStringLiteral("SELECT UltimaTarea FROM backups WHERE Id_backup = ?"), {m_task.idBackup})
+            .value_or(QVariant()));
+    m_core.appendToLogPlain(QLatin1Char('[') + (last.isValid() ? last.toString(TimeFormat) : QString()) +
+                            QStringLiteral("]: Fin Copia de Seguridad"));
+    trace(3, QStringLiteral("[8]Fin Registro Tarea"));
+    parts(8);
+}
+
+void BackupRun::phaseNotification()
+{
+    UiPort& ui = m_core.ui();
+    if (m_core.configuracion().SMTP_NotificarPorEmail && (m_hasContent || m_status != StatusOk)) {
+        trace(3, QStringLiteral("[9]Inicio Notificacion"));
+        ui.setStatusPane(2, QStringLiteral("Enviando Notificación..."));
+        ui.setProgressMessage(1, QStringLiteral("Enviando Notificación..."));
+        m_core.AgregarAlLog(QStringLiteral("Inicio Envio Notificación por Email..."));
+        ui.processPendingEvents();
+        if (!m_core.services().EnviarNotificacion(m_task.idBackup, m_task.nombre, m_status,
+                                                  m_task.nroBackup.toInt()) &&
+            !cancelled()) {
+            if (m_core.MostrarMensajesDeError())
+                ui.showInformation(QStringLiteral("Error[605]\nNo se pudo enviar la notificación por Email"));
+            if (m_status == StatusOk)
+                m_status = StatusNotificationFailed;
+        }
+        m_core.AgregarAlLog(QStringLiteral("Fin Envio Notificación por Email"));
+        trace(3, QStringLiteral("[9]Fin Notificacion"));
+    }
+    clearStatus();
+    parts(9);
+}
+
+void BackupRun::phaseLogFiles()
+{
+    if (m_core.configuracion().LOG_GrabarLogs) {
+        trace(3, QStringLiteral("[10]Inicio GrabarLog"));
+        const QDir folder(logFolder());
+        if (!folder.exists())
+            QDir().mkdir(folder.path());
+        const QByteArray text = (m_core.runLog().join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+        auto save = [&](const QString& name) {
+            QSaveFile file(folder.filePath(name));
+            if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+                trace(1, QStringLiteral("No se pudo grabar el registro ") + folder.filePath(name));
+        };
+        save(m_task.idBackup + QStringLiteral(".log"));
+        if (m_hasContent)
+            save(m_task.idBackup + QLatin1Char('-') + m_task.nroBackup + QStringLiteral(".log"));
+        trace(3, QStringLiteral("[10]Fin GrabarLog"));
+    }
+    parts(10);
+}
+
+void BackupRun::phaseMonitoring()
+{
+    const bool due = !cancelled() && m_core.configuracion().LOG_MonitorearBackup &&
+                     (!m_core.isService() || m_hasContent);
+    if (due) {
+        UiPort& ui = m_core.ui();
+        ui.setStatusPane(2, QStringLiteral("Registrando Backup..."));
+        ui.setProgressMessage(1, QStringLiteral("Registrando Backup..."));
+        ui.processPendingEvents();
+        trace(3, QStringLiteral("[11]Inicio Registrar Monitoreo"));
+        MonitoringRecord record;
+        record.idBackup = m_task.idBackup;
+        record.nroBackup = m_task.nroBackup;
+        record.nombre = m_task.nombre;
+        record.incremental = m_incrementalCopy;
+        record.start = m_start;
+        record.end = m_end;
+        record.computerName = m_core.platform().host.computerName();
+        record.totalArchivos = m_core.CantArchivosZip - m_core.CantArchivosOmitidos;
+        record.tamanoKB = quint32(m_archiveSizeKB);
+        record.seOmitieronArchivos = m_core.HuboArchivosOmitidos;
+        record.totalPartes = m_core.CantVolumenes;
+        record.status = m_status;
+        record.monitorearHs = m_task.monitorearHs;
+        if (!m_core.services().RegistrarMonitoreo(record)) {
+            trace(3, QStringLiteral("[11]Error al Registrar Monitoreo"));
+        } else {
+            QList<QVariantMap> rows;
+            {
+                std::unique_ptr<SqliteQuery> query =
+                    m_core.catalogue().query(QStringLiteral("SELECT * FROM registro_local ORDER BY Id_reg"));
+                while (query && query->next()) {
+                    QVariantMap row;
+                    for (int i = 0; i < query->columnCount(); ++i)
+                        row.insert(query->columnName(i), query->value(i));
+                    rows << row;
+                }
+            }
+            for (const QVariantMap& row : rows) {
+                if (m_core.services().EnviarMonitoreo(row)) {
+                    m_core.catalogue().exec(QStringLiteral("DELETE FROM registro_local WHERE Id_reg = ?"),
+                                            {row.value(QStringLiteral("Id_reg"))});
+                } else if (m_core.isService()) {
+                    break;
+                }
+            }
+            trace(3, QStringLiteral("[11]Fin Registrar Monitoreo"));
+        }
+    }
+    parts(11);
+}
+
+void BackupRun::closeCounters()
+{
+    trace(3, QStringLiteral("[14]Incrementar Contadores"));
+    if (copyWasMade()) {
+        QString error;
+        if (!m_core.catalogue().exec(
+                QStringLiteral("UPDATE backups SET Nro_backup = ?, Num_inc = ? WHERE Id_backup = ?"),
+                {QString::number(m_task.nroBackup.toLongLong() + 1), QString::number(m_newCounter),
+                 m_task.idBackup},
+                &error))
+            trace(1, QStringLiteral("[14.1]Error al incrementar los Contadores:") + error);
+    }
+    parts(14);
+    trace(3, QStringLiteral("[14]Contadores Incrementados"));
+}
+
+void BackupRun::closeHistory()
+{
+    trace(3, QStringLiteral("[15]Actualizar Historial"));
+    if (copyWasMade() && m_core.configuracion().LOG_GuardarHistorico) {
+        SqliteDatabase& db = m_core.catalogue();
+        QString error;
+        WriteTransaction transaction(db);
+        const std::optional<int> id =
+            Identifiers::ProximoId(db, QStringLiteral("historial"), QStringLiteral("Id_historial"), &error);
+        const bool written =
+            id &&
+            db.exec(QStringLiteral(
+                        "INSERT INTO historial (Id_historial, Id_backup, Nro_backup, Nombre, Tipo, "
+                        "Fecha_hora_inicio, Duracion, Destino, Nombre_pc, Ruta, Total_archivos, Tamano, "
+                        "KBytes_rate, Errores, Filename, Nro_partes, Encriptar) "
+                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                    {*id, m_task.idBackup, m_task.nroBackup, m_task.nombre,
+                     m_incrementalCopy ? QStringLiteral("Incremental") : QStringLiteral("Full"),
+                     CatalogueDateTime::toStored(m_start), CalcularDuracion(m_end, m_start), m_task.destino,
+                     m_core.platform().host.computerName(), m_task.ruta,
+                     QString::number(m_core.CantArchivosZip - m_core.CantArchivosOmitidos),
+                     QString::number(m_archiveSizeKB), CalcularTasa(m_archiveSizeKB, m_end, m_start),
+                     m_core.HuboArchivosOmitidos ? QStringLiteral("Si") : QStringLiteral("No"),
+                     m_task.fileName, m_core.CantVolumenes, m_task.encriptar},
+                    &error) &&
+            transaction.commit(&error);
+        if (!written)
+            trace(1, QStringLiteral("[15]Error al Actualizar Historial:") + error);
+        else
+            trace(3, QStringLiteral("[15]Historial Actualizado"));
+    }
+    parts(15);
+}
+
+void BackupRun::closeRetention()
+{
+    trace(3, QStringLiteral("[16]Borrar Backups Antiguos y Logs"));
+    if (copyWasMade())
+        m_core.eliminarCopiasAnteriores(m_task.idBackup, m_task.nroBackup.toLongLong(), m_incrementalCopy,
+                                        m_task.destino);
+    parts(16);
+    trace(3, QStringLiteral("[16]Backups Antiguos y Logs Borrados"));
+}
+
+void BackupRun::closeTimers()
+{
+    const Configuracion& settings = m_core.configuracion();
+    const bool service = m_core.isService();
+    if (!m_cancelledAtClosing || service) {
+        trace(3, QStringLiteral("[17]Chequear Proceso de Apagado Automatico"));
+        if (settings.ApagarAlFinlizar && !settings.ApagarDespuesDe_IdBackup.isEmpty() &&
+            settings.ApagarDespuesDe_IdBackup == m_task.idBackup &&
+            m_core.state().secondArgument != QLatin1String("1")) {
+            m_core.ApagadoPendiente = true;
+            trace(3, QStringLiteral("[17]Inicio de Apagado Automatico Activado"));
+        }
+        parts(17);
+    }
+}
+
+void BackupRun::closing()
+{
+    UiPort& ui = m_core.ui();
+    const bool service = m_core.isService();
+    // A cancel that arrives while the run closes must not leave it half recorded (counters advanced but
+    // no history row): the closing steps all go by what held when they began.
+    m_cancelledAtClosing = cancelled();
+    if (m_cancelledAtClosing)
+        trace(1, QStringLiteral("Copia de Seguridad Cancelada"));
+    ui.setStatusPane(2, QString());
+    ui.setPartialProgressParts(0, 0);
+    ui.setOverallProgressParts(0, Phases);
+    ui.setProgressMessage(1, QStringLiteral("Finalizado."));
+    ui.setProgressMessage(2, QString());
+    ui.setProgressMessage(4, QString());
+    ui.processPendingEvents();
+
+    const QString quoted = QLatin1Char('"') + m_task.nombre + QLatin1Char('"');
+    if (m_status == StatusOk)
+        ui.setTrayIcon(0, QString());
+    else if (m_status == StatusFolderFailed || m_status == StatusFtpFailed)
+        ui.setTrayIcon(3, QStringLiteral("Corvellan\nNo se pudo hacer el Backup: ") + quoted);
+    else if (m_status == StatusNotificationFailed)
+        ui.setTrayIcon(2,
+                       QStringLiteral("Corvellan\nNo se pudo mandar la notificación por email del Backup: ") +
+                           quoted);
+    else if (!service || m_status != StatusDumpFailed)
+        ui.setTrayIcon(3, QStringLiteral("Corvellan Error[%1]\nNo se pudo hacer el Backup: ").arg(m_status) +
+                              quoted);
+
+    const QString workingDirectory = m_core.state().workingDirectory;
+    trace(3, QStringLiteral("[12.2]Eliminar Archivos Zip Temporales"));
+    EliminarZipTemporales(workingDirectory);
+    trace(3, QStringLiteral("[12.2]Archivos Zip Temporales Eliminados"));
+    if (m_task.tipoBackup == QLatin1String("DB")) {
+        trace(3, QStringLiteral("[12.3]Eliminar Archivos Temporales Tipo DB"));
+        const QDir dir(workingDirectory);
+        for (const QString& dump : std::as_const(m_dumpFiles)) {
+            if (isPlainName(dump))
+                QFile::remove(dir.filePath(dump));
+        }
+        QFile::remove(dir.filePath(m_task.idBackup + QStringLiteral(".txt")));
+        trace(3, QStringLiteral("[12.3]Archivos Temporales Tipo DB Eliminados"));
+        m_core.catalogue().exec(QStringLiteral("DELETE FROM filesandfolders WHERE Id_backup=?"),
+                                {m_task.idBackup});
+    }
+    parts(12);
+    parts(13);
+    closeCounters();
+    closeHistory();
+    closeRetention();
+    closeTimers();
+
+    ui.runFinished();
+    m_core.IdCopiaEnCurso.clear();
+    trace(2, QStringLiteral("Fin Copia de Seguridad"));
+    m_core.CopiaEnProgreso = false;
+    ui.setStatusPane(2, QString());
+    ui.setPartialProgressParts(0, 0);
+    ui.processPendingEvents();
+
+    const Configuracion& settings = m_core.configuracion();
+    bool armTimer = false;
+    if (service)
+        armTimer = !settings.ApagarSoloAutomatico || m_core.ReinicioPendiente;
+    else if (!m_cancelledAtClosing)
+        armTimer = (!settings.ApagarSoloAutomatico && m_core.ApagadoPendiente) ||
+                   (settings.ApagarSoloAutomatico && m_core.ApagadoPendiente && !m_core.InicioManual) ||
+                   m_core.ReinicioPendiente;
+    if (armTimer)
+        m_core.services().armarTimerParaApagarOCerrar();
+    m_core.setMostrarProgreso(false);
+    m_core.InicioManual = false;
+    if (!m_cancelledAtClosing || service) {
+        trace(service ? 5 : 6, QStringLiteral("TIMER: RecogerBasuraAtoms"));
+        m_core.services().BarrerAtomos();
+    }
+}
+
+void BackupRun::execute(const QString& idBackup)
+{
+    if (!readTask(idBackup)) {
+        m_core.traceLog().RegistrarTraza(QStringLiteral("La Tarea con ID ") + idBackup +
+                                         QStringLiteral(" No Existe."));
+        return;
+    }
+    start();
+    Flow flow = phaseDumps();
+    if (flow == Flow::Next) {
+        parts(1);
+        flow = phaseDecision();
+    }
+    if (flow == Flow::Next)
+        flow = phaseListing();
+    if (flow == Flow::Next)
+        flow = phaseArchive();
+    if (flow == Flow::Next)
+        flow = phaseDelivery();
+    if (flow != Flow::ToClosing) {
+        phaseRecord();
+        phaseNotification();
+        phaseLogFiles();
+        phaseMonitoring();
+    }
+    closing();
+}
+
+} // namespace corvellan

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+namespace corvellan {
+
+class CorvellanCore;
+
+/// One backup run of one task (EjecutarCopia): the phases [1] to [17] and the closing steps, from the
+/// task row to the history record. Lives for one run.
+class BackupRun
+{
+public:
+    explicit BackupRun(CorvellanCore& core);
+
+    void execute(const QString& idBackup);
+
+    /// Status codes of a run.
+    static constexpr int StatusOk = 0;
+    static constexpr int StatusDumpFailed = -201;
+    static constexpr int StatusFolderFailed = 1;
+    static constexpr int StatusFtpFailed = 2;
+    static constexpr int StatusNotificationFailed = 5;
+    /// The archive could not be made: a failure of its own, never reported as a success.
+    static constexpr int StatusArchiveFailed = 101;
+    static constexpr int Phases = 17;
+
+    int status() const { return m_status; }
+    qint64 archiveSizeKB() const { return m_archiveSizeKB; }
+    bool incrementalCopy() const { return m_incrementalCopy; }
+
+private:
+    enum class Flow
+    {
+        Next,
+        ToRecord,
+        ToClosing
+    };
+
+    struct Task
+    {
+        QString idBackup;
+        QString nombre;
+        QString nroBackup;
+        QString tipoBackup;
+        QString incremental;
+        QString numInc;
+        QString cicloFull;
+        QString nroFull;
+        QString fileName;
+        bool split = false;
+        qint64 volumeSize = 0;
+        QString encriptar;
+        QString llave;
+        QString destino;
+        QString ruta;
+        bool reiniciarAppl = false;
+        int monitorearHs = 0;
+        QString ultimaTarea;
+        QString activado;
+    };
+
+    bool readTask(const QString& idBackup);
+    void start();
+    Flow phaseDumps();
+    Flow phaseDecision();
+    Flow phaseListing();
+    Flow phaseArchive();
+    Flow phaseDelivery();
+    void phaseRecord();
+    void phaseNotification();
+    void phaseLogFiles();
+    void phaseMonitoring();
+    void closing();
+    void closeCounters();
+    void closeHistory();
+    void closeRetention();
+    void closeTimers();
+
+    bool cancelled() const;
+    void parts(int done);
+    void trace(int level, const QString& text) const;
+    void clearStatus();
+    QString archivePath() const;
+    QString logFolder() const;
+    bool taskIsIncremental() const { return m_task.incremental == QLatin1String("1"); }
+    bool copyWasMade() const;
+
+    CorvellanCore& m_core;
+    Task m_task;
+    QDateTime m_start;
+    QDateTime m_end;
+    int m_status = StatusOk;
+    bool m_incrementalCopy = false;
+    int m_newCounter = -1;
+    qint64 m_archiveSizeKB = 0;
+    bool m_cancelledAtClosing = false;
+    /// The archive holds at least one file: there is a copy to deliver and record.
+    bool m_hasContent = false;
+    QStringList m_dumpFiles;
+};
+
+} // namespace corvellan

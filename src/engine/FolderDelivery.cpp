@@ -1,0 +1,186 @@
+#include "engine/FolderDelivery.h"
+
+#include "engine/Rounding.h"
+#include "engine/RunContext.h"
+#include "engine/UiPort.h"
+#include "remote/CopyFolder.h"
+#include "zip/ZipWriter.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <filesystem>
+#include <sys/stat.h>
+#include <system_error>
+#include <vector>
+
+namespace corvellan {
+
+namespace {
+
+std::filesystem::path toPath(const QString& path)
+{
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+QString fromPath(const std::filesystem::path& path)
+{
+    return QFile::decodeName(QByteArray::fromStdString(path.string()));
+}
+
+QString systemMessage(const std::error_code& error)
+{
+    return QString::fromLocal8Bit(error.message());
+}
+
+} // namespace
+
+FolderDelivery::FolderDelivery(RunContext& run, QString computerName)
+    : m_run(run), m_computerName(std::move(computerName))
+{
+}
+
+bool FolderDelivery::CopiarACarpeta(const QString& /*idBackup*/, const QString& nombre,
+                                    const QString& nroBackup, const QString& localArchivePath,
+                                    const QString& ruta, const QString& fileName, int cantVolumenes)
+{
+    const QString error501 = QStringLiteral("Error[501] ");
+    const QString rutaSuffix = QStringLiteral(", Ruta:") + ruta;
+
+    // The trailing "/" makes a Ruta that is a plain file fail here as well. stat() is asked directly:
+    // std::filesystem::status reports a missing path as a file type, not as an error.
+    struct stat rutaStatus;
+    const std::error_code rutaError =
+        ::stat(QFile::encodeName(ruta + QLatin1Char('/')).constData(), &rutaStatus) == 0
+            ? std::error_code()
+            : std::error_code(errno, std::generic_category());
+    if (ruta.isEmpty() || rutaError) {
+        m_run.reportError(error501 + systemMessage(rutaError) + rutaSuffix);
+        return false;
+    }
+
+    QString unsafe;
+    const QString copyFolder = CopyFolder::build(ruta, m_computerName, nombre, nroBackup, fileName, &unsafe);
+    if (copyFolder.isEmpty()) {
+        m_run.reportError(error501 + unsafe + rutaSuffix);
+        return false;
+    }
+
+    const QString computerFolder = CopyFolder::join(ruta, m_computerName);
+    for (const QString& folder : {computerFolder, CopyFolder::join(computerFolder, nombre), copyFolder}) {
+        if (!crearCarpeta(folder))
+            return false;
+    }
+
+    const int volumes = qMax(cantVolumenes, 0);
+    const QString destinationArchive = CopyFolder::join(copyFolder, fileName);
+    for (int k = volumes; k >= 0; --k) {
+        const QString source =
+            k == 0 ? localArchivePath : fromPath(zip::volumePath(toPath(localArchivePath), k));
+        const QString destination =
+            k == 0 ? destinationArchive : fromPath(zip::volumePath(toPath(destinationArchive), k));
+        const QString status =
+            QStringLiteral("Transfiriendo Archivo...%1/%2").arg(volumes - k + 1).arg(volumes + 1);
+        if (copiarArchivo(source, destination, status) != FileCopy::Copied)
+            return false;
+        m_run.AgregarAlLog(QStringLiteral("El archivo se copio a ") + destination);
+        if (k > 0 && m_run.CopiaCancelada())
+            return false;
+    }
+    return true;
+}
+
+bool FolderDelivery::crearCarpeta(const QString& folder)
+{
+    std::error_code error;
+    std::filesystem::create_directory(toPath(folder), error);
+    if (error) {
+        logFailure(systemMessage(error), folder);
+        return false;
+    }
+    return true;
+}
+
+FolderDelivery::FileCopy FolderDelivery::copiarArchivo(const QString& source, const QString& destination,
+                                                       const QString& status)
+{
+    QFile input(source);
+    if (!input.open(QIODevice::ReadOnly)) {
+        logFailure(input.errorString(), source);
+        return FileCopy::Failed;
+    }
+    const qint64 sourceSize = input.size();
+
+    UiPort& ui = m_run.ui();
+    int shownPercent = 0;
+    ui.setPartialProgressPercent(shownPercent);
+    ui.setStatusPane(2, status);
+    ui.setProgressMessage(1, status);
+
+    // Replacing means a new file: an old one (or a link standing where the copy goes) is removed, never
+    // written through.
+    const QFileInfo oldInfo(destination);
+    QFile old(destination);
+    if ((oldInfo.exists() || oldInfo.isSymLink()) && !old.remove()) {
+        logFailure(old.errorString(), destination);
+        return FileCopy::Failed;
+    }
+    QFile output(destination);
+    // Unbuffered, so that a full disk shows in the write of the block that did not fit.
+    if (!output.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+        logFailure(output.errorString(), destination);
+        return FileCopy::Failed;
+    }
+
+    std::vector<char> block(BlockSize);
+    qint64 copied = 0;
+    for (;;) {
+        const qint64 read = input.read(block.data(), BlockSize);
+        if (read < 0) {
+            logFailure(input.errorString(), source);
+            return FileCopy::Failed;
+        }
+        if (read == 0)
+            break;
+        // A short write is tried again for the rest, so that a full disk shows with its own message.
+        for (qint64 written = 0; written < read;) {
+            const qint64 now = output.write(block.data() + written, read - written);
+            if (now <= 0) {
+                logFailure(output.errorString(), destination);
+                return FileCopy::Failed;
+            }
+            written += now;
+        }
+        copied += read;
+        ui.processPendingEvents();
+        if (m_run.CopiaCancelada())
+            return FileCopy::Cancelled;
+        const int percent =
+            sourceSize > 0 ? int(roundHalfEven(double(copied) * 100.0 / double(sourceSize))) : 0;
+        if (percent != shownPercent) {
+            shownPercent = percent;
+            ui.setPartialProgressPercent(percent);
+        }
+    }
+
+    input.close();
+    // Some network file systems report a failed write only when the file is closed.
+    output.close();
+    if (output.error() != QFileDevice::NoError) {
+        logFailure(output.errorString(), destination);
+        return FileCopy::Failed;
+    }
+
+    // Whole bytes rather than KB: a copy short by a few bytes is as broken as one short by a block.
+    if (QFileInfo(destination).size() != QFileInfo(source).size())
+        return FileCopy::Failed;
+    return FileCopy::Copied;
+}
+
+void FolderDelivery::logFailure(const QString& systemMessage, const QString& path)
+{
+    // Only the run log: the run follows a false result with its own error box.
+    m_run.AgregarAlLog(QStringLiteral("Error[501] ") + systemMessage + QStringLiteral(", Ruta:") + path);
+}
+
+} // namespace corvellan

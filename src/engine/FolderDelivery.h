@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+namespace corvellan {
+
+class RunContext;
+
+/// Delivery of a run's archive to a local or network folder: the archive and its volumes are copied
+/// block by block into the run's copy folder, so the progress window moves and "Cancelar" is heard.
+class FolderDelivery
+{
+public:
+    FolderDelivery(RunContext& run, QString computerName);
+
+    /// CopiarACarpeta: copies the volumes, last first, and then the archive (the piece with the central
+    /// directory) into `<ruta>/<computer name>/<nombre>/<nroBackup>`. True only when every file was
+    /// copied whole; false when cancelled, when a name is not a plain name, when a folder or file cannot
+    /// be made or written, or when a copy's size differs from its source's. `idBackup` is not read.
+    bool CopiarACarpeta(const QString& idBackup, const QString& nombre, const QString& nroBackup,
+                        const QString& localArchivePath, const QString& ruta, const QString& fileName,
+                        int cantVolumenes);
+
+    static constexpr qint64 BlockSize = 16384;
+
+private:
+    enum class FileCopy
+    {
+        Copied,
+        Cancelled,
+        Failed
+    };
+
+    bool crearCarpeta(const QString& folder);
+    FileCopy copiarArchivo(const QString& source, const QString& destination, const QString& status);
+    /// The run-log line of a failure inside the delivery, in the form of the Ruta failure.
+    void logFailure(const QString& systemMessage, const QString& path);
+
+    RunContext& m_run;
+    QString m_computerName;
+};
+
+} // namespace corvellan

@@ -1,0 +1,33 @@
+#include "zip/ChunkJob.h"
+
+#include "zip/Deflater.h"
+
+#include <zlib.h>
+
+namespace corvellan::zip {
+
+void ChunkJob::run(Deflater& deflater)
+{
+    inputSize = input.size();
+    crc = static_cast<std::uint32_t>(crc32(0, input.data(), static_cast<uInt>(input.size())));
+    bool ok = true;
+    if (deriveKeys)
+        ok = aes->init(*password, salt, &error);
+    if (ok)
+        ok = deflater.compress(input.data(), input.size(), dictionary.data(), dictionary.size(), last,
+                               &output, &error);
+    if (ok && mayStore && output.size() >= input.size()) {
+        stored = true;
+        output.swap(input);
+    }
+    if (ok && sealHere)
+        ok = aes->encrypt(output.data(), output.size(), &error) && aes->finish(&mac, &error);
+    if (!ok && error.empty())
+        error = "compression failed";
+    // Nothing but the output is needed any more; freeing the rest keeps the queue's memory small.
+    std::vector<unsigned char>().swap(input);
+    std::vector<unsigned char>().swap(dictionary);
+    done.store(true, std::memory_order_release);
+}
+
+} // namespace corvellan::zip

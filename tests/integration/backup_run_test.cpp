@@ -1,0 +1,367 @@
+#include "catalogue/CredentialScrambler.h"
+#include "catalogue/MachineSettings.h"
+#include "engine/BackupRun.h"
+#include "engine/CorvellanCore.h"
+#include "process/ProcessState.h"
+#include "support/FakePlatform.h"
+#include "support/RecordingUi.h"
+#include "support/TestFiles.h"
+#include "support/ZipReaders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace corvellan;
+using namespace corvellan::test;
+
+namespace {
+
+std::filesystem::path fsPath(const QString& path)
+{
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+/// The entry a file of the task's folder gets: its path without the root "/".
+ExpectedEntry entryFor(const QString& source)
+{
+    return {source.mid(1).toStdString(), fsPath(source)};
+}
+
+class BackupRunTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        work = path("trabajo");
+        destination = path("destino");
+        sources = path("origen");
+        QDir().mkpath(work);
+        QDir().mkpath(destination);
+        QDir().mkpath(sources);
+        fake.clock.setNow(QDateTime::currentDateTime().addSecs(-3600));
+        fake.hklm.writeValue(MachineSettings::ProgramKey, MachineSettings::DirectorioTrabajo, work);
+        fake.hklm.writeValue(MachineSettings::ProgramKey, MachineSettings::ValorDebug, "3");
+        writeTemplateCatalogue(QDir(work).filePath("Corvellan_base.dll"));
+        state.runMode = RunMode::ApplNormal;
+        state.programVersion = "1.3.0.0";
+        ASSERT_EQ(core.iniciar({}, work), StartupSequence::Outcome::Normal);
+    }
+
+    QString path(const QString& name) const { return QDir(root.path()).filePath(name); }
+
+    QString source(const QString& name, const QByteArray& bytes)
+    {
+        const QString file = QDir(sources).filePath(name);
+        QDir().mkpath(QFileInfo(file).path());
+        writeFile(file, bytes);
+        return file;
+    }
+
+    /// A files-and-folders task storing into the destination folder, with its folder item.
+    void addTask(const QString& id, const QMap<QString, QVariant>& overrides = {})
+    {
+        QMap<QString, QVariant> columns = {
+            {"Id_backup", id},      {"Activado", "0"},    {"Nombre", "Contable"}, {"Programacion", "Diaria"},
+            {"Filename", "copia.zip"}, {"Destino", "1"},   {"Ruta", destination},  {"Encriptar", "0"},
+            {"Incremental", "0"},   {"Num_inc", "-1"},    {"Nro_full", "2"},      {"Ciclo_full", "3"},
+            {"Nro_backup", "1"},    {"Split", "0"},       {"Split_tamano", "0"},  {"Tipo_backup", "FF"},
+            {"Monitorear_hs", 24},  {"ReiniciarAppl", 0},
+        };
+        for (auto it = overrides.begin(); it != overrides.end(); ++it)
+            columns.insert(it.key(), it.value());
+        QStringList marks(columns.size(), "?");
+        ASSERT_TRUE(core.catalogue().exec("INSERT INTO backups (" + columns.keys().join(", ") + ") VALUES ("
+                                              + marks.join(", ") + ")",
+                                          columns.values()));
+        ASSERT_TRUE(core.catalogue().exec(
+            "INSERT INTO filesandfolders (Id_fileandfolder, Id_backup, ArchivoOCarpeta, Path, OpcionesDeCarpeta, "
+            "FiltroDeCarpeta, IncluirSubcarpetas) VALUES (?, ?, 'Carpeta', ?, 'AllFiles', '*.*', '1')",
+            {id.toInt(), id, sources}));
+    }
+
+    QVariant taskValue(const QString& id, const QString& column)
+    {
+        return core.catalogue()
+            .scalar("SELECT " + column + " FROM backups WHERE Id_backup = ?", {id})
+            .value_or(QVariant());
+    }
+
+    int historyRows() { return core.catalogue().scalar("SELECT COUNT(*) FROM historial")->toInt(); }
+
+    QString copyFolder(const QString& nombre, int number) const
+    {
+        return QDir(destination).filePath(QStringLiteral("TESTHOST/%1/%2").arg(nombre).arg(number));
+    }
+
+    bool logHas(const QString& fragment)
+    {
+        for (const QString& line : core.runLog())
+            if (line.contains(fragment))
+                return true;
+        return false;
+    }
+
+    QTemporaryDir root;
+    QString work;
+    QString destination;
+    QString sources;
+    FakePlatform fake;
+    ProcessState state;
+    RecordingUi ui;
+    CorvellanCore core{state, fake.platform(), ui};
+};
+
+TEST_F(BackupRunTest, FolderTaskDeliversItsCopyAndRecordsTheRun)
+{
+    const QString report = source("informe.txt", QByteArray("línea de informe\n").repeated(5000));
+    const QString data = source("sub/datos.bin", QByteArray(70000, '\x01'));
+    source(".oculto", "hidden");
+    addTask("12345678");
+
+    core.EjecutarCopia("12345678");
+
+    const QString copy = QDir(copyFolder("Contable", 1)).filePath("copia.zip");
+    ASSERT_TRUE(QFile::exists(copy)) << core.runLog().join('\n').toStdString();
+    // Hidden files inside a folder are not taken.
+    EXPECT_EQ(checkWithSevenZip(fsPath(copy), {entryFor(report), entryFor(data)}), "");
+
+    EXPECT_EQ(taskValue("12345678", "Nro_backup").toString(), "2");
+    EXPECT_EQ(taskValue("12345678", "Num_inc").toString(), "-1");
+    EXPECT_FALSE(taskValue("12345678", "UltimaTarea").isNull());
+    ASSERT_EQ(historyRows(), 1);
+    auto row = core.catalogue().query("SELECT * FROM historial");
+    ASSERT_TRUE(row->next());
+    EXPECT_EQ(row->value("Tipo").toString(), "Full");
+    EXPECT_EQ(row->value("Nro_backup").toString(), "1");
+    EXPECT_EQ(row->value("Total_archivos").toString(), "2");
+    EXPECT_EQ(row->value("Errores").toString(), "No");
+    EXPECT_EQ(row->value("Nombre_pc").toString(), "TESTHOST");
+    EXPECT_EQ(row->value("Nro_partes").toInt(), 0);
+    EXPECT_EQ(row->value("Duracion").toString(), "00:00:00");
+    EXPECT_EQ(row->value("KBytes_rate").toString(), "1000000");
+
+    EXPECT_EQ(core.runLog().value(0), "Registro de la Copia de Seguridad Id: 12345678");
+    EXPECT_EQ(core.runLog().value(1), "Corvellan v.1.3.0.0");
+    EXPECT_EQ(core.runLog().value(2), QString(79, '-'));
+    EXPECT_TRUE(logHas("]: Inicio Copia de Seguridad Contable...(1)"));
+    EXPECT_TRUE(logHas("]: El archivo se copio a " + copy));
+    // The log files are written before retention, whose report on the not yet existing copy -1 follows.
+    const qsizetype end = core.runLog().indexOf(QRegularExpression("^\\[.*\\]: Fin Copia de Seguridad$"));
+    ASSERT_GT(end, 0);
+    EXPECT_EQ(core.runLog().value(end + 1), "[" + core.runLog().value(end + 1).mid(1, 19) + "]: Error[601] Eliminar Backup, "
+              "No such file or directory, Ruta:" + copyFolder("Contable", -1));
+    const QString logFolder = QDir(work).filePath("Log");
+    EXPECT_EQ(readLines(QDir(logFolder).filePath("12345678.log")), core.runLog().mid(0, end + 1));
+    EXPECT_EQ(readLines(QDir(logFolder).filePath("12345678-1.log")), core.runLog().mid(0, end + 1));
+    EXPECT_TRUE(QDir(work).entryList({"*.z*"}, QDir::Files).isEmpty()) << "temporary archives are swept";
+    EXPECT_FALSE(core.CopiaEnProgreso);
+    EXPECT_EQ(ui.runEvents, (QStringList{"started Contable", "finished"}));
+    EXPECT_EQ(ui.trayIcons.last(), "0");
+}
+
+TEST_F(BackupRunTest, SplitEncryptedTaskDeliversEveryVolume)
+{
+    const QByteArray noise = QByteArray::fromStdString(pseudoRandom(400000, 7));
+    const QString noisy = source("ruido.bin", noise);
+    const QString key = CredentialKeys(fake.hklm).text(CredentialKey::Archivo);
+    addTask("7", {{"Split", "1"}, {"Split_tamano", "100000"}, {"Encriptar", "1"},
+                  {"Llave", Encriptar("llave secreta", key)}});
+
+    core.EjecutarCopia("7");
+
+    const QString folder = copyFolder("Contable", 1);
+    const QStringList volumes = QDir(folder).entryList({"copia.z0*"}, QDir::Files, QDir::Name);
+    ASSERT_EQ(volumes.size(), 4) << core.runLog().join('\n').toStdString();
+    ReaderCheck withKey;
+    withKey.password = "llave secreta";
+    EXPECT_EQ(checkWithSevenZip(fsPath(QDir(folder).filePath("copia.zip")), {entryFor(noisy)}, withKey), "");
+    EXPECT_EQ(core.catalogue().scalar("SELECT Nro_partes FROM historial")->toInt(), 4);
+    // Volumes go last-first and the piece with the central directory last of all.
+    QStringList delivered;
+    for (const QString& line : core.runLog())
+        if (line.contains("El archivo se copio a "))
+            delivered << QFileInfo(line).fileName();
+    EXPECT_EQ(delivered, (QStringList{"copia.z04", "copia.z03", "copia.z02", "copia.z01", "copia.zip"}));
+}
+
+TEST_F(BackupRunTest, IncrementalCycleTakesNewAndChangedFilesOnly)
+{
+    const QString a = source("a.txt", "uno");
+    const QString b = source("b.txt", "dos");
+    auto touch = [&](const QString& file, const QDateTime& when) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
+    };
+    touch(a, fake.clock.now().addSecs(-600));
+    touch(b, fake.clock.now().addSecs(-600));
+    addTask("9", {{"Incremental", "1"}, {"Ciclo_full", "3"}, {"Nro_full", "5"}});
+
+    // Between runs: what changes, and what the next copy must hold.
+    QString c;
+    const QList<std::function<void()>> changes = {
+        [] {},
+        [&] { touch(a, fake.clock.now().addSecs(-1)); },
+        [&] { c = source("c.txt", "nuevo"); touch(c, fake.clock.now().addSecs(-1)); },
+        [&] { touch(b, fake.clock.now().addSecs(-1)); touch(c, fake.clock.now().addSecs(-1)); },
+        [] {},
+    };
+    const QList<QStringList> expectedFiles = {{"a.txt", "b.txt"}, {"a.txt"}, {"c.txt"}, {"b.txt", "c.txt"},
+                                              {"a.txt", "b.txt", "c.txt"}};
+    QStringList kinds;
+    QStringList counters;
+    for (int run = 0; run < changes.size(); ++run) {
+        fake.clock.advance(std::chrono::seconds(60));
+        changes[run]();
+        core.EjecutarCopia("9");
+        auto row = core.catalogue().query("SELECT Tipo, Nro_backup FROM historial ORDER BY Id_historial DESC");
+        ASSERT_TRUE(row->next()) << core.runLog().join('\n').toStdString();
+        kinds << row->value(0).toString();
+        counters << taskValue("9", "Num_inc").toString();
+        std::vector<ExpectedEntry> expected;
+        for (const QString& name : expectedFiles[run])
+            expected.push_back(entryFor(QDir(sources).filePath(name)));
+        EXPECT_EQ(checkWithSevenZip(fsPath(QDir(copyFolder("Contable", run + 1)).filePath("copia.zip")), expected), "")
+            << "copy " << run + 1;
+    }
+    EXPECT_EQ(kinds, (QStringList{"Full", "Incremental", "Incremental", "Incremental", "Full"}));
+    EXPECT_EQ(counters, (QStringList{"0", "1", "2", "3", "0"}));
+}
+
+TEST_F(BackupRunTest, FailedDeliveryRepeatsTheCopyAndTakesItsFilesAgain)
+{
+    const QString a = source("a.txt", "uno");
+    addTask("10", {{"Incremental", "1"}, {"Ciclo_full", "3"}, {"Num_inc", "0"}, {"Ruta", path("no-esta")}});
+    core.EjecutarCopia("10");
+    EXPECT_EQ(taskValue("10", "Num_inc").toString(), "0") << "the decision is repeated next time";
+    EXPECT_EQ(taskValue("10", "Nro_backup").toString(), "1");
+
+    QDir().mkpath(path("no-esta"));
+    fake.clock.advance(std::chrono::seconds(60));
+    core.EjecutarCopia("10");
+    EXPECT_EQ(taskValue("10", "Num_inc").toString(), "1");
+    EXPECT_EQ(checkWithSevenZip(fsPath(QDir(path("no-esta")).filePath("TESTHOST/Contable/1/copia.zip")), {entryFor(a)}),
+              "")
+        << "a file taken by the failed delivery is taken again";
+}
+
+TEST_F(BackupRunTest, RetentionKeepsTheWindowAndTaskDeletionRemovesEveryCopy)
+{
+    source("a.txt", "uno");
+    addTask("11", {{"Nro_full", "2"}});
+    for (int run = 0; run < 4; ++run)
+        core.EjecutarCopia("11");
+    EXPECT_EQ(taskValue("11", "Nro_backup").toString(), "5");
+    QStringList kept = QDir(QDir(destination).filePath("TESTHOST/Contable")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    kept.sort();
+    EXPECT_EQ(kept, (QStringList{"3", "4"}));
+    EXPECT_EQ(historyRows(), 2);
+    EXPECT_FALSE(QFile::exists(QDir(work).filePath("Log/11-2.log")));
+    EXPECT_TRUE(QFile::exists(QDir(work).filePath("Log/11-4.log")));
+
+    ui.answerYes = true;
+    EXPECT_TRUE(core.Eliminar1Click("11"));
+    EXPECT_TRUE(QDir(QDir(destination).filePath("TESTHOST/Contable")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_EQ(historyRows(), 0);
+    EXPECT_TRUE(taskValue("11", "Nombre").isNull());
+}
+
+TEST_F(BackupRunTest, MissingDestinationFailsWithoutUsingUpTheCopyNumber)
+{
+    source("a.txt", "uno");
+    addTask("5", {{"Ruta", path("no-existe")}});
+    core.configuracion().MostrarMensajesDeError = true;
+
+    core.EjecutarCopia("5");
+
+    EXPECT_TRUE(logHas("]: Error[501] "));
+    EXPECT_TRUE(logHas("]: Error[301] No se ha podido copiar el archivo copia.zip a la siguiente ruta " + path("no-existe")));
+    EXPECT_FALSE(QDir(path("no-existe")).exists());
+    EXPECT_EQ(taskValue("5", "Nro_backup").toString(), "1");
+    EXPECT_TRUE(taskValue("5", "UltimaTarea").isNull());
+    EXPECT_EQ(historyRows(), 0);
+    EXPECT_TRUE(QFile::exists(QDir(work).filePath("Log/5.log")));
+    EXPECT_TRUE(ui.trayIcons.last().startsWith("3: Corvellan\nNo se pudo hacer el Backup: \"Contable\""));
+}
+
+TEST_F(BackupRunTest, EmptySelectionRecordsNothingButTheTaskLog)
+{
+    addTask("6");
+    core.EjecutarCopia("6");
+    EXPECT_TRUE(logHas("]: Ningun archivo para hacer la copia de Seguridad."));
+    EXPECT_EQ(taskValue("6", "Nro_backup").toString(), "1");
+    EXPECT_EQ(historyRows(), 0);
+    EXPECT_FALSE(taskValue("6", "UltimaTarea").isNull());
+    EXPECT_TRUE(QFile::exists(QDir(work).filePath("Log/6.log")));
+    EXPECT_FALSE(QFile::exists(QDir(work).filePath("Log/6-1.log")));
+    EXPECT_FALSE(QDir(destination).exists("TESTHOST"));
+}
+
+TEST_F(BackupRunTest, CancelAtAnyPointRecordsAllOrNothing)
+{
+    source("a.txt", QByteArray(300000, 'a'));
+    source("b.txt", QByteArray(300000, 'b'));
+    // The cancel button is pressed while the run lets pending events run, at every point in turn.
+    struct CancellingUi : RecordingUi
+    {
+        CorvellanCore* core = nullptr;
+        int at = 0;
+        int seen = 0;
+        void processPendingEvents() override
+        {
+            if (++seen == at)
+                core->BtnCancelarClick();
+        }
+    };
+    int cancelledRuns = 0;
+    for (int cancelAt = 1; cancelAt <= 80; cancelAt += 3) {
+        const QString id = QString::number(100 + cancelAt);
+        addTask(id, {{QStringLiteral("Nombre"), QVariant("Tarea" + id)}});
+        CancellingUi cancellingUi;
+        ProcessState secondState = state;
+        CorvellanCore second(secondState, fake.platform(), cancellingUi);
+        cancellingUi.core = &second;
+        cancellingUi.at = cancelAt;
+        ASSERT_EQ(second.iniciar({}, work), StartupSequence::Outcome::Normal);
+        second.EjecutarCopia(id);
+        EXPECT_FALSE(second.catalogue().inTransaction()) << cancelAt;
+
+        const bool recorded = taskValue(id, "Nro_backup").toString() == "2";
+        const int rows = core.catalogue().scalar("SELECT COUNT(*) FROM historial WHERE Id_backup = ?", {id})->toInt();
+        EXPECT_EQ(rows, recorded ? 1 : 0) << cancelAt;
+        EXPECT_EQ(QFile::exists(QDir(copyFolder("Tarea" + id, 1)).filePath("copia.zip")) && recorded, recorded)
+            << cancelAt;
+        EXPECT_TRUE(QDir(work).entryList({"*.z*"}, QDir::Files).isEmpty()) << cancelAt;
+        EXPECT_FALSE(second.CopiaEnProgreso);
+        if (!recorded) {
+            ++cancelledRuns;
+            EXPECT_TRUE(taskValue(id, "UltimaTarea").isNull() || second.CopiaCancelada()) << cancelAt;
+        }
+    }
+    EXPECT_GT(cancelledRuns, 10);
+}
+
+TEST_F(BackupRunTest, UnsafeTaskNamesNeverWriteOutsideTheDestination)
+{
+    source("a.txt", "uno");
+    const QStringList names = {"..", "a/b", "", "   ", "../../fuera"};
+    int id = 20;
+    for (const QString& nombre : names) {
+        const QString taskId = QString::number(id++);
+        addTask(taskId, {{"Nombre", nombre}});
+        core.EjecutarCopia(taskId);
+        EXPECT_TRUE(logHas("Error[301]")) << nombre.toStdString();
+        EXPECT_EQ(taskValue(taskId, "Nro_backup").toString(), "1");
+    }
+    QStringList outside = QDir(root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    outside.sort();
+    EXPECT_EQ(outside, (QStringList{"destino", "origen", "trabajo"}));
+    EXPECT_TRUE(QDir(QDir(destination).filePath("TESTHOST")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,357 @@
+// The writer through its API: what it refuses, what it reports, how it cleans up, and what it guarantees
+// that the command line cannot show (rollback of a source failing half-way, cancellation, fixed salts).
+#include "support/ZipInspector.h"
+#include "support/ZipReaders.h"
+#include "zip/ZipWriter.h"
+
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <filesystem>
+#include <set>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+using namespace corvellan::test;
+using namespace corvellan::zip;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct WriterRun
+{
+    bool added = false;
+    bool closed = false;
+    std::string error;
+    bool cancelled = false;
+    std::uint64_t entries = 0;
+    std::vector<FileFailure> failures;
+    std::vector<std::string> stored;
+    std::vector<int> progress;
+};
+
+/// One whole run, create to close, noting every callback.
+WriterRun writeArchive(const fs::path& archive, const std::vector<SourceFile>& files,
+                       const WriterOptions& options,
+                       const std::function<bool(const WriterRun&)>& cancelWhen = {})
+{
+    WriterRun run;
+    ZipWriter writer;
+    writer.onFileFailure = [&run](const FileFailure& failure) { run.failures.push_back(failure); };
+    writer.onFileStored = [&run](const SourceFile& file) { run.stored.push_back(file.entryName); };
+    writer.onOverallProgress = [&run](int percent) { run.progress.push_back(percent); };
+    writer.isCancelled = [&] { return cancelWhen && cancelWhen(run); };
+    if (!writer.create(archive, options, &run.error))
+        return run;
+    run.added = writer.addFiles(files, &run.error);
+    run.cancelled = writer.wasCancelled();
+    run.entries = writer.entryCount();
+    if (run.added)
+        run.closed = writer.close(&run.error);
+    return run;
+}
+
+std::set<std::string> filesIn(const fs::path& dir)
+{
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+class ZipWriterTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        fs::create_directories(sources());
+        fs::create_directories(output());
+    }
+
+    fs::path sources() const { return fs::path(m_dir.path().toStdString()) / "src"; }
+    fs::path output() const { return fs::path(m_dir.path().toStdString()) / "out"; }
+    fs::path archive() const { return output() / "copia.zip"; }
+
+    /// A source file the archive is expected to hold under `entryName`.
+    SourceFile addSource(const std::string& entryName, const std::string& bytes)
+    {
+        const fs::path file = sources() / entryName;
+        fs::create_directories(file.parent_path());
+        EXPECT_TRUE(writeBytes(file, bytes));
+        m_expected.push_back({entryName, file});
+        return {file, entryName};
+    }
+
+    QTemporaryDir m_dir;
+    std::vector<ExpectedEntry> m_expected;
+};
+
+TEST_F(ZipWriterTest, UnsafeEntryNamesAreNeverWritten)
+{
+    const fs::path file = sources() / "data.txt";
+    ASSERT_TRUE(writeBytes(file, "data\n"));
+    std::vector<SourceFile> files;
+    for (const char* name :
+         {"", "/etc/passwd", "../escape.txt", "a/../../b.txt", "a/..", "folder/", "a\\..\\b.txt"})
+        files.push_back({file, name});
+    files.push_back(addSource("ok/name.txt", "fine\n"));
+
+    const WriterRun run = writeArchive(archive(), files, {});
+    ASSERT_TRUE(run.added && run.closed) << run.error;
+    ASSERT_EQ(run.failures.size(), files.size() - 1);
+    for (std::size_t i = 0; i + 1 < files.size(); ++i) {
+        EXPECT_EQ(run.failures[i].file.entryName, files[i].entryName);
+        EXPECT_EQ(run.failures[i].code, UnsafeEntryName);
+        EXPECT_EQ(run.failures[i].systemError, 0);
+    }
+    EXPECT_EQ(run.entries, 1u);
+    EXPECT_EQ(checkWithAllReaders(archive(), m_expected), "");
+}
+
+TEST_F(ZipWriterTest, SourcesThatCannotBeReadAreSkippedAndReported)
+{
+    const fs::path fifo = sources() / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_directories(sources() / "folder");
+    const std::vector<SourceFile> files = {
+        addSource("first.txt", pseudoText(5000, 1)),  {fifo, "pipe"},
+        {sources() / "vanished.txt", "vanished.txt"}, {sources() / "folder", "folder"},
+        addSource("last.txt", pseudoText(7000, 2)),
+    };
+
+    const WriterRun run = writeArchive(archive(), files, {});
+    ASSERT_TRUE(run.added && run.closed) << run.error;
+    ASSERT_EQ(run.failures.size(), 3u);
+    EXPECT_EQ(run.failures[0].file.entryName, "pipe");
+    EXPECT_EQ(run.failures[0].code, NotARegularFile);
+    EXPECT_EQ(run.failures[1].file.entryName, "vanished.txt");
+    EXPECT_EQ(run.failures[1].code, OpenFailed);
+    EXPECT_EQ(run.failures[1].systemError, ENOENT);
+    EXPECT_NE(run.failures[1].message.find("vanished.txt"), std::string::npos) << run.failures[1].message;
+    EXPECT_EQ(run.failures[2].code, NotARegularFile);
+    EXPECT_EQ(run.stored, (std::vector<std::string>{"first.txt", "last.txt"}));
+    ASSERT_FALSE(run.progress.empty());
+    EXPECT_EQ(run.progress.back(), 100);
+    EXPECT_EQ(checkWithAllReaders(archive(), m_expected), "");
+}
+
+struct HalfWayCase
+{
+    std::uint64_t volumeSize;
+    const char* password;
+};
+
+void PrintTo(const HalfWayCase& c, std::ostream* out)
+{
+    *out << (c.volumeSize ? "split" : "one file") << (*c.password ? ", encrypted" : "");
+}
+
+class ZipWriterHalfWayTest : public ZipWriterTest, public ::testing::WithParamInterface<HalfWayCase>
+{
+};
+
+// A source whose reads start failing after part of it is already in the archive (across many volumes
+// when split: the failure comes well past what the writer reads ahead) must leave no trace: the entries
+// around it read back, no stray volume is left.
+TEST_P(ZipWriterHalfWayTest, SourceFailingHalfWayLeavesNoTrace)
+{
+    const HalfWayCase c = GetParam();
+    const fs::path bad = sources() / "bad.bin";
+    ASSERT_TRUE(writeBytes(bad, pseudoRandom(12 * 1024 * 1024, 3)));
+    const std::vector<SourceFile> files = {
+        addSource("before.txt", pseudoText(200 * 1024, 4)),
+        {bad, "bad.bin"},
+        addSource("after.txt", pseudoText(300 * 1024, 5)),
+    };
+    WriterOptions options;
+    options.volumeSize = c.volumeSize;
+    options.password = c.password;
+    options.readFault = [bad](const fs::path& file, std::uint64_t offset) {
+        return file == bad && offset >= 9 * 1024 * 1024 ? EIO : 0;
+    };
+
+    const WriterRun run = writeArchive(archive(), files, options);
+    ASSERT_TRUE(run.added && run.closed) << run.error;
+    ASSERT_EQ(run.failures.size(), 1u);
+    EXPECT_EQ(run.failures[0].file.entryName, "bad.bin");
+    EXPECT_EQ(run.failures[0].code, ReadFailed);
+    EXPECT_EQ(run.failures[0].systemError, EIO);
+    EXPECT_EQ(run.stored, (std::vector<std::string>{"before.txt", "after.txt"}));
+
+    const ReaderCheck check{.password = c.password};
+    if (c.volumeSize == 0) {
+        EXPECT_EQ(checkWithAllReaders(archive(), m_expected, check), "");
+        EXPECT_LT(fs::file_size(archive()), 400u * 1024);
+        return;
+    }
+    EXPECT_EQ(checkWithSevenZip(archive(), m_expected, check), "");
+    std::set<std::string> expectedFiles{"copia.zip"};
+    for (int number = 1; fs::exists(volumePath(archive(), number)); ++number)
+        expectedFiles.insert(volumePath(archive(), number).filename().string());
+    EXPECT_EQ(filesIn(output()), expectedFiles);
+    EXPECT_LT(expectedFiles.size(), 8u);
+}
+
+INSTANTIATE_TEST_SUITE_P(OneFileAndSplit, ZipWriterHalfWayTest,
+                         ::testing::Values(HalfWayCase{0, ""}, HalfWayCase{64 * 1024, ""},
+                                           HalfWayCase{64 * 1024, "clave"}));
+
+class ZipWriterCancelTest : public ZipWriterTest, public ::testing::WithParamInterface<std::uint64_t>
+{
+};
+
+TEST_P(ZipWriterCancelTest, CancellingRemovesTheArchiveAndEveryVolume)
+{
+    const std::vector<SourceFile> files = {
+        addSource("noise.bin", pseudoRandom(3 * 1024 * 1024, 6)),
+        addSource("text.log", pseudoText(2 * 1024 * 1024, 7)),
+    };
+    WriterOptions options;
+    options.volumeSize = GetParam();
+    const WriterRun run = writeArchive(archive(), files, options, [](const WriterRun& sofar) {
+        return !sofar.progress.empty() && sofar.progress.back() >= 40;
+    });
+    EXPECT_FALSE(run.added);
+    EXPECT_TRUE(run.cancelled);
+    ASSERT_FALSE(run.progress.empty());
+    EXPECT_LT(run.progress.back(), 100);
+    EXPECT_EQ(filesIn(output()), std::set<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(OneFileAndSplit, ZipWriterCancelTest, ::testing::Values(0, 64 * 1024));
+
+TEST_F(ZipWriterTest, ProgressMovesEvenForEmptyFilesAndEntriesAreReportedInOrder)
+{
+    std::vector<SourceFile> files;
+    std::vector<std::string> names;
+    for (int i = 0; i < 300; ++i) {
+        files.push_back(addSource("empty/" + std::to_string(i), ""));
+        names.push_back(files.back().entryName);
+    }
+    const WriterRun run = writeArchive(archive(), files, {});
+    ASSERT_TRUE(run.added && run.closed) << run.error;
+    EXPECT_EQ(run.stored, names);
+    EXPECT_EQ(run.entries, 300u);
+    ASSERT_GT(run.progress.size(), 50u);
+    EXPECT_TRUE(std::is_sorted(run.progress.begin(), run.progress.end()));
+    EXPECT_EQ(run.progress.back(), 100);
+    EXPECT_EQ(checkWithAllReaders(archive(), m_expected), "");
+}
+
+TEST_F(ZipWriterTest, EncryptedArchivesAreIdenticalForAnyThreadCountOnceTheSaltIsFixed)
+{
+    std::vector<SourceFile> files = {
+        addSource("large.log", pseudoText(2 * 1024 * 1024, 8)),
+        addSource("noise.bin", pseudoRandom(700 * 1024, 9)),
+        addSource("tiny.txt", "tiny"),
+        addSource("empty", ""),
+    };
+    for (int i = 0; i < 50; ++i)
+        files.push_back(addSource("many/" + std::to_string(i) + ".txt",
+                                  pseudoText(static_cast<std::size_t>(i * 97), 10 + i)));
+
+    std::string first;
+    for (const int threads : {1, 2, 4}) {
+        WriterOptions options;
+        options.password = "misma clave";
+        options.threads = threads;
+        unsigned char counter = 0;
+        options.saltSource = [&counter](unsigned char* salt, std::size_t size) {
+            for (std::size_t i = 0; i < size; ++i)
+                salt[i] = static_cast<unsigned char>(counter + i);
+            ++counter;
+        };
+        const fs::path file = output() / ("j" + std::to_string(threads) + ".zip");
+        const WriterRun run = writeArchive(file, files, options);
+        ASSERT_TRUE(run.added && run.closed) << run.error;
+        const std::string bytes = readBytes(file);
+        if (first.empty())
+            first = bytes;
+        else
+            EXPECT_TRUE(bytes == first) << threads << " threads differ from one";
+    }
+    EXPECT_EQ(checkWithSevenZip(output() / "j2.zip", m_expected, {.password = "misma clave"}), "");
+
+    // Without the test hook every entry draws its own salt: two runs never match, and no salt repeats
+    // (a repeated salt would repeat the key stream).
+    WriterOptions options;
+    options.password = "misma clave";
+    ASSERT_TRUE(writeArchive(output() / "a.zip", files, options).closed);
+    ASSERT_TRUE(writeArchive(output() / "b.zip", files, options).closed);
+    EXPECT_FALSE(readBytes(output() / "a.zip") == readBytes(output() / "b.zip"));
+    const std::string bytes = readBytes(output() / "a.zip");
+    std::set<std::string> salts;
+    const ZipInspection inspection = inspectZip(output() / "a.zip");
+    for (const InspectedEntry& entry : inspection.entries)
+        salts.insert(bytes.substr(entry.dataOffset, 16));
+    EXPECT_EQ(salts.size(), files.size());
+}
+
+TEST_F(ZipWriterTest, MoreThan65535EntriesTakeTheZip64CountOnly)
+{
+    const fs::path file = sources() / "line.txt";
+    ASSERT_TRUE(writeBytes(file, "una línea\n"));
+    std::vector<SourceFile> files;
+    for (int i = 0; i < 70000; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "d%03d/f%05d.txt", i / 500, i);
+        files.push_back({file, name});
+        m_expected.push_back({name, file});
+    }
+    const WriterRun run = writeArchive(archive(), files, {});
+    ASSERT_TRUE(run.added && run.closed) << run.error;
+
+    const ZipInspection inspection = inspectZip(archive());
+    ASSERT_EQ(inspection.error, "");
+    EXPECT_TRUE(inspection.zip64End);
+    EXPECT_EQ(inspection.totalEntries, 70000u);
+    for (const InspectedEntry& entry : inspection.entries)
+        ASSERT_FALSE(entry.hasExtra(0x0001)) << entry.name;
+    EXPECT_EQ(checkWithAllReaders(archive(), m_expected), "");
+}
+
+TEST_F(ZipWriterTest, SplitArchivesRefuseWhatWouldNeedZip64AndStayUsable)
+{
+    WriterOptions options;
+    options.volumeSize = 1024 * 1024;
+    ZipWriter writer;
+    std::string error;
+    ASSERT_TRUE(writer.create(archive(), options, &error)) << error;
+    ASSERT_TRUE(writer.addFiles({addSource("kept.txt", pseudoText(3000, 11))}, &error)) << error;
+
+    const fs::path line = sources() / "line.txt";
+    ASSERT_TRUE(writeBytes(line, "x"));
+    std::vector<SourceFile> tooMany(65535, SourceFile{line, "many.txt"});
+    EXPECT_FALSE(writer.addFiles(tooMany, &error));
+    EXPECT_NE(error.find("ZIP64"), std::string::npos) << error;
+
+    const fs::path huge = sources() / "huge.img";
+    ASSERT_TRUE(writeBytes(huge, ""));
+    ASSERT_EQ(::truncate(huge.c_str(), 5LL << 30), 0);
+    error.clear();
+    EXPECT_FALSE(writer.addFiles({{huge, "huge.img"}}, &error));
+    EXPECT_NE(error.find("ZIP64"), std::string::npos) << error;
+
+    EXPECT_EQ(writer.entryCount(), 1u);
+    ASSERT_TRUE(writer.close(&error)) << error;
+    EXPECT_EQ(checkWithSevenZip(archive(), m_expected), "");
+}
+
+// A split archive that fits in its first volume still begins with the spanning signature; every reader
+// must take it as the plain archive it is.
+TEST_F(ZipWriterTest, SplitArchiveOfOneVolumeReadsInEveryReader)
+{
+    WriterOptions options;
+    options.volumeSize = 10 * 1024 * 1024;
+    const WriterRun run = writeArchive(
+        archive(), {addSource("a.txt", pseudoText(10000, 12)), addSource("b/c.bin", pseudoRandom(5000, 13))},
+        options);
+    ASSERT_TRUE(run.added && run.closed) << run.error;
+    EXPECT_EQ(filesIn(output()), std::set<std::string>{"copia.zip"});
+    EXPECT_EQ(checkWithAllReaders(archive(), m_expected), "");
+}
+
+} // namespace
