@@ -1,9 +1,9 @@
 // Every encrypted entry derives its own keys with 1000 rounds of PBKDF2, which through OpenSSL's generic
 // PBKDF2 costs about 1.5 ms: with thousands of small files that would be most of the run. Each round
 // only hashes one padded 20-byte block under two fixed HMAC states, so this file keeps those states and
-// runs the bare SHA-1 block function. On CPUs with the SHA extensions it runs two of the four output
-// blocks side by side in SSE registers (two chains hide the latency of the SHA instructions; more spill
-// out of the 16 registers they can use), about three times faster than OpenSSL's block function.
+// runs the bare SHA-1 block function. On CPUs with the SHA extensions it runs the four output blocks
+// side by side in SSE registers, two at a time (two chains fit the 16 registers the SHA instructions can
+// use; the next pair overlaps them out of order), about three times faster than OpenSSL's block function.
 // That block function, deprecated in OpenSSL 3 for general use, is the path for the other CPUs.
 #define OPENSSL_SUPPRESS_DEPRECATED
 
@@ -115,7 +115,9 @@ void laterRoundsPortable(const HmacStates& states, unsigned char* u, int iterati
 
 #ifdef CORVELLAN_SHA_EXTENSIONS
 
-constexpr int Lanes = 2;
+/// Blocks derived side by side, and how many of them one compression step holds in registers.
+constexpr int Lanes = 4;
+constexpr int Pair = 2;
 
 /// A SHA-1 state as the SHA instructions hold it: A..D in one register (A highest), E in the top lane.
 struct ShaState
@@ -143,18 +145,18 @@ ShaState toShaState(const unsigned char* digest)
     return {_mm_set_epi32(word(0), word(1), word(2), word(3)), _mm_set_epi32(word(4), 0, 0, 0)};
 }
 
-/// One SHA-1 block per lane: the padded digest in `message` hashed on from `start`. The message schedule
-/// is rolled through four registers per lane so that both lanes stay in registers.
+/// One SHA-1 block for each of a pair of lanes: the padded digest in `state` hashed on from `start`. The
+/// message schedule is rolled through four registers per lane so that both lanes stay in registers.
 __attribute__((target("sha,sse4.1"), always_inline)) inline void compressLanes(const ShaState* start,
                                                                                ShaState* state)
 {
     const __m128i topLane = _mm_set_epi32(-1, 0, 0, 0);
     const __m128i padding = _mm_set_epi32(0, static_cast<int>(0x80000000u), 0, 0);
     const __m128i length = _mm_set_epi32(0, 0, 0, static_cast<int>(PaddedBits));
-    __m128i w[Lanes][4];
-    __m128i abcd[Lanes];
-    __m128i previous[Lanes];
-    for (int l = 0; l < Lanes; ++l) {
+    __m128i w[Pair][4];
+    __m128i abcd[Pair];
+    __m128i previous[Pair];
+    for (int l = 0; l < Pair; ++l) {
         w[l][0] = state[l].abcd;
         w[l][1] = _mm_or_si128(_mm_and_si128(state[l].e, topLane), padding);
         w[l][2] = _mm_setzero_si128();
@@ -164,7 +166,7 @@ __attribute__((target("sha,sse4.1"), always_inline)) inline void compressLanes(c
 #pragma GCC unroll 20
     for (int i = 0; i < 20; ++i) {
 #pragma GCC unroll 2
-        for (int l = 0; l < Lanes; ++l) {
+        for (int l = 0; l < Pair; ++l) {
             const __m128i e =
                 i == 0 ? _mm_add_epi32(start[l].e, w[l][0]) : _mm_sha1nexte_epu32(previous[l], w[l][i % 4]);
             previous[l] = abcd[l];
@@ -190,7 +192,7 @@ __attribute__((target("sha,sse4.1"), always_inline)) inline void compressLanes(c
             }
         }
     }
-    for (int l = 0; l < Lanes; ++l) {
+    for (int l = 0; l < Pair; ++l) {
         state[l].e = _mm_sha1nexte_epu32(previous[l], start[l].e);
         state[l].abcd = _mm_add_epi32(abcd[l], start[l].abcd);
     }
@@ -212,8 +214,10 @@ __attribute__((target("sha,sse4.1"))) void laterRoundsShaLanes(const HmacStates&
         sum[l] = toShaState(result[l]);
     }
     for (int round = 1; round < iterations; ++round) {
-        compressLanes(inner, current);
-        compressLanes(outer, current);
+        for (int l = 0; l < Lanes; l += Pair)
+            compressLanes(inner + l, current + l);
+        for (int l = 0; l < Lanes; l += Pair)
+            compressLanes(outer + l, current + l);
         for (int l = 0; l < Lanes; ++l) {
             sum[l].abcd = _mm_xor_si128(sum[l].abcd, current[l].abcd);
             sum[l].e = _mm_xor_si128(sum[l].e, _mm_and_si128(current[l].e, topLane));
@@ -236,17 +240,18 @@ void deriveWith(bool hardware, std::string_view password, const unsigned char* s
     const HmacStates states = hmacStates(password);
     std::uint32_t index = 1;
     while (outSize > 0) {
-        unsigned char u[2][DigestSize];
-        unsigned char result[2][DigestSize];
+        unsigned char u[4][DigestSize];
+        unsigned char result[4][DigestSize];
         int blocks = 1;
         firstRound(states, salt, saltSize, index, u[0]);
 #ifdef CORVELLAN_SHA_EXTENSIONS
         if (hardware) {
-            // Two blocks at a time; the second is wasted work only when one block is all that is asked.
-            firstRound(states, salt, saltSize, index + 1, u[1]);
+            // Four blocks at a time, which is what the 66 bytes of WinZip AES-256 keys take.
+            for (int b = 1; b < Lanes; ++b)
+                firstRound(states, salt, saltSize, index + static_cast<std::uint32_t>(b), u[b]);
             std::memcpy(result, u, sizeof result);
             laterRoundsShaLanes(states, u, iterations, result);
-            blocks = 2;
+            blocks = Lanes;
         }
 #else
         (void)hardware;
