@@ -1,6 +1,7 @@
 #include "engine/ArchiveStep.h"
 
 #include "engine/Rounding.h"
+#include "engine/NativePath.h"
 #include "engine/RunContext.h"
 #include "engine/UiPort.h"
 #include "remote/TemporaryArchives.h"
@@ -19,19 +20,9 @@ namespace corvellan {
 
 namespace {
 
-std::filesystem::path toPath(const QString& path)
-{
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-}
-
-QString fromPath(const std::filesystem::path& path)
-{
-    return QFile::decodeName(QByteArray::fromStdString(path.string()));
-}
-
 QString volumeWithLetterCase(const QString& archive, int number, bool upper)
 {
-    QString name = fromPath(zip::volumePath(toPath(archive), number));
+    QString name = fromNativePath(zip::volumePath(toNativePath(archive), number));
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     if (dot >= 0 && dot + 1 < name.size())
         name[dot + 1] = upper ? name.at(dot + 1).toUpper() : name.at(dot + 1).toLower();
@@ -67,7 +58,7 @@ bool ArchiveStep::CrearArchivoZip(const FileList& files, const QString& fileName
     const QString path = archivePath(fileName);
 
     zip::ZipWriter writer;
-    bool archiveOpen = writer.create(toPath(path), options);
+    bool archiveOpen = writer.create(toNativePath(path), options);
     if (!archiveOpen)
         m_run.reportError(QStringLiteral("Error al crear el archivo ZIP:") + path);
 
@@ -92,7 +83,7 @@ bool ArchiveStep::CrearArchivoZip(const FileList& files, const QString& fileName
         if (!entry.exists) {
             m_run.AgregarAlLog(QStringLiteral("No existe el archivo: ") + entry.path);
         } else if (entry.backup && !added.contains(entry.path)) {
-            const std::filesystem::path source = toPath(entry.path);
+            const std::filesystem::path source = toNativePath(entry.path);
             const std::string entryName = zip::entryNameFor(source, nameOnly);
             if (entryName.empty()) {
                 m_run.reportError(QStringLiteral("Error al comprimir el archivo:") + entry.path);
@@ -120,7 +111,7 @@ bool ArchiveStep::CrearArchivoZip(const FileList& files, const QString& fileName
         ui.processPendingEvents();
     };
     writer.onFileStored = [this](const zip::SourceFile& file) {
-        m_run.AgregarAlLog(QStringLiteral("Archivo Comprimido: ") + fromPath(file.path));
+        m_run.AgregarAlLog(QStringLiteral("Archivo Comprimido: ") + fromNativePath(file.path));
     };
     writer.onFileFailure = [this](const zip::FileFailure& failure) {
         ++CantArchivosOmitidos;
@@ -129,7 +120,7 @@ bool ArchiveStep::CrearArchivoZip(const FileList& files, const QString& fileName
                               .arg(failure.systemError)
                               .arg(failure.code)
                               .arg(QString::fromStdString(failure.message)) +
-                          fromPath(failure.file.path));
+                          fromNativePath(failure.file.path));
     };
 
     if (archiveOpen) {

@@ -1,6 +1,7 @@
 #include "engine/FolderDelivery.h"
 
 #include "engine/Rounding.h"
+#include "engine/NativePath.h"
 #include "engine/RunContext.h"
 #include "engine/UiPort.h"
 #include "remote/CopyFolder.h"
@@ -17,16 +18,6 @@
 namespace corvellan {
 
 namespace {
-
-std::filesystem::path toPath(const QString& path)
-{
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-}
-
-QString fromPath(const std::filesystem::path& path)
-{
-    return QFile::decodeName(QByteArray::fromStdString(path.string()));
-}
 
 QString systemMessage(const std::error_code& error)
 {
@@ -76,9 +67,9 @@ bool FolderDelivery::CopiarACarpeta(const QString& /*idBackup*/, const QString& 
     const QString destinationArchive = CopyFolder::join(copyFolder, fileName);
     for (int k = volumes; k >= 0; --k) {
         const QString source =
-            k == 0 ? localArchivePath : fromPath(zip::volumePath(toPath(localArchivePath), k));
+            k == 0 ? localArchivePath : fromNativePath(zip::volumePath(toNativePath(localArchivePath), k));
         const QString destination =
-            k == 0 ? destinationArchive : fromPath(zip::volumePath(toPath(destinationArchive), k));
+            k == 0 ? destinationArchive : fromNativePath(zip::volumePath(toNativePath(destinationArchive), k));
         const QString status =
             QStringLiteral("Transfiriendo Archivo...%1/%2").arg(volumes - k + 1).arg(volumes + 1);
         if (copiarArchivo(source, destination, status) != FileCopy::Copied)
@@ -93,7 +84,7 @@ bool FolderDelivery::CopiarACarpeta(const QString& /*idBackup*/, const QString& 
 bool FolderDelivery::crearCarpeta(const QString& folder)
 {
     std::error_code error;
-    std::filesystem::create_directory(toPath(folder), error);
+    std::filesystem::create_directory(toNativePath(folder), error);
     if (error) {
         logFailure(systemMessage(error), folder);
         return false;
