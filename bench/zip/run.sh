@@ -35,38 +35,7 @@ fi
 echo "Making the corpora in $corpus ..." >&2
 rm -rf "$corpus"
 mkdir -p "$corpus/big" "$corpus/tree" "$corpus/out"
-python3 - "$corpus" <<'PY'
-import os, random, sys
-corpus = sys.argv[1]
-rng = random.Random(20240611)
-alphabet = 'abcdefghijklmnopqrstuvwxyz'
-words = [''.join(rng.choice(alphabet) for _ in range(rng.randint(2, 11))) for _ in range(6000)]
-levels = ['INFO', 'WARN', 'DEBUG', 'ERROR', 'TRACE']
-# Log-like lines; picked at random from a pool far larger than deflate's 32 KiB window, so that the text
-# compresses like real text and not like a repeated block.
-pool = []
-for _ in range(250000):
-    pool.append('%04d-%02d-%02d %02d:%02d:%02d.%03d %-5s [%s] %s\n' % (
-        rng.randint(2019, 2025), rng.randint(1, 12), rng.randint(1, 28), rng.randint(0, 23),
-        rng.randint(0, 59), rng.randint(0, 59), rng.randint(0, 999), rng.choice(levels),
-        rng.choice(words), ' '.join(rng.choices(words, k=rng.randint(3, 16)))))
-target = 1 << 30
-with open(os.path.join(corpus, 'big', 'server.log'), 'w') as out:
-    written = 0
-    while written < target:
-        block = ''.join(rng.choices(pool, k=40000))
-        block = block[:target - written]
-        out.write(block)
-        written += len(block)
-sample = ''.join(rng.choices(pool, k=400000)).encode()
-for i in range(20000):
-    folder = os.path.join(corpus, 'tree', 'p%02d' % (i % 25), 'q%02d' % (i // 25 % 40))
-    os.makedirs(folder, exist_ok=True)
-    size = rng.randint(1024, 64 * 1024)
-    start = rng.randint(0, len(sample) - size)
-    with open(os.path.join(folder, 'doc%05d.txt' % i), 'wb') as out:
-        out.write(sample[start:start + size])
-PY
+python3 "$root/bench/make_corpus.py" "$corpus"
 
 # Every tool reads from the page cache, not some from the disk and some not.
 cat "$corpus/big/server.log" > /dev/null
