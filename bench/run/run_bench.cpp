@@ -33,14 +33,15 @@ bool addTask(SqliteDatabase& catalogue, const QString& tree, const QString& dest
 {
     const QString insertTask = QStringLiteral(
         "INSERT INTO backups (Id_backup, Activado, Nombre, Programacion, Filename, Destino, Ruta, Encriptar, "
-        "Incremental, Num_inc, Nro_full, Ciclo_full, Nro_backup, Split, Split_tamano, Tipo_backup, Monitorear_hs, "
-        "ReiniciarAppl) VALUES ('1', '0', 'Banco', 'Diaria', 'copia.zip', '1', ?, '0', '0', '-1', '2', '3', '1', "
+        "Incremental, Num_inc, Nro_full, Ciclo_full, Nro_backup, Split, Split_tamano, Tipo_backup, "
+        "Monitorear_hs, "
+        "ReiniciarAppl) VALUES ('1', '0', 'Banco', 'Diaria', 'copia.zip', '1', ?, '0', '0', '-1', '2', '3', "
+        "'1', "
         "'0', '0', 'FF', 24, 0)");
     const QString insertFolder = QStringLiteral(
         "INSERT INTO filesandfolders (Id_fileandfolder, Id_backup, ArchivoOCarpeta, Path, OpcionesDeCarpeta, "
         "FiltroDeCarpeta, IncluirSubcarpetas) VALUES (1, '1', 'Carpeta', ?, 'AllFiles', '*.*', '1')");
-    return catalogue.exec(insertTask, {destination})
-        && catalogue.exec(insertFolder, {tree});
+    return catalogue.exec(insertTask, {destination}) && catalogue.exec(insertFolder, {tree});
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "catalogue/Identifiers.h"
 #include "engine/ArchiveStep.h"
 #include "engine/CorvellanCore.h"
+#include "engine/ScheduledRuns.h"
 #include "engine/FileLister.h"
 #include "engine/FolderDelivery.h"
 #include "engine/RunArithmetic.h"
@@ -389,8 +390,12 @@ void BackupRun::phaseRecord()
         db.exec(QStringLiteral("UPDATE backups SET UltimaTarea = ? WHERE Id_backup = ?"),
                 {CatalogueDateTime::toStored(m_end), m_task.idBackup});
     if (m_task.activado == QLatin1String("1")) {
-        const std::optional<QDateTime> next = m_core.services().CalcularProximaTarea(m_task.idBackup);
-        if (next)
+        QString error;
+        const std::optional<QDateTime> next =
+            m_core.scheduledRuns().scheduler().nextRunTimes().CalcularProximaTarea(m_task.idBackup, &error);
+        if (!next)
+            trace(1, QStringLiteral("CalcularProximaTarea: ") + error);
+        else
             db.exec(QStringLiteral("UPDATE backups SET ProximaTarea = ? WHERE Id_backup = ?"),
                     {CatalogueDateTime::toStored(*next), m_task.idBackup});
     } else {
@@ -453,8 +458,8 @@ void BackupRun::phaseLogFiles()
 
 void BackupRun::phaseMonitoring()
 {
-    const bool due = !cancelled() && m_core.configuracion().LOG_MonitorearBackup &&
-                     (!m_core.isService() || m_hasContent);
+    const bool due =
+        !cancelled() && m_core.configuracion().LOG_MonitorearBackup && (!m_core.isService() || m_hasContent);
     if (due) {
         UiPort& ui = m_core.ui();
         ui.setStatusPane(2, QStringLiteral("Registrando Backup..."));

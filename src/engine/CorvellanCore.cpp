@@ -5,6 +5,7 @@
 #include "engine/BackupRun.h"
 #include "engine/CopyDeletion.h"
 #include "engine/FileLister.h"
+#include "engine/ScheduledRuns.h"
 #include "platform/HostInfo.h"
 #include "remote/CopyFtpUnavailable.h"
 #include "remote/CopyRetention.h"
@@ -26,7 +27,7 @@ const QString CorvellanCore::RunInProgressMessage =
 CorvellanCore::CorvellanCore(ProcessState& state, Platform& platform, UiPort& ui)
     : m_state(state), m_platform(platform), m_ui(ui), m_trace(state, platform.clock),
       m_errors(state, platform), m_pendingServices(std::make_unique<PendingRunServices>(*this, m_trace)),
-      m_services(m_pendingServices.get())
+      m_services(m_pendingServices.get()), m_scheduled(std::make_unique<ScheduledRuns>(*this))
 {
 }
 
@@ -99,7 +100,13 @@ StartupSequence::Outcome CorvellanCore::iniciar(const QStringList& arguments, co
     ApagadoPendiente = false;
     CerrarPrograma = false;
     InicioManual = false;
-    StartupSequence sequence(m_state, m_platform, m_ui, m_trace, m_errors, m_catalogue, m_settings);
+    StartupSequence::Hooks hooks;
+    hooks.reviewTasks = [this] {
+        m_scheduled->scheduler().setAlarmFilePath(m_state.alarmFilePath);
+        m_scheduled->rebuild(true);
+    };
+    StartupSequence sequence(m_state, m_platform, m_ui, m_trace, m_errors, m_catalogue, m_settings,
+                             std::move(hooks));
     const StartupSequence::Outcome outcome = sequence.run(arguments, programDirectory);
     CopiaEnProgreso = false;
     return outcome;

@@ -20,6 +20,7 @@ class CopyDeletion;
 class CopyFtpDeleter;
 class CopyRetention;
 class FileLister;
+class ScheduledRuns;
 class UiPort;
 struct Platform;
 struct ProcessState;
@@ -74,6 +75,9 @@ public:
     void eliminarCopiasAnteriores(const QString& idBackup, qint64 nroBackup, bool incremental,
                                   const QString& destino);
 
+    /// The scheduler: rebuilds, the alarm check and the schedule texts.
+    ScheduledRuns& scheduledRuns() { return *m_scheduled; }
+
     /// The run log of the last run (RzMemoLog), one entry per line.
     QStringList& runLog() { return m_runLog; }
     /// A line of the run log without its time stamp.
@@ -92,6 +96,8 @@ public:
     bool InicioManual = false;
     bool ApagadoPendiente = false;
     bool ReinicioPendiente = false;
+    /// The power-off / close timer is armed.
+    bool ApagandoOReiniciando = false;
     bool CerrarPrograma = false;
     QString IdCopiaEnCurso;
     void setCopiaCancelada(bool cancelled) { m_copiaCancelada = cancelled; }
@@ -128,6 +134,8 @@ private:
     std::unique_ptr<CopyDeletion> m_deletion;
     std::unique_ptr<PendingRunServices> m_pendingServices;
     RunServices* m_services = nullptr;
+    // Last: it refers to the catalogue, the trace and the run state above.
+    std::unique_ptr<ScheduledRuns> m_scheduled;
 };
 
 } // namespace corvellan

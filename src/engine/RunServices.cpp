@@ -25,11 +25,6 @@ bool PendingRunServices::TransferirPorFTP(const QString&, const QString&, const 
     return false;
 }
 
-std::optional<QDateTime> PendingRunServices::CalcularProximaTarea(const QString&)
-{
-    return std::nullopt;
-}
-
 bool PendingRunServices::EnviarNotificacion(const QString&, const QString&, int, int)
 {
     unavailable(QStringLiteral("Notificación por Email"));

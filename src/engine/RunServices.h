@@ -29,8 +29,8 @@ struct MonitoringRecord
     int monitorearHs = 0;
 };
 
-/// The operations a run calls that live outside the engine: database dumps, the FTP upload, the next
-/// run time, the notification mail, the monitoring report, the power-off timer and the atom sweep.
+/// The operations a run calls that live outside the engine: database dumps, the FTP upload, the
+/// notification mail, the monitoring report, the power-off timer and the atom sweep.
 class RunServices
 {
 public:
@@ -42,8 +42,6 @@ public:
     virtual bool TransferirPorFTP(const QString& idBackup, const QString& nombre, const QString& nroBackup,
                                   const QString& localArchive, const QString& ruta,
                                   const QString& fileName) = 0;
-    /// CalcularProximaTarea: the task's next run; nothing leaves the stored value as it is.
-    virtual std::optional<QDateTime> CalcularProximaTarea(const QString& idBackup) = 0;
     /// EnviarNotificacion: true when the mail was sent.
     virtual bool EnviarNotificacion(const QString& idBackup, const QString& nombre, int status,
                                     int nroBackup) = 0;
@@ -67,7 +65,6 @@ public:
     QString CrearArchivoSQL(const QVariantMap& motordbRow) override;
     bool TransferirPorFTP(const QString& idBackup, const QString& nombre, const QString& nroBackup,
                           const QString& localArchive, const QString& ruta, const QString& fileName) override;
-    std::optional<QDateTime> CalcularProximaTarea(const QString& idBackup) override;
     bool EnviarNotificacion(const QString& idBackup, const QString& nombre, int status,
                             int nroBackup) override;
     bool RegistrarMonitoreo(const MonitoringRecord& record) override;

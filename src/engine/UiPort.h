@@ -35,6 +35,8 @@ public:
     virtual void setOverallProgressParts(int done, int total) = 0;
     /// The tray icon's image (0 idle, 1 running, 2 warning, 3 error) and, when not empty, its hint.
     virtual void setTrayIcon(int image, const QString& hint) = 0;
+    /// The scheduler-state pane: its glyph (17 active, 14 inactive) and hint.
+    virtual void setSchedulerState(int glyph, const QString& hint) = 0;
 };
 
 } // namespace corvellan

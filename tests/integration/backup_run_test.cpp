@@ -3,9 +3,7 @@
 #include "engine/BackupRun.h"
 #include "engine/CorvellanCore.h"
 #include "process/ProcessState.h"
-#include "support/FakePlatform.h"
-#include "support/RecordingUi.h"
-#include "support/TestFiles.h"
+#include "support/CoreFixture.h"
 #include "support/ZipReaders.h"
 
 #include <QDir>
@@ -32,89 +30,7 @@ ExpectedEntry entryFor(const QString& source)
     return {source.mid(1).toStdString(), fsPath(source)};
 }
 
-class BackupRunTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        work = path("trabajo");
-        destination = path("destino");
-        sources = path("origen");
-        QDir().mkpath(work);
-        QDir().mkpath(destination);
-        QDir().mkpath(sources);
-        fake.clock.setNow(QDateTime::currentDateTime().addSecs(-3600));
-        fake.hklm.writeValue(MachineSettings::ProgramKey, MachineSettings::DirectorioTrabajo, work);
-        fake.hklm.writeValue(MachineSettings::ProgramKey, MachineSettings::ValorDebug, "3");
-        writeTemplateCatalogue(QDir(work).filePath("Corvellan_base.dll"));
-        state.runMode = RunMode::ApplNormal;
-        state.programVersion = "1.3.0.0";
-        ASSERT_EQ(core.iniciar({}, work), StartupSequence::Outcome::Normal);
-    }
-
-    QString path(const QString& name) const { return QDir(root.path()).filePath(name); }
-
-    QString source(const QString& name, const QByteArray& bytes)
-    {
-        const QString file = QDir(sources).filePath(name);
-        QDir().mkpath(QFileInfo(file).path());
-        writeFile(file, bytes);
-        return file;
-    }
-
-    /// A files-and-folders task storing into the destination folder, with its folder item.
-    void addTask(const QString& id, const QMap<QString, QVariant>& overrides = {})
-    {
-        QMap<QString, QVariant> columns = {
-            {"Id_backup", id},      {"Activado", "0"},    {"Nombre", "Contable"}, {"Programacion", "Diaria"},
-            {"Filename", "copia.zip"}, {"Destino", "1"},   {"Ruta", destination},  {"Encriptar", "0"},
-            {"Incremental", "0"},   {"Num_inc", "-1"},    {"Nro_full", "2"},      {"Ciclo_full", "3"},
-            {"Nro_backup", "1"},    {"Split", "0"},       {"Split_tamano", "0"},  {"Tipo_backup", "FF"},
-            {"Monitorear_hs", 24},  {"ReiniciarAppl", 0},
-        };
-        for (auto it = overrides.begin(); it != overrides.end(); ++it)
-            columns.insert(it.key(), it.value());
-        QStringList marks(columns.size(), "?");
-        ASSERT_TRUE(core.catalogue().exec("INSERT INTO backups (" + columns.keys().join(", ") + ") VALUES ("
-                                              + marks.join(", ") + ")",
-                                          columns.values()));
-        ASSERT_TRUE(core.catalogue().exec(
-            "INSERT INTO filesandfolders (Id_fileandfolder, Id_backup, ArchivoOCarpeta, Path, OpcionesDeCarpeta, "
-            "FiltroDeCarpeta, IncluirSubcarpetas) VALUES (?, ?, 'Carpeta', ?, 'AllFiles', '*.*', '1')",
-            {id.toInt(), id, sources}));
-    }
-
-    QVariant taskValue(const QString& id, const QString& column)
-    {
-        return core.catalogue()
-            .scalar("SELECT " + column + " FROM backups WHERE Id_backup = ?", {id})
-            .value_or(QVariant());
-    }
-
-    int historyRows() { return core.catalogue().scalar("SELECT COUNT(*) FROM historial")->toInt(); }
-
-    QString copyFolder(const QString& nombre, int number) const
-    {
-        return QDir(destination).filePath(QStringLiteral("TESTHOST/%1/%2").arg(nombre).arg(number));
-    }
-
-    bool logHas(const QString& fragment)
-    {
-        for (const QString& line : core.runLog())
-            if (line.contains(fragment))
-                return true;
-        return false;
-    }
-
-    QTemporaryDir root;
-    QString work;
-    QString destination;
-    QString sources;
-    FakePlatform fake;
-    ProcessState state;
-    RecordingUi ui;
-    CorvellanCore core{state, fake.platform(), ui};
-};
+using BackupRunTest = CoreFixture;
 
 TEST_F(BackupRunTest, FolderTaskDeliversItsCopyAndRecordsTheRun)
 {
@@ -153,8 +69,10 @@ TEST_F(BackupRunTest, FolderTaskDeliversItsCopyAndRecordsTheRun)
     // The log files are written before retention, whose report on the not yet existing copy -1 follows.
     const qsizetype end = core.runLog().indexOf(QRegularExpression("^\\[.*\\]: Fin Copia de Seguridad$"));
     ASSERT_GT(end, 0);
-    EXPECT_EQ(core.runLog().value(end + 1), "[" + core.runLog().value(end + 1).mid(1, 19) + "]: Error[601] Eliminar Backup, "
-              "No such file or directory, Ruta:" + copyFolder("Contable", -1));
+    EXPECT_EQ(core.runLog().value(end + 1), "[" + core.runLog().value(end + 1).mid(1, 19) +
+                                                "]: Error[601] Eliminar Backup, "
+                                                "No such file or directory, Ruta:" +
+                                                copyFolder("Contable", -1));
     const QString logFolder = QDir(work).filePath("Log");
     EXPECT_EQ(readLines(QDir(logFolder).filePath("12345678.log")), core.runLog().mid(0, end + 1));
     EXPECT_EQ(readLines(QDir(logFolder).filePath("12345678-1.log")), core.runLog().mid(0, end + 1));
@@ -169,7 +87,9 @@ TEST_F(BackupRunTest, SplitEncryptedTaskDeliversEveryVolume)
     const QByteArray noise = QByteArray::fromStdString(pseudoRandom(400000, 7));
     const QString noisy = source("ruido.bin", noise);
     const QString key = CredentialKeys(fake.hklm).text(CredentialKey::Archivo);
-    addTask("7", {{"Split", "1"}, {"Split_tamano", "100000"}, {"Encriptar", "1"},
+    addTask("7", {{"Split", "1"},
+                  {"Split_tamano", "100000"},
+                  {"Encriptar", "1"},
                   {"Llave", Encriptar("llave secreta", key)}});
 
     core.EjecutarCopia("7");
@@ -207,26 +127,35 @@ TEST_F(BackupRunTest, IncrementalCycleTakesNewAndChangedFilesOnly)
     const QList<std::function<void()>> changes = {
         [] {},
         [&] { touch(a, fake.clock.now().addSecs(-1)); },
-        [&] { c = source("c.txt", "nuevo"); touch(c, fake.clock.now().addSecs(-1)); },
-        [&] { touch(b, fake.clock.now().addSecs(-1)); touch(c, fake.clock.now().addSecs(-1)); },
+        [&] {
+            c = source("c.txt", "nuevo");
+            touch(c, fake.clock.now().addSecs(-1));
+        },
+        [&] {
+            touch(b, fake.clock.now().addSecs(-1));
+            touch(c, fake.clock.now().addSecs(-1));
+        },
         [] {},
     };
-    const QList<QStringList> expectedFiles = {{"a.txt", "b.txt"}, {"a.txt"}, {"c.txt"}, {"b.txt", "c.txt"},
-                                              {"a.txt", "b.txt", "c.txt"}};
+    const QList<QStringList> expectedFiles = {
+        {"a.txt", "b.txt"}, {"a.txt"}, {"c.txt"}, {"b.txt", "c.txt"}, {"a.txt", "b.txt", "c.txt"}};
     QStringList kinds;
     QStringList counters;
     for (int run = 0; run < changes.size(); ++run) {
         fake.clock.advance(std::chrono::seconds(60));
         changes[run]();
         core.EjecutarCopia("9");
-        auto row = core.catalogue().query("SELECT Tipo, Nro_backup FROM historial ORDER BY Id_historial DESC");
+        auto row =
+            core.catalogue().query("SELECT Tipo, Nro_backup FROM historial ORDER BY Id_historial DESC");
         ASSERT_TRUE(row->next()) << core.runLog().join('\n').toStdString();
         kinds << row->value(0).toString();
         counters << taskValue("9", "Num_inc").toString();
         std::vector<ExpectedEntry> expected;
         for (const QString& name : expectedFiles[run])
             expected.push_back(entryFor(QDir(sources).filePath(name)));
-        EXPECT_EQ(checkWithSevenZip(fsPath(QDir(copyFolder("Contable", run + 1)).filePath("copia.zip")), expected), "")
+        EXPECT_EQ(
+            checkWithSevenZip(fsPath(QDir(copyFolder("Contable", run + 1)).filePath("copia.zip")), expected),
+            "")
             << "copy " << run + 1;
     }
     EXPECT_EQ(kinds, (QStringList{"Full", "Incremental", "Incremental", "Incremental", "Full"}));
@@ -245,7 +174,8 @@ TEST_F(BackupRunTest, FailedDeliveryRepeatsTheCopyAndTakesItsFilesAgain)
     fake.clock.advance(std::chrono::seconds(60));
     core.EjecutarCopia("10");
     EXPECT_EQ(taskValue("10", "Num_inc").toString(), "1");
-    EXPECT_EQ(checkWithSevenZip(fsPath(QDir(path("no-esta")).filePath("TESTHOST/Contable/1/copia.zip")), {entryFor(a)}),
+    EXPECT_EQ(checkWithSevenZip(fsPath(QDir(path("no-esta")).filePath("TESTHOST/Contable/1/copia.zip")),
+                                {entryFor(a)}),
               "")
         << "a file taken by the failed delivery is taken again";
 }
@@ -257,7 +187,8 @@ TEST_F(BackupRunTest, RetentionKeepsTheWindowAndTaskDeletionRemovesEveryCopy)
     for (int run = 0; run < 4; ++run)
         core.EjecutarCopia("11");
     EXPECT_EQ(taskValue("11", "Nro_backup").toString(), "5");
-    QStringList kept = QDir(QDir(destination).filePath("TESTHOST/Contable")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QStringList kept =
+        QDir(QDir(destination).filePath("TESTHOST/Contable")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     kept.sort();
     EXPECT_EQ(kept, (QStringList{"3", "4"}));
     EXPECT_EQ(historyRows(), 2);
@@ -266,7 +197,9 @@ TEST_F(BackupRunTest, RetentionKeepsTheWindowAndTaskDeletionRemovesEveryCopy)
 
     ui.answerYes = true;
     EXPECT_TRUE(core.Eliminar1Click("11"));
-    EXPECT_TRUE(QDir(QDir(destination).filePath("TESTHOST/Contable")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_TRUE(QDir(QDir(destination).filePath("TESTHOST/Contable"))
+                    .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                    .isEmpty());
     EXPECT_EQ(historyRows(), 0);
     EXPECT_TRUE(taskValue("11", "Nombre").isNull());
 }
@@ -280,7 +213,8 @@ TEST_F(BackupRunTest, MissingDestinationFailsWithoutUsingUpTheCopyNumber)
     core.EjecutarCopia("5");
 
     EXPECT_TRUE(logHas("]: Error[501] "));
-    EXPECT_TRUE(logHas("]: Error[301] No se ha podido copiar el archivo copia.zip a la siguiente ruta " + path("no-existe")));
+    EXPECT_TRUE(logHas("]: Error[301] No se ha podido copiar el archivo copia.zip a la siguiente ruta " +
+                       path("no-existe")));
     EXPECT_FALSE(QDir(path("no-existe")).exists());
     EXPECT_EQ(taskValue("5", "Nro_backup").toString(), "1");
     EXPECT_TRUE(taskValue("5", "UltimaTarea").isNull());
@@ -332,9 +266,11 @@ TEST_F(BackupRunTest, CancelAtAnyPointRecordsAllOrNothing)
         EXPECT_FALSE(second.catalogue().inTransaction()) << cancelAt;
 
         const bool recorded = taskValue(id, "Nro_backup").toString() == "2";
-        const int rows = core.catalogue().scalar("SELECT COUNT(*) FROM historial WHERE Id_backup = ?", {id})->toInt();
+        const int rows =
+            core.catalogue().scalar("SELECT COUNT(*) FROM historial WHERE Id_backup = ?", {id})->toInt();
         EXPECT_EQ(rows, recorded ? 1 : 0) << cancelAt;
-        EXPECT_EQ(QFile::exists(QDir(copyFolder("Tarea" + id, 1)).filePath("copia.zip")) && recorded, recorded)
+        EXPECT_EQ(QFile::exists(QDir(copyFolder("Tarea" + id, 1)).filePath("copia.zip")) && recorded,
+                  recorded)
             << cancelAt;
         EXPECT_TRUE(QDir(work).entryList({"*.z*"}, QDir::Files).isEmpty()) << cancelAt;
         EXPECT_FALSE(second.CopiaEnProgreso);
@@ -361,7 +297,9 @@ TEST_F(BackupRunTest, UnsafeTaskNamesNeverWriteOutsideTheDestination)
     QStringList outside = QDir(root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     outside.sort();
     EXPECT_EQ(outside, (QStringList{"destino", "origen", "trabajo"}));
-    EXPECT_TRUE(QDir(QDir(destination).filePath("TESTHOST")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_TRUE(QDir(QDir(destination).filePath("TESTHOST"))
+                    .entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
+                    .isEmpty());
 }
 
 } // namespace

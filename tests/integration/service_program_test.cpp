@@ -18,18 +18,18 @@ using namespace corvellan::test;
 namespace {
 
 const QStringList UpgradeLines = {
-    "Se agrego tabla 1.1 Modif. v.1.2.7.88",          "Se agrego registro 1.2 Modif. v.1.2.7.88",
-    QStringLiteral("Se Leyó 1.3 Modif. v.1.2.7.88"),  QStringLiteral("Se Guardó 1.4 Modif. v.1.2.7.88"),
-    QStringLiteral("Se Leyó 1.5 Modif. v.1.2.7.88"),  "Se agrego tabla 2 Modif. v.1.2.7.88",
-    "Se agrego campo 1.1 Modif. v.1.2.7.89",          "Se modificaron registros 1.2 Modif. v.1.2.7.89",
-    "Se modificaron registros 1.3 Modif. v.1.2.7.89", "Se modificaron registros 1.4 Modif. v.1.2.7.89",
-    "Se modificaron registros 1.5 Modif. v.1.2.7.89", "Se modificaron registros 1.6 Modif. v.1.2.7.89",
-    "Se agrego campo 1.1 Modif. v.1.2.7.93",          "Se agrego campo 1.2 Modif. v.1.2.7.93",
+    "Se agrego tabla 1.1 Modif. v.1.2.7.88",           "Se agrego registro 1.2 Modif. v.1.2.7.88",
+    QStringLiteral("Se Leyó 1.3 Modif. v.1.2.7.88"),   QStringLiteral("Se Guardó 1.4 Modif. v.1.2.7.88"),
+    QStringLiteral("Se Leyó 1.5 Modif. v.1.2.7.88"),   "Se agrego tabla 2 Modif. v.1.2.7.88",
+    "Se agrego campo 1.1 Modif. v.1.2.7.89",           "Se modificaron registros 1.2 Modif. v.1.2.7.89",
+    "Se modificaron registros 1.3 Modif. v.1.2.7.89",  "Se modificaron registros 1.4 Modif. v.1.2.7.89",
+    "Se modificaron registros 1.5 Modif. v.1.2.7.89",  "Se modificaron registros 1.6 Modif. v.1.2.7.89",
+    "Se agrego campo 1.1 Modif. v.1.2.7.93",           "Se agrego campo 1.2 Modif. v.1.2.7.93",
     "Se actualizaron registros 2.1 Modif. v.1.2.7.93", "Se agrego campo 1.1 Modif. v.1.2.7.94",
     "Se actualizaron registros 1.2 Modif. v.1.2.7.94", "Se agrego campo 1.1 Modif. v.1.2.7.95",
     "Se actualizaron registros 1.2 Modif. v.1.2.7.95", "Se agrego campo 1.1 Modif. v.1.2.7.98",
     "Se actualizaron registros 1.2 Modif. v.1.2.7.98", "Se agrego tabla 1 Modif. v.1.2.7.100",
-    "Se agrego campo 1.1 Modif. v.1.2.7.104",         "Se actualizaron registros 1.2 Modif. v.1.2.7.104",
+    "Se agrego campo 1.1 Modif. v.1.2.7.104",          "Se actualizaron registros 1.2 Modif. v.1.2.7.104",
 };
 
 /// Starts the service, waits until its start-up is done (the traced start line with the instance
@@ -55,8 +55,13 @@ TEST(ServiceProgramTest, FirstStartUpgradesTheTemplateAndSigtermEndsIt)
 
     EXPECT_FALSE(QFile::exists(sandbox.file("Corvellan_base.dll")));
     ASSERT_TRUE(QFile::exists(sandbox.file("Corvellan.db3")));
-    const QStringList expected = QStringList{"Inicio del Programa"} + UpgradeLines
-                                 + QStringList{"Inicio del Programa", "Fin del Programa"};
+    // At trace level 5 the review of the tasks lists the (still empty) schedule.
+    const QString rule(29, '#');
+    const QStringList review = {"ReCalcular Todas Las Proximas Tareas", rule, "Listado de Tareas Programadas",
+                                rule, rule};
+    const QStringList expected = QStringList{"Inicio del Programa"} + UpgradeLines +
+                                 QStringList{"Inicio del Programa"} + review +
+                                 QStringList{"Fin del Programa"};
     EXPECT_EQ(sandbox.traceMessages(), expected);
     const QStringList lines = readLines(sandbox.file("BKP.dbg"));
     EXPECT_TRUE(lines.first().contains(" - Serv[]: ")) << "written before the instance number is drawn";
@@ -75,7 +80,8 @@ TEST(ServiceProgramTest, FirstStartUpgradesTheTemplateAndSigtermEndsIt)
     // A second start finds a current catalogue.
     EXPECT_EQ(runUntilStartedThenStop(sandbox, 1), 0);
     const QStringList second = sandbox.traceMessages().mid(expected.size());
-    EXPECT_EQ(second, (QStringList{"Inicio del Programa", "Inicio del Programa", "Fin del Programa"}));
+    EXPECT_EQ(second, (QStringList{"Inicio del Programa", "Inicio del Programa"} + review +
+                       QStringList{"Fin del Programa"}));
 }
 
 TEST(ServiceProgramTest, LegacySettingsFileIsImportedOnTheFirstStartAndRenamed)
@@ -84,9 +90,9 @@ TEST(ServiceProgramTest, LegacySettingsFileIsImportedOnTheFirstStartAndRenamed)
     sandbox.writeMachineSettings(1);
     sandbox.copyTemplate();
     const QString password = QStringLiteral("secreto");
-    const QByteArray ini = "[SMTP]\r\nServidorSMTP=correo.example.org\r\nPuertoSTMP=465\r\nPassSMTP="
-                           + Encriptar(password, CredentialKeys::builtInText(CredentialKey::Correo)).toUtf8()
-                           + "\r\n[GENERAL]\r\nEjecutarMinimizado=1\r\n[LOG]\r\nAnexarAlEmail=0\r\n";
+    const QByteArray ini = "[SMTP]\r\nServidorSMTP=correo.example.org\r\nPuertoSTMP=465\r\nPassSMTP=" +
+                           Encriptar(password, CredentialKeys::builtInText(CredentialKey::Correo)).toUtf8() +
+                           "\r\n[GENERAL]\r\nEjecutarMinimizado=1\r\n[LOG]\r\nAnexarAlEmail=0\r\n";
     ASSERT_TRUE(writeFile(sandbox.file("cvbackup.ini"), ini));
 
     EXPECT_EQ(runUntilStartedThenStop(sandbox, 0), 0);
@@ -168,10 +174,10 @@ TEST(ServiceProgramTest, CatalogueItMayNotWriteIsRefusedAndLeftUnchanged)
     sandbox.writeMachineSettings(0);
     sandbox.copyTemplate();
     ASSERT_TRUE(QFile::rename(sandbox.file("Corvellan_base.dll"), sandbox.file("Corvellan.db3")));
-    QFile::setPermissions(sandbox.file("Corvellan.db3"), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                             | QFileDevice::ReadGroup | QFileDevice::ReadOther);
-    QFile::setPermissions(sandbox.hklmPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                  | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    QFile::setPermissions(sandbox.file("Corvellan.db3"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                             QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    QFile::setPermissions(sandbox.hklmPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ReadGroup | QFileDevice::ReadOther);
     const QByteArray before = readFile(sandbox.file("Corvellan.db3"));
 
     QProcess service;

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 namespace corvellan::test {
 
 /// A headless UI port that records what would have been shown, in order.
@@ -18,12 +20,21 @@ public:
         boxes << QStringLiteral("fatal: ") + message;
     }
     void showError(const QString& message) override { boxes << QStringLiteral("error: ") + message; }
-    void showInformation(const QString& message) override { boxes << QStringLiteral("information: ") + message; }
-    void processPendingEvents() override { ++pendingEventRuns; }
+    void showInformation(const QString& message) override
+    {
+        boxes << QStringLiteral("information: ") + message;
+    }
+    void processPendingEvents() override
+    {
+        ++pendingEventRuns;
+        if (onPendingEvents)
+            onPendingEvents();
+    }
     void closeMainWindow() override { ++closeRequests; }
     void setStatusPane(int pane, const QString& text, const QString& hint) override
     {
-        statusPanes << QStringLiteral("%1: %2").arg(pane).arg(text) + (hint.isEmpty() ? QString() : " [" + hint + "]");
+        statusPanes << QStringLiteral("%1: %2").arg(pane).arg(text) +
+                           (hint.isEmpty() ? QString() : " [" + hint + "]");
     }
     void setProgressMessage(int line, const QString& text) override
     {
@@ -39,7 +50,14 @@ public:
         runEvents << QStringLiteral("started %1%2").arg(taskName, showProgressWindow ? " shown" : "");
     }
     void runFinished() override { runEvents << QStringLiteral("finished"); }
-    void setOverallProgressParts(int done, int total) override { overallParts << QStringLiteral("%1/%2").arg(done).arg(total); }
+    void setOverallProgressParts(int done, int total) override
+    {
+        overallParts << QStringLiteral("%1/%2").arg(done).arg(total);
+    }
+    void setSchedulerState(int glyph, const QString& hint) override
+    {
+        schedulerStates << QString::number(glyph) + QLatin1Char(' ') + hint;
+    }
     void setTrayIcon(int image, const QString& hint) override
     {
         trayIcons << QString::number(image) + (hint.isEmpty() ? QString() : ": " + hint);
@@ -67,7 +85,11 @@ public:
     QStringList overallParts;
     /// "image" or "image: hint".
     QStringList trayIcons;
+    /// "glyph hint" of the scheduler-state pane.
+    QStringList schedulerStates;
     int pendingEventRuns = 0;
+    /// Runs where the event loop would let timers fire, for example in the middle of a run.
+    std::function<void()> onPendingEvents;
     /// The answer to every confirmation box.
     bool answerYes = true;
     int closeRequests = 0;

@@ -1,6 +1,7 @@
 #include "app/service/ServiceProgram.h"
 
 #include "engine/CorvellanCore.h"
+#include "engine/ScheduledRuns.h"
 #include "engine/UiPort.h"
 #include "platform/EventLog.h"
 #include "platform/linux/LinuxPlatform.h"
@@ -36,10 +37,7 @@ void printToTerminal(const QString& text)
 class GuardedApplication : public QCoreApplication
 {
 public:
-    GuardedApplication(int& argc, char** argv)
-        : QCoreApplication(argc, argv)
-    {
-    }
+    GuardedApplication(int& argc, char** argv) : QCoreApplication(argc, argv) {}
     void setErrorHandler(ErrorHandler* handler) { m_handler = handler; }
     bool notify(QObject* receiver, QEvent* event) override
     {
@@ -57,11 +55,7 @@ private:
 class HeadlessUi : public UiPort
 {
 public:
-    HeadlessUi(EventLog& log, bool echo)
-        : m_log(log)
-        , m_echo(echo)
-    {
-    }
+    HeadlessUi(EventLog& log, bool echo) : m_log(log), m_echo(echo) {}
     void setSplashText(const QString&) override {}
     void showFatalError(const QString& message, const QString& detail) override
     {
@@ -79,6 +73,7 @@ public:
     void runFinished() override {}
     void setOverallProgressParts(int, int) override {}
     void setTrayIcon(int, const QString&) override {}
+    void setSchedulerState(int, const QString&) override {}
     // Nobody can answer on a headless service: questions get No, so nothing is deleted unasked.
     bool askYesNo(const QString& question) override
     {
@@ -121,8 +116,12 @@ ServiceProgram::Switches ServiceProgram::parseSwitches(const QStringList& argume
 {
     Switches switches;
     for (const QString& argument : arguments) {
-        const bool isSwitch = argument.startsWith(QLatin1Char('/')) || argument.startsWith(QLatin1Char('-'));
-        const QString name = isSwitch ? argument.mid(1).toUpper() : QString();
+        // "/X" and "-X" as on Windows, and "--x" as Linux programs are used to.
+        const qsizetype prefix =
+            argument.startsWith(QLatin1String("--"))                                         ? 2
+            : argument.startsWith(QLatin1Char('/')) || argument.startsWith(QLatin1Char('-')) ? 1
+                                                                                             : 0;
+        const QString name = prefix > 0 ? argument.mid(prefix).toUpper() : QString();
         if (name == QLatin1String("INSTALL"))
             switches.install = true;
         else if (name == QLatin1String("UNINSTALL"))
@@ -150,19 +149,22 @@ int ServiceProgram::run(int argc, char** argv)
 
     const Switches switches = parseSwitches(app.arguments().mid(1));
     if (!switches.unknown.isEmpty()) {
-        printToTerminal(QStringLiteral("CorvellanSvc: unknown argument: ") + switches.unknown.join(QLatin1Char(' ')));
+        printToTerminal(QStringLiteral("CorvellanSvc: unknown argument: ") +
+                        switches.unknown.join(QLatin1Char(' ')));
         return 2;
     }
     if (switches.install || switches.uninstall) {
-        const QString message = QStringLiteral("CorvellanSvc: installing and removing the service is not available in "
-                                               "this build yet.");
+        const QString message =
+            QStringLiteral("CorvellanSvc: installing and removing the service is not available in "
+                           "this build yet.");
         platform.eventLog.error(message);
         printToTerminal(message);
         return 2;
     }
     if (!switches.foreground && !startedBySystemd()) {
-        const QString message = QStringLiteral("CorvellanSvc must be started by systemd as the service FServicioBKP "
-                                               "(or with /FOREGROUND in a terminal).");
+        const QString message =
+            QStringLiteral("CorvellanSvc must be started by systemd as the service FServicioBKP "
+                           "(or with /FOREGROUND in a terminal).");
         platform.eventLog.error(message);
         printToTerminal(message);
         return 1;
@@ -203,8 +205,10 @@ int ServiceProgram::run(int argc, char** argv)
     QObject::connect(&stopWhenIdle, &QTimer::timeout, stopWhenNoRun);
 
     int exitCode = 1;
-    if (core.iniciar({}, QCoreApplication::applicationDirPath()) != StartupSequence::Outcome::Ended)
+    if (core.iniciar({}, QCoreApplication::applicationDirPath()) != StartupSequence::Outcome::Ended) {
+        core.scheduledRuns().startChecker();
         exitCode = app.exec();
+    }
     core.traceLog().RegistrarTraza(QStringLiteral("Fin del Programa"));
     return exitCode;
 }

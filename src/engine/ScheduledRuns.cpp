@@ -1,0 +1,124 @@
+#include "engine/ScheduledRuns.h"
+
+#include "engine/CorvellanCore.h"
+#include "engine/UiPort.h"
+#include "platform/Clock.h"
+#include "platform/ExecutableNames.h"
+#include "platform/Platform.h"
+#include "platform/ProcessList.h"
+#include "scheduler/ScheduleStatus.h"
+
+#include <QTimer>
+
+namespace corvellan {
+
+ScheduledRuns::ScheduledRuns(CorvellanCore& core)
+    : m_core(core), m_scheduler(core.catalogue(), core.platform().clock, core.traceLog())
+{
+}
+
+ScheduledRuns::~ScheduledRuns() = default;
+
+void ScheduledRuns::reportFailure(const QString& error)
+{
+    m_core.errorHandler().AppException(QStringLiteral("EConvertError"), error);
+}
+
+bool ScheduledRuns::RecalcularProximasTareas()
+{
+    QString error;
+    if (m_scheduler.nextRunTimes().RecalcularProximasTareas(&error))
+        return true;
+    reportFailure(error);
+    return false;
+}
+
+bool ScheduledRuns::rebuild(bool recalculateFirst)
+{
+    if (recalculateFirst && !RecalcularProximasTareas())
+        return false;
+    QString error;
+    if (!m_scheduler.EscribirArchivoAlarmas(&error) || !m_scheduler.RecargarAlarmas(&error)) {
+        reportFailure(error);
+        ActualizarEstadoProximo();
+        return false;
+    }
+    ListarAlarmas();
+    ActualizarEstadoProximo();
+    if (m_core.traceLog().isEnabled(5))
+        m_scheduler.TrazarTareasProgramadas();
+    return true;
+}
+
+void ScheduledRuns::ActualizarEstadoProximo()
+{
+    const QString text =
+        ScheduleStatus::textoProximoBackup(m_scheduler.alarms().entries(), m_scheduler.isActive());
+    m_core.ui().setStatusPane(1, text);
+    ActualizarEstadoProgramador();
+    const QString shown =
+        ScheduleStatus::textoConEspera(text, m_core.ApagandoOReiniciando, m_core.ApagadoPendiente,
+                                       m_core.ReinicioPendiente, m_core.isService());
+    if (shown != text)
+        m_core.ui().setStatusPane(1, shown);
+}
+
+void ScheduledRuns::ActualizarEstadoProgramador()
+{
+    const ScheduleStatus::SchedulerHint state =
+        ScheduleStatus::estadoProgramador(m_scheduler.isActive(), m_scheduler.alarms().entries().size());
+    m_core.ui().setSchedulerState(state.glyph, state.hint);
+    m_core.ui().processPendingEvents();
+}
+
+void ScheduledRuns::ListarAlarmas()
+{
+    m_memoTareasAgendadas = m_scheduler.ListarAlarmas();
+    ActualizarEstadoProgramador();
+}
+
+void ScheduledRuns::LMDAlarmComponent1Alarm(const AlarmEntry& entry)
+{
+    TraceLog& trace = m_core.traceLog();
+    trace.trace(5, QStringLiteral("TIMER: Ejecute Last=") +
+                       m_core.platform().clock.now().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+    if (m_core.isService() && m_core.platform().processes.ProcesoEnEjecucion(
+                                  nativeExecutableName(QStringLiteral("Corvellan.exe")))) {
+        trace.trace(5, QStringLiteral("Saltear Tarea, Corvellan en Uso."));
+        return;
+    }
+    const QString ident = QString::number(entry.ident);
+    trace.trace(5, QStringLiteral("Activacion Tarea Agendada [") + ident + QLatin1Char(']'));
+    const qint64 before = entry.executed - 1;
+    trace.trace(5, QStringLiteral("Tarea [") + ident + QStringLiteral("] ejecutada ") +
+                       QString::number(before) +
+                       (before == 1 ? QStringLiteral(" vez.") : QStringLiteral(" veces.")));
+    m_core.InicioManual = false;
+    m_core.EjecutarCopia(ident);
+    rebuild(true);
+}
+
+void ScheduledRuns::revisarAlarmas()
+{
+    if (m_handling || m_core.CopiaEnProgreso)
+        return;
+    const std::optional<AlarmEntry> due = m_scheduler.takeDue();
+    if (!due)
+        return;
+    m_handling = true;
+    m_core.errorHandler().guard([&] {
+        LMDAlarmComponent1Alarm(*due);
+        return true;
+    });
+    m_handling = false;
+}
+
+void ScheduledRuns::startChecker()
+{
+    m_checker = std::make_unique<QTimer>();
+    m_checker->setInterval(CheckIntervalMs);
+    QObject::connect(m_checker.get(), &QTimer::timeout, [this] { revisarAlarmas(); });
+    m_checker->start();
+}
+
+} // namespace corvellan

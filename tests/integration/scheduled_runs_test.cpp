@@ -1,0 +1,208 @@
+#include "catalogue/CatalogueDateTime.h"
+#include "catalogue/SqliteDatabase.h"
+#include "engine/ScheduledRuns.h"
+#include "platform/ExecutableNames.h"
+#include "scheduler/AlarmFile.h"
+#include "support/CoreFixture.h"
+#include "support/QtPrinters.h"
+#include "support/ServiceProcess.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+using namespace corvellan;
+using namespace corvellan::test;
+
+namespace {
+
+QDateTime at(int year, int month, int day, int hour, int minute = 0, int second = 0)
+{
+    return QDateTime(QDate(year, month, day), QTime(hour, minute, second));
+}
+
+QMap<QString, QVariant> rule(const QString& programacion, const QString& cadaDia, const QString& hora,
+                             const QString& minuto, const QString& ampm)
+{
+    return {{"Activado", "1"},     {"Programacion", programacion},
+            {"Cada_dia", cadaDia}, {"ALasHora", hora},
+            {"ALasMin", minuto},   {"ALasAMPM", ampm}};
+}
+
+class ScheduledRunsTest : public CoreFixture
+{
+protected:
+    void SetUp() override
+    {
+        CoreFixture::SetUp();
+        source("informe.txt", "datos del día");
+        state.nivelDebug = 5;
+    }
+
+    ScheduledRuns& scheduled() { return core.scheduledRuns(); }
+
+    /// The clock moves to `now` and the half-second check looks at the alarms.
+    void checkAt(const QDateTime& now)
+    {
+        fake.clock.setNow(now);
+        scheduled().revisarAlarmas();
+    }
+
+    /// Id_backup of each history row, in the order the runs recorded them.
+    QStringList runs()
+    {
+        QStringList ids;
+        auto rows = core.catalogue().query("SELECT Id_backup FROM historial ORDER BY rowid");
+        while (rows && rows->next())
+            ids << rows->value(0).toString();
+        return ids;
+    }
+
+    QStringList traced() { return traceMessages(readLines(QDir(work).filePath("BKP.dbg"))); }
+};
+
+TEST_F(ScheduledRunsTest, StartUpBuildsTheAlarmFileAndActivatesTheScheduler)
+{
+    EXPECT_TRUE(QFile::exists(QDir(work).filePath(AlarmFile::FileName)));
+    EXPECT_TRUE(scheduled().scheduler().isActive());
+    ASSERT_FALSE(ui.schedulerStates.isEmpty());
+    EXPECT_EQ(ui.schedulerStates.last(), "17 Programador Activado (Ninguna Tarea Agendada)");
+    EXPECT_TRUE(ui.statusPanes.contains("1: Ningun Backup programado"))
+        << ui.statusPanes.join('\n').toStdString();
+}
+
+TEST_F(ScheduledRunsTest, RunMissedWhileTheComputerWasOffIsNotMadeUp)
+{
+    // Monday 10:00; the daily 08:00 run of Sunday was missed and the stored next run is stale.
+    fake.clock.setNow(at(2026, 12, 14, 10));
+    addTask("1", rule("Diaria", "Todos los días", "08", "00", "a.m."));
+    ASSERT_TRUE(core.catalogue().exec("UPDATE backups SET ProximaTarea = '2026-12-13 08:00:00'"));
+    ASSERT_TRUE(scheduled().rebuild(true));
+    EXPECT_EQ(taskValue("1", "ProximaTarea").toString(), "2026-12-15 08:00:00");
+
+    checkAt(at(2026, 12, 14, 10, 0, 1));
+    checkAt(at(2026, 12, 15, 7, 59, 59));
+    EXPECT_TRUE(runs().isEmpty());
+
+    checkAt(at(2026, 12, 15, 8, 0, 1));
+    EXPECT_EQ(runs(), QStringList{"1"});
+    EXPECT_TRUE(traced().contains("Activacion Tarea Agendada [1]"));
+    EXPECT_TRUE(traced().contains("Tarea [1] ejecutada 0 veces."));
+    // The rebuild after the run gives the next day.
+    EXPECT_EQ(taskValue("1", "ProximaTarea").toString(), "2026-12-16 08:00:00");
+    EXPECT_EQ(scheduled().scheduler().alarms().entries().value(0).pending, at(2026, 12, 16, 8));
+}
+
+TEST_F(ScheduledRunsTest, AlarmDueDuringALongRunIsHandledRightAfterIt)
+{
+    fake.clock.setNow(at(2026, 12, 14, 10));
+    addTask("1");
+    addTask("2", rule("Horaria", "", "01", "30", "a.m."));
+    ASSERT_TRUE(scheduled().rebuild(true));
+
+    // The run lets the event loop turn often; each turn the clock moves on and the check looks.
+    int checksDuringRun = 0;
+    ui.onPendingEvents = [&] {
+        if (!core.CopiaEnProgreso)
+            return;
+        fake.clock.advance(std::chrono::minutes(5));
+        scheduled().revisarAlarmas();
+        ++checksDuringRun;
+    };
+    core.EjecutarCopia("1");
+    ui.onPendingEvents = nullptr;
+    ASSERT_GT(fake.clock.now(), at(2026, 12, 14, 10, 30)) << checksDuringRun;
+    EXPECT_EQ(runs(), QStringList{"1"});
+
+    scheduled().revisarAlarmas();
+    EXPECT_EQ(runs(), (QStringList{"1", "2"}));
+}
+
+TEST_F(ScheduledRunsTest, TwoTasksOfOneNameBothRunTheLastOne)
+{
+    fake.clock.setNow(at(2026, 12, 14, 10));
+    addTask("1", rule("Horaria", "", "01", "20", "a.m."));
+    addTask("2", rule("Horaria", "", "01", "40", "a.m."));
+    ASSERT_TRUE(scheduled().rebuild(true));
+
+    checkAt(at(2026, 12, 14, 10, 20, 1));
+    checkAt(at(2026, 12, 14, 10, 40, 1));
+    EXPECT_EQ(runs(), (QStringList{"2", "2"}));
+}
+
+TEST_F(ScheduledRunsTest, ServiceSkipsWhileTheDesktopRunsAndTheRebuildRestoresTheRule)
+{
+    state.runMode = RunMode::ApplServicio;
+    // Friday 11 December 2026, before the weekday run at 08:00; the desktop program is open.
+    fake.clock.setNow(at(2026, 12, 11, 7));
+    fake.processes.addRunning(nativeExecutableName("Corvellan.exe"));
+    addTask("1", rule("Diaria", "Solo días de semana", "08", "00", "a.m."));
+    ASSERT_TRUE(scheduled().rebuild(true));
+
+    checkAt(at(2026, 12, 11, 8, 0, 1));
+    EXPECT_TRUE(runs().isEmpty());
+    EXPECT_TRUE(traced().contains("Saltear Tarea, Corvellan en Uso."));
+
+    // The skipped entry repeats by its interval, on Saturday, once the desktop program has closed.
+    fake.processes.removeRunning(nativeExecutableName("Corvellan.exe"));
+    checkAt(at(2026, 12, 12, 8, 0, 1));
+    EXPECT_EQ(runs(), QStringList{"1"});
+    EXPECT_EQ(scheduled().scheduler().alarms().entries().value(0).alarmTime, at(2026, 12, 14, 8));
+    EXPECT_EQ(taskValue("1", "ProximaTarea").toString(), "2026-12-14 08:00:00");
+}
+
+TEST(ScheduledServiceTest, ServiceRunsAnHourlyTaskAtItsMinute)
+{
+    ServiceSandbox sandbox;
+    sandbox.writeMachineSettings(5);
+    const QString sources = sandbox.file("origen");
+    const QString destination = sandbox.file("destino");
+    QDir().mkpath(sources);
+    QDir().mkpath(destination);
+    ASSERT_TRUE(writeFile(QDir(sources).filePath("informe.txt"), "datos"));
+
+    // The next minute, or the one after when this one is nearly over, so start-up cannot miss it.
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime due = QDateTime(now.date(), QTime(now.time().hour(), now.time().minute()))
+                              .addSecs(now.time().second() < 45 ? 60 : 120);
+    const QString catalogue = sandbox.file("Corvellan.db3");
+    writeCurrentCatalogue(catalogue);
+    {
+        SqliteDatabase db;
+        ASSERT_TRUE(db.open(catalogue));
+        ASSERT_TRUE(db.exec("INSERT INTO backups (Id_backup, Activado, Nombre, Programacion, ALasHora, "
+                            "ALasMin, ALasAMPM, Filename, "
+                            "Destino, Ruta, Encriptar, Incremental, Num_inc, Nro_full, Ciclo_full, "
+                            "Nro_backup, Split, Split_tamano, "
+                            "Tipo_backup, Monitorear_hs, ReiniciarAppl) VALUES ('5', '1', 'Horaria', "
+                            "'Horaria', '01', ?, 'a.m.', "
+                            "'copia.zip', '1', ?, '0', '0', '-1', '2', '3', '1', '0', '0', 'FF', 24, 0)",
+                            {QString::asprintf("%02d", due.time().minute()), destination}));
+        ASSERT_TRUE(
+            db.exec("INSERT INTO filesandfolders (Id_fileandfolder, Id_backup, ArchivoOCarpeta, Path, "
+                    "OpcionesDeCarpeta, FiltroDeCarpeta, IncluirSubcarpetas) "
+                    "VALUES (1, '5', 'Carpeta', ?, 'AllFiles', '*.*', '1')",
+                    {sources}));
+    }
+
+    QProcess service;
+    // The trace is echoed on standard error; nobody reads it here, and a full pipe would stall the run.
+    service.setStandardErrorFile(QProcess::nullDevice());
+    sandbox.start(service, {"--foreground"}, false);
+    const bool ran = sandbox.waitForTrace("Fin Copia de Seguridad", 1, 200000);
+    service.terminate();
+    service.waitForFinished(30000);
+    ASSERT_TRUE(ran) << sandbox.traceMessages().join('\n').toStdString();
+
+    SqliteDatabase db;
+    ASSERT_TRUE(db.open(catalogue));
+    const QDateTime started = CatalogueDateTime::fromStored(
+        db.scalar("SELECT Fecha_hora_inicio FROM historial WHERE Id_backup = '5'").value_or(QVariant()));
+    EXPECT_GE(started, due);
+    EXPECT_LT(started, due.addSecs(60));
+    EXPECT_TRUE(sandbox.traceMessages().contains("Activacion Tarea Agendada [5]"));
+}
+
+} // namespace
