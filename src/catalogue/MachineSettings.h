@@ -17,6 +17,12 @@ inline const QString DirectorioTrabajo = QStringLiteral("DirectorioTrabajo");
 inline const QString ActivarActualizador = QStringLiteral("ActivarActualizador");
 inline const QString WizardUpdate = QStringLiteral("WizardUpdate");
 
+/// The maker's addresses in the About box.
+inline const QString ContactoEmail = QStringLiteral("ContactoEmail");
+inline const QString ContactoEmailDefault = QStringLiteral("soporte@varnholt.example");
+inline const QString SitioWeb = QStringLiteral("SitioWeb");
+inline const QString SitioWebDefault = QStringLiteral("https://www.varnholt.example/corvellan");
+
 inline const QString LlaveCorreo = QStringLiteral("LlaveCorreo");
 inline const QString LlaveBaseDatos = QStringLiteral("LlaveBaseDatos");
 inline const QString LlaveFtp = QStringLiteral("LlaveFtp");

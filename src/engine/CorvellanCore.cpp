@@ -1,6 +1,8 @@
 #include "engine/CorvellanCore.h"
 
 #include "catalogue/CatalogueCopy.h"
+#include "catalogue/CredentialScrambler.h"
+#include "catalogue/SettingsStore.h"
 #include "engine/ArchiveStep.h"
 #include "engine/BackupRun.h"
 #include "engine/CopyDeletion.h"
@@ -15,6 +17,11 @@
 #include "platform/ExecutableNames.h"
 #include "platform/Platform.h"
 #include "platform/ProcessList.h"
+#include "platform/AutostartEntry.h"
+#include "platform/ServiceControl.h"
+#include "process/ServiceRestart.h"
+
+#include <QDir>
 #include "process/ProcessState.h"
 
 namespace corvellan {
@@ -157,6 +164,9 @@ void CorvellanCore::EjecutarCopia(const QString& idBackup)
 
 void CorvellanCore::Iniciacopiadeseguridad1Click(const QString& selectedIdBackup)
 {
+    // A run by hand keeps the scheduler out of the way; the rebuild after it switches it on again.
+    m_scheduled->scheduler().deactivate();
+    m_scheduled->ActualizarEstadoProximo();
     // These two boxes are the answer to a user's click, so they show whatever the message setting says.
     const std::optional<QVariant> tasks = m_catalogue.scalar(QStringLiteral("SELECT COUNT(*) FROM backups"));
     if (!tasks || tasks->toLongLong() == 0) {
@@ -169,6 +179,7 @@ void CorvellanCore::Iniciacopiadeseguridad1Click(const QString& selectedIdBackup
     }
     InicioManual = true;
     EjecutarCopia(selectedIdBackup);
+    m_scheduled->rebuild(false);
 }
 
 void CorvellanCore::BtnCancelarClick()
@@ -179,6 +190,36 @@ void CorvellanCore::BtnCancelarClick()
         m_trace.trace(3, QStringLiteral("Backup Cancelado en Forma Manual"));
     }
     m_ui.processPendingEvents();
+}
+
+QString CorvellanCore::desktopProgramPath() const
+{
+    return QDir(m_state.workingDirectory).filePath(nativeExecutableName(QStringLiteral("Corvellan.exe")));
+}
+
+bool CorvellanCore::FormCloseQuery()
+{
+    if (!CerrarPrograma)
+        return false;
+    QString error;
+    SettingsStore store(m_catalogue, CredentialKeys(m_platform.hklm).text(CredentialKey::Correo));
+    if (!store.GuardarConfiguracion(m_settings, &error))
+        m_errors.AppException(QStringLiteral("ESettingsError"), error);
+    if (!m_settings.EjecutarComoServicio) {
+        AutostartEntry& autostart = m_platform.autostart;
+        if (m_settings.EjecutarAlInicio && autostart.command().isEmpty())
+            autostart.setCommand(desktopProgramPath());
+        else if (!m_settings.EjecutarAlInicio && !autostart.command().isEmpty())
+            autostart.remove();
+        const std::optional<int> startType = m_platform.services.startType(ServiceName);
+        if (startType && *startType != ServiceControl::StartDisabled)
+            m_platform.services.setStartType(ServiceName, ServiceControl::StartDisabled);
+    }
+    copiarCatalogoAlFinalizar();
+    m_trace.trace(1, QStringLiteral("Fin del Programa"));
+    if (m_platform.processes.ProcesoEnEjecucion(nativeExecutableName(QStringLiteral("CorvellanSvc.exe"))))
+        ReiniciarServicio(m_platform);
+    return true;
 }
 
 bool CorvellanCore::copiarCatalogoAlFinalizar()

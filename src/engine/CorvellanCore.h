@@ -41,10 +41,20 @@ public:
 
     /// EjecutarCopia: one backup run of a task. Callers must not start one while CopiaEnProgreso is set.
     void EjecutarCopia(const QString& idBackup);
-    /// Iniciacopiadeseguridad1Click: the user's start command for the selected task.
+    /// Iniciacopiadeseguridad1Click: the user's start command for the selected task, with the scheduler
+    /// switched off during the run and rebuilt after it.
     void Iniciacopiadeseguridad1Click(const QString& selectedIdBackup);
     /// BtnCancelarClick: the cancel command of a run in progress.
     void BtnCancelarClick();
+
+    /// FormCloseQuery: the desktop's close request. False while CerrarPrograma is off (the window only
+    /// goes to the notification area). Otherwise the end of the program's work: settings saved, the
+    /// autostart entry and the service's start type set when the program does not run as a service, the
+    /// catalogue copy, the trace line, and a running service restarted so that it reloads the tasks
+    /// edited meanwhile.
+    bool FormCloseQuery();
+    /// The path the autostart entry and the command line name for the desktop program.
+    QString desktopProgramPath() const;
 
     /// CopiarCatalogo at the end of the program: only while the other program is not running.
     bool copiarCatalogoAlFinalizar();

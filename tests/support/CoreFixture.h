@@ -18,8 +18,9 @@
 namespace corvellan::test {
 
 /// The core of the desktop program on a temporary working directory, with the template catalogue, fake
-/// platform layers and a recording UI port; tasks store into a destination folder of the same tree.
-class CoreFixture : public ::testing::Test
+/// platform layers and a UI port (a recording one unless a window test brings the desktop's); tasks store
+/// into a destination folder of the same tree.
+template <typename Ui> class CoreFixtureWith : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -104,8 +105,10 @@ protected:
     QString sources;
     FakePlatform fake;
     ProcessState state;
-    RecordingUi ui;
+    Ui ui;
     CorvellanCore core{state, fake.platform(), ui};
 };
+
+using CoreFixture = CoreFixtureWith<RecordingUi>;
 
 } // namespace corvellan::test

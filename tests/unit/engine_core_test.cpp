@@ -1,4 +1,6 @@
+#include "catalogue/CredentialScrambler.h"
 #include "catalogue/MachineSettings.h"
+#include "catalogue/SettingsStore.h"
 #include "engine/CorvellanCore.h"
 #include "process/ProcessState.h"
 #include "support/FakePlatform.h"
@@ -32,8 +34,9 @@ protected:
     {
         ASSERT_NE(core.iniciar(arguments, dir.path()), StartupSequence::Outcome::Ended);
         core.configuracion().MostrarMensajesDeError = showMessages;
-        ASSERT_TRUE(core.catalogue().exec("INSERT INTO backups (Id_backup, Nombre) VALUES (12345678, 'Documentos'), "
-                                          "(7, 'Fotos')"));
+        ASSERT_TRUE(
+            core.catalogue().exec("INSERT INTO backups (Id_backup, Nombre) VALUES (12345678, 'Documentos'), "
+                                  "(7, 'Fotos')"));
     }
 
     QStringList traced() const { return traceMessages(readLines(file("BKP.dbg"))); }
@@ -49,7 +52,8 @@ TEST_F(CorvellanCoreTest, CommandLineRunOfAnUnknownTaskTracesItAndCloses)
 {
     startWith({"1' OR '1'='1"}, true);
     core.TimerIniciarBackupPorParametroTimer();
-    EXPECT_EQ(ui.boxes, QStringList{"error: No se han agregado Tareas.\nHaga click en \"Nueva\" para agregar una."});
+    EXPECT_EQ(ui.boxes,
+              QStringList{"error: No se han agregado Tareas.\nHaga click en \"Nueva\" para agregar una."});
     EXPECT_EQ(traced().last(), "La Tarea con ID 1' OR '1'='1 No Existe.");
     EXPECT_TRUE(core.CerrarPrograma);
     EXPECT_EQ(ui.closeRequests, 1);
@@ -106,6 +110,68 @@ TEST_F(CorvellanCoreTest, ServiceProgramsCopyWaitsForTheDesktopProgramToEnd)
     fake.processes.setRunning({});
     EXPECT_TRUE(core.copiarCatalogoAlFinalizar());
     EXPECT_FALSE(traced().contains("Backup SQLite3 OK!.")) << "a level-5 line";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CorvellanCoreTest, CloseRequestHidesUntilTheProgramIsToEnd)
+{
+    startWith({}, false);
+    EXPECT_FALSE(core.FormCloseQuery());
+    EXPECT_FALSE(traced().contains("Fin del Programa"));
+}
+
+TEST_F(CorvellanCoreTest, EndOfTheProgramSetsAutostartAndServiceStartType)
+{
+    struct Case
+    {
+        const char* name;
+        bool asService;
+        bool atStart;
+        QString entryBefore;
+        QString entryAfter;
+        QStringList serviceCalls;
+    };
+    const QString program = file("Corvellan");
+    const QList<Case> cases = {
+        {"start at log-in, no entry yet", false, true, "", program, {"setStartType FServicioBKP 4"}},
+        {"start at log-in, entry kept",
+         false,
+         true,
+         "/elsewhere/Corvellan",
+         "/elsewhere/Corvellan",
+         {"setStartType FServicioBKP 4"}},
+        {"no start at log-in removes the entry", false, false, program, "", {"setStartType FServicioBKP 4"}},
+        {"running as a service leaves both alone", true, false, program, program, {}},
+    };
+    startWith({}, false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakePlatform platform;
+        platform.autostart.setCommand(c.entryBefore);
+        platform.services.setStartTypeValue(2);
+        RecordingUi quiet;
+        ProcessState ownState;
+        ownState.runMode = RunMode::ApplNormal;
+        platform.hklm.writeValue(MachineSettings::ProgramKey, MachineSettings::DirectorioTrabajo, dir.path());
+        CorvellanCore closing(ownState, platform.platform(), quiet);
+        ASSERT_NE(closing.iniciar({}, dir.path()), StartupSequence::Outcome::Ended);
+        closing.configuracion().EjecutarComoServicio = c.asService;
+        closing.configuracion().EjecutarAlInicio = c.atStart;
+        closing.CerrarPrograma = true;
+
+        EXPECT_TRUE(closing.FormCloseQuery());
+        EXPECT_EQ(platform.autostart.command(), c.entryAfter);
+        EXPECT_EQ(platform.services.calls(), c.serviceCalls);
+        // The settings were saved: a new start reads them back.
+        Configuracion stored;
+        ASSERT_TRUE(
+            SettingsStore(closing.catalogue(), CredentialKeys(platform.hklm).text(CredentialKey::Correo))
+                .CargarConfiguracion(stored));
+        EXPECT_EQ(stored.EjecutarAlInicio, c.atStart);
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "app/service/ServiceProgram.h"
 
+#include "app/GuardedApplication.h"
 #include "engine/CorvellanCore.h"
 #include "engine/ScheduledRuns.h"
 #include "engine/UiPort.h"
@@ -32,23 +33,6 @@ void printToTerminal(const QString& text)
 {
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
 }
-
-/// Catches what escapes an event handler, so one failing handler does not end the service.
-class GuardedApplication : public QCoreApplication
-{
-public:
-    GuardedApplication(int& argc, char** argv) : QCoreApplication(argc, argv) {}
-    void setErrorHandler(ErrorHandler* handler) { m_handler = handler; }
-    bool notify(QObject* receiver, QEvent* event) override
-    {
-        if (!m_handler)
-            return QCoreApplication::notify(receiver, event);
-        return m_handler->guard([&] { return QCoreApplication::notify(receiver, event); });
-    }
-
-private:
-    ErrorHandler* m_handler = nullptr;
-};
 
 /// The service has no windows: what start-up would show goes to the system log (and to the terminal
 /// when it runs in one).
@@ -143,7 +127,7 @@ bool ServiceProgram::startedBySystemd()
 
 int ServiceProgram::run(int argc, char** argv)
 {
-    GuardedApplication app(argc, argv);
+    GuardedApplication<QCoreApplication> app(argc, argv);
     LinuxPlatform linux(QStringLiteral("CorvellanSvc"));
     Platform& platform = linux.platform();
 

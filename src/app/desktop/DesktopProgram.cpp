@@ -1,0 +1,123 @@
+#include "app/desktop/DesktopProgram.h"
+
+#include "app/GuardedApplication.h"
+#include "engine/CorvellanCore.h"
+#include "engine/ScheduledRuns.h"
+#include "platform/linux/LinuxPlatform.h"
+#include "process/ProcessState.h"
+#include "ui/DesktopUi.h"
+#include "ui/TFMensaje.h"
+#include "ui/TFPrincipal.h"
+#include "ui/TFSplashScreen.h"
+#include "ui/TFrmGM_Error.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLockFile>
+#include <QSessionManager>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <memory>
+
+#include <unistd.h>
+
+namespace corvellan {
+
+namespace {
+
+/// One lock per user, held for the life of the process; a lock left by a crashed process is taken over.
+QString instanceLockPath()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        folder = QDir::tempPath();
+    return QDir(folder).filePath(QStringLiteral("Corvellan-%1.lock").arg(::getuid()));
+}
+
+/// A task identifier (8 characters) or a self-restart does not test for another instance.
+bool skipsInstanceTest(const QString& firstArgument)
+{
+    return firstArgument.size() == 8 || firstArgument == QLatin1String("Restart");
+}
+
+} // namespace
+
+int DesktopProgram::run(int argc, char** argv)
+{
+    GuardedApplication<QApplication> app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Corvellan"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Corvellan"));
+    QApplication::setApplicationVersion(QStringLiteral(CORVELLAN_VERSION));
+    // The window goes to the notification area when closed; only "Salir" ends the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    const QStringList arguments = app.arguments().mid(1);
+    std::unique_ptr<QLockFile> instanceLock;
+    if (!skipsInstanceTest(arguments.value(0))) {
+        instanceLock = std::make_unique<QLockFile>(instanceLockPath());
+        instanceLock->setStaleLockTime(0);
+        if (!instanceLock->tryLock(0))
+            return 0;
+    }
+
+    LinuxPlatform linux(QStringLiteral("Corvellan"));
+    ProcessState state;
+    state.runMode = RunMode::ApplNormal;
+    state.applicationTitle = QStringLiteral("Corvellan");
+    state.programPath = QCoreApplication::applicationFilePath();
+    state.programVersion = QStringLiteral(CORVELLAN_VERSION);
+
+    TFSplashScreen splash;
+    splash.show();
+    QCoreApplication::processEvents();
+
+    DesktopUi ui;
+    ui.setSplash(&splash);
+    CorvellanCore core(state, linux.platform(), ui);
+    ui.setCore(&core);
+    app.setErrorHandler(&core.errorHandler());
+    core.errorHandler().setUnitProvider([] {
+        QWidget* active = QApplication::activeWindow();
+        if (!active)
+            return QString();
+        return active->objectName() == QLatin1String("FPrincipal") ? active->windowTitle().trimmed()
+                                                                   : active->objectName();
+    });
+    core.errorHandler().setPresenter([](const ErrorReport& report, const QString&) {
+        TFrmGM_Error window(report.errorClass, report.lines());
+        window.exec();
+        QApplication::restoreOverrideCursor();
+    });
+
+    // The window exists before start-up, whose last steps already show the schedule in its panes.
+    TFPrincipal window(core);
+    ui.setMainWindow(&window);
+    const StartupSequence::Outcome outcome = core.iniciar(arguments, QCoreApplication::applicationDirPath());
+    splash.close();
+    if (outcome == StartupSequence::Outcome::Ended)
+        return 1;
+    window.startUpDone();
+    TFMensaje waiting;
+    waiting.hide();
+
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, [&](QSessionManager&) {
+        core.CerrarPrograma = true;
+        window.close();
+    });
+
+    if (outcome == StartupSequence::Outcome::CommandLineRun) {
+        window.showMinimized();
+        QTimer::singleShot(CorvellanCore::CommandLineDelayMs, &window,
+                           [&core] { core.TimerIniciarBackupPorParametroTimer(); });
+    } else {
+        if (core.configuracion().EjecutarMinimizado)
+            window.showMinimized();
+        else
+            window.show();
+        core.scheduledRuns().startChecker();
+    }
+    return app.exec();
+}
+
+} // namespace corvellan

@@ -1,0 +1,146 @@
+#include "engine/TaskCommands.h"
+
+#include "catalogue/Identifiers.h"
+#include "catalogue/SqliteDatabase.h"
+#include "platform/ExecutableNames.h"
+#include "remote/CopyFolder.h"
+
+#include <QDir>
+
+namespace corvellan::TaskCommands {
+
+namespace {
+
+QVariantMap firstRow(SqliteDatabase& catalogue, const QString& sql, const QString& idBackup, QString* error)
+{
+    QVariantMap row;
+    std::unique_ptr<SqliteQuery> query = catalogue.query(sql, {idBackup}, error);
+    if (query && query->next())
+        for (int i = 0; i < query->columnCount(); ++i)
+            row.insert(query->columnName(i), query->value(i));
+    return row;
+}
+
+QList<QVariantMap> allRows(SqliteDatabase& catalogue, const QString& sql, const QString& idBackup,
+                           QString* error)
+{
+    QList<QVariantMap> rows;
+    std::unique_ptr<SqliteQuery> query = catalogue.query(sql, {idBackup}, error);
+    while (query && query->next()) {
+        QVariantMap row;
+        for (int i = 0; i < query->columnCount(); ++i)
+            row.insert(query->columnName(i), query->value(i));
+        rows << row;
+    }
+    return rows;
+}
+
+/// Column names come from the catalogue's own tables, never from outside; they are checked anyway
+/// because they are the one part of the statement that cannot be a bound parameter.
+bool insertRow(SqliteDatabase& catalogue, const QString& table, const QVariantMap& row, QString* error)
+{
+    QStringList columns;
+    QStringList marks;
+    for (auto it = row.cbegin(); it != row.cend(); ++it) {
+        if (!Identifiers::isPlainIdentifier(it.key())) {
+            if (error)
+                *error = QStringLiteral("Columna inesperada: ") + it.key();
+            return false;
+        }
+        columns << it.key();
+        marks << QStringLiteral("?");
+    }
+    return catalogue.exec(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") +
+                              columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                              marks.join(QStringLiteral(", ")) + QLatin1Char(')'),
+                          row.values(), error);
+}
+
+bool copyItems(SqliteDatabase& catalogue, const QString& table, const QString& key, const QString& idBackup,
+               const QString& newId, QString* error)
+{
+    QString queryError;
+    const QList<QVariantMap> items =
+        allRows(catalogue, QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE Id_backup = ?"),
+                idBackup, &queryError);
+    if (!queryError.isEmpty()) {
+        if (error)
+            *error = queryError;
+        return false;
+    }
+    for (QVariantMap item : items) {
+        const std::optional<int> id = Identifiers::ProximoId(catalogue, table, key, error);
+        if (!id)
+            return false;
+        item.insert(key, *id);
+        item.insert(QStringLiteral("Id_backup"), newId);
+        if (!insertRow(catalogue, table, item, error))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString duplicarTarea(SqliteDatabase& catalogue, const QString& idBackup, QString* error)
+{
+    WriteTransaction transaction(catalogue);
+    QVariantMap task =
+        firstRow(catalogue, QStringLiteral("SELECT * FROM backups WHERE Id_backup = ?"), idBackup, error);
+    if (task.isEmpty())
+        return {};
+    const QString newId = Identifiers::IdAleatorio(catalogue, 8, error);
+    if (newId.isEmpty())
+        return {};
+    task.insert(QStringLiteral("Id_backup"), newId);
+    task.insert(QStringLiteral("Activado"), QStringLiteral("0"));
+    task.insert(QStringLiteral("Nombre"),
+                QString(task.value(QStringLiteral("Nombre")).toString() + QStringLiteral(" Copia")));
+    task.insert(QStringLiteral("ProximaTarea"), QVariant());
+    task.insert(QStringLiteral("UltimaTarea"), QVariant());
+    task.insert(QStringLiteral("Num_inc"), QStringLiteral("-1"));
+    task.insert(QStringLiteral("Fecha_full"), QVariant());
+    task.insert(QStringLiteral("Fecha_reset"), QVariant());
+    task.insert(QStringLiteral("Nro_backup"), QStringLiteral("0"));
+    if (!insertRow(catalogue, QStringLiteral("backups"), task, error))
+        return {};
+
+    const QString kind = task.value(QStringLiteral("Tipo_backup")).toString();
+    if (kind == QLatin1String("FF") && !copyItems(catalogue, QStringLiteral("filesandfolders"),
+                                                  QStringLiteral("Id_fileandfolder"), idBackup, newId, error))
+        return {};
+    if (kind == QLatin1String("DB") && !copyItems(catalogue, QStringLiteral("motordb"),
+                                                  QStringLiteral("Id_motordb"), idBackup, newId, error))
+        return {};
+    if (!transaction.commit(error))
+        return {};
+    return newId;
+}
+
+QString lineaDeComandos(const QString& workingDirectory, const QString& idBackup)
+{
+    const QString program =
+        QDir(workingDirectory).filePath(nativeExecutableName(QStringLiteral("Corvellan.exe")));
+    return QLatin1Char('"') + program + QStringLiteral("\" ") + idBackup;
+}
+
+Launch restaurarCopia(const QString& workingDirectory, const QVariantMap& historyRow)
+{
+    Launch launch;
+    launch.program = QDir(workingDirectory).filePath(nativeExecutableName(RestoreProgram));
+    if (historyRow.value(QStringLiteral("Destino")).toString() != QLatin1String("1"))
+        return launch;
+    QString reason;
+    const QString fileName = historyRow.value(QStringLiteral("Filename")).toString();
+    const QString folder =
+        CopyFolder::build(historyRow.value(QStringLiteral("Ruta")).toString(),
+                          historyRow.value(QStringLiteral("Nombre_pc")).toString(),
+                          historyRow.value(QStringLiteral("Nombre")).toString(),
+                          historyRow.value(QStringLiteral("Nro_backup")).toString(), fileName, &reason);
+    // A path that would leave the copy's folder is not handed to the restore program at all.
+    if (!folder.isEmpty())
+        launch.arguments << CopyFolder::join(folder, fileName);
+    return launch;
+}
+
+} // namespace corvellan::TaskCommands

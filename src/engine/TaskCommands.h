@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+namespace corvellan {
+
+class SqliteDatabase;
+
+/// The main window's commands on tasks and copies that are not drawing: what they write to the catalogue
+/// and the command lines they build, so both can be checked without windows.
+namespace TaskCommands {
+
+/// Duplicates a task with its items or databases as an unscheduled task named "<Nombre> Copia" with copy
+/// number 0. The new Id_backup, or empty (with the reason) when nothing was written.
+QString duplicarTarea(SqliteDatabase& catalogue, const QString& idBackup, QString* error = nullptr);
+
+/// The command line that runs a task from outside the program: the desktop program's path in quotes, a
+/// blank and the task's identifier.
+QString lineaDeComandos(const QString& workingDirectory, const QString& idBackup);
+
+/// A program to start and its arguments.
+struct Launch
+{
+    QString program;
+    QStringList arguments;
+};
+
+/// The restore program for a copy of the history, by its row (Id_backup, Ruta, Nombre_pc, Nro_backup,
+/// Nombre, Filename, Destino): the archive's path in its copy folder for a folder copy, no argument for
+/// any destination it cannot name. FTP copies are downloaded first by their own command.
+Launch restaurarCopia(const QString& workingDirectory, const QVariantMap& historyRow);
+
+inline const QString RestoreProgram = QStringLiteral("CorvellanRestore.exe");
+
+} // namespace TaskCommands
+} // namespace corvellan

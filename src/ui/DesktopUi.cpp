@@ -1,0 +1,145 @@
+#include "ui/DesktopUi.h"
+
+#include "engine/CorvellanCore.h"
+#include "ui/MessageBoxes.h"
+#include "ui/TFBarraDeProgreso.h"
+#include "ui/TFPrincipal.h"
+#include "ui/TFSplashScreen.h"
+
+#include <QCoreApplication>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace corvellan {
+
+DesktopUi::~DesktopUi()
+{
+    delete m_progress;
+}
+
+QWidget* DesktopUi::parentWindow() const
+{
+    if (m_window && m_window->isVisible())
+        return m_window;
+    return nullptr;
+}
+
+void DesktopUi::setSplashText(const QString& text)
+{
+    if (m_splash)
+        m_splash->setMessage(text);
+}
+
+void DesktopUi::showFatalError(const QString& message, const QString&)
+{
+    messageBoxes().error(parentWindow(), message);
+}
+
+void DesktopUi::showError(const QString& message)
+{
+    messageBoxes().error(parentWindow(), message);
+}
+
+void DesktopUi::showInformation(const QString& message)
+{
+    messageBoxes().information(parentWindow(), message);
+}
+
+void DesktopUi::processPendingEvents()
+{
+    QCoreApplication::processEvents();
+}
+
+void DesktopUi::closeMainWindow()
+{
+    if (m_window)
+        m_window->close();
+    else
+        QCoreApplication::quit();
+}
+
+void DesktopUi::setStatusPane(int pane, const QString& text, const QString& hint)
+{
+    if (m_window)
+        m_window->setStatusPaneText(pane, text, hint);
+}
+
+void DesktopUi::setProgressMessage(int line, const QString& text)
+{
+    if (m_progress)
+        m_progress->setMessage(line, text);
+}
+
+void DesktopUi::setPartialProgressParts(qint64 done, qint64 total)
+{
+    const int percent = total > 0 ? static_cast<int>(done * 100 / total) : 0;
+    setPartialProgressPercent(percent);
+}
+
+void DesktopUi::setPartialProgressPercent(int percent)
+{
+    if (m_progress)
+        m_progress->partialBar()->setValue(std::clamp(percent, 0, 100));
+    if (m_window)
+        m_window->setProgressStatusPercent(percent);
+}
+
+bool DesktopUi::askYesNo(const QString& question)
+{
+    return messageBoxes().question(parentWindow(), question);
+}
+
+void DesktopUi::runStarted(const QString& taskName, bool showProgressWindow)
+{
+    delete m_progress;
+    // A new progress window starts with the cancel request cleared, whatever the last run did.
+    if (m_core)
+        m_core->setCopiaCancelada(false);
+    m_progress = new TFBarraDeProgreso(m_window);
+    m_progress->setGroupCaption(QStringLiteral(" Tarea: ") + taskName + QLatin1Char(' '));
+    m_progress->partialBar()->setValue(0);
+    m_progress->overallBar()->setValue(0);
+    QObject::connect(m_progress, &TFBarraDeProgreso::cancelPressed, [this] {
+        if (m_core)
+            m_core->BtnCancelarClick();
+    });
+    if (m_window) {
+        m_window->setProgressWindow(m_progress);
+        m_window->runStarted();
+    }
+    if (showProgressWindow)
+        m_progress->show();
+}
+
+void DesktopUi::runFinished()
+{
+    if (m_progress) {
+        m_progress->hide();
+        m_progress->deleteLater();
+        m_progress = nullptr;
+    }
+    if (m_window)
+        m_window->runFinished();
+}
+
+void DesktopUi::setOverallProgressParts(int done, int total)
+{
+    if (m_progress) {
+        m_progress->overallBar()->setRange(0, std::max(total, 1));
+        m_progress->overallBar()->setValue(std::clamp(done, 0, std::max(total, 1)));
+    }
+}
+
+void DesktopUi::setTrayIcon(int image, const QString& hint)
+{
+    if (m_window)
+        m_window->setTrayState(image, hint);
+}
+
+void DesktopUi::setSchedulerState(int glyph, const QString& hint)
+{
+    if (m_window)
+        m_window->setSchedulerState(glyph, hint);
+}
+
+} // namespace corvellan

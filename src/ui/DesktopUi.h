@@ -1,0 +1,60 @@
+#pragma once
+
+#include "engine/UiPort.h"
+#include "ui/TFBarraDeProgreso.h"
+#include "ui/TFPrincipal.h"
+#include "ui/TFSplashScreen.h"
+
+#include <QPointer>
+
+class QWidget;
+
+namespace corvellan {
+
+class CorvellanCore;
+
+/// The engine's UI port in the desktop program: the splash during start-up, then the main window's
+/// panes, its progress window during a run, message boxes and the notification-area icon.
+class DesktopUi : public UiPort
+{
+public:
+    DesktopUi() = default;
+    ~DesktopUi() override;
+
+    /// The core is made after the port (it needs the port), so it is handed in afterwards.
+    void setCore(CorvellanCore* core) { m_core = core; }
+    void setSplash(TFSplashScreen* splash) { m_splash = splash; }
+    void setMainWindow(TFPrincipal* window) { m_window = window; }
+    /// The progress window of the run in progress; nothing between runs.
+    TFBarraDeProgreso* progressWindow() const { return m_progress; }
+
+    // StartupView
+    void setSplashText(const QString& text) override;
+    void showFatalError(const QString& message, const QString& detail) override;
+    void showError(const QString& message) override;
+    void showInformation(const QString& message) override;
+    void processPendingEvents() override;
+
+    // UiPort
+    void closeMainWindow() override;
+    void setStatusPane(int pane, const QString& text, const QString& hint = {}) override;
+    void setProgressMessage(int line, const QString& text) override;
+    void setPartialProgressParts(qint64 done, qint64 total) override;
+    void setPartialProgressPercent(int percent) override;
+    bool askYesNo(const QString& question) override;
+    void runStarted(const QString& taskName, bool showProgressWindow) override;
+    void runFinished() override;
+    void setOverallProgressParts(int done, int total) override;
+    void setTrayIcon(int image, const QString& hint) override;
+    void setSchedulerState(int glyph, const QString& hint) override;
+
+private:
+    QWidget* parentWindow() const;
+
+    CorvellanCore* m_core = nullptr;
+    QPointer<TFSplashScreen> m_splash;
+    QPointer<TFPrincipal> m_window;
+    QPointer<TFBarraDeProgreso> m_progress;
+};
+
+} // namespace corvellan

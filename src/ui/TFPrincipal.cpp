@@ -1,0 +1,972 @@
+#include "ui/TFPrincipal.h"
+
+#include "catalogue/CatalogueDateTime.h"
+#include "catalogue/MachineSettings.h"
+#include "catalogue/SqliteDatabase.h"
+#include "engine/CorvellanCore.h"
+#include "engine/FileListEntry.h"
+#include "engine/FileLister.h"
+#include "engine/ScheduledRuns.h"
+#include "engine/TaskCommands.h"
+#include "platform/Platform.h"
+#include "platform/Registry.h"
+#include "process/ProcessState.h"
+#include "remote/RunLogFiles.h"
+#include "scheduler/AlarmFile.h"
+#include "ui/Icons.h"
+#include "ui/MessageBoxes.h"
+#include "ui/TFAcercaDe.h"
+#include "ui/TFBarraDeProgreso.h"
+#include "ui/TFVerLog.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QStandardItemModel>
+#include <QStatusBar>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QSystemTrayIcon>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTime>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace corvellan {
+
+namespace {
+
+enum TaskColumn
+{
+    TaskId,
+    TaskActivado,
+    TaskNombre,
+    TaskDetalle,
+    TaskProxima,
+    TaskUltima,
+    TaskColumns
+};
+enum HistoryColumn
+{
+    HistId,
+    HistIdBackup,
+    HistErrores,
+    HistEncriptar,
+    HistNro,
+    HistNombre,
+    HistTipo,
+    HistFecha,
+    HistDuracion,
+    HistRuta,
+    HistArchivos,
+    HistTamano,
+    HistVelocidad,
+    HistFilename,
+    HistPartes,
+    HistColumns
+};
+
+/// Icon cells show their icon centred and no text, on white or on the selection colour.
+class IconCellDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const bool selected = option.state.testFlag(QStyle::State_Selected);
+        const QWidget* view = option.widget;
+        const bool focused = view && view->hasFocus();
+        painter->fillRect(option.rect, selected && focused ? option.palette.highlight() : QBrush(Qt::white));
+        const QIcon icon = index.data(Qt::DecorationRole).value<QIcon>();
+        if (icon.isNull())
+            return;
+        const QSize size(16, 16);
+        const QRect target(option.rect.center() - QPoint(size.width() / 2 - 1, size.height() / 2 - 1), size);
+        icon.paint(painter, target);
+    }
+};
+
+QString shownDateTime(const QVariant& stored)
+{
+    const QDateTime time = CatalogueDateTime::fromStored(stored);
+    return time.isValid() ? AlarmFile::dateTimeText(time) : QString();
+}
+
+QString withThousands(const QVariant& value)
+{
+    bool ok = false;
+    const qlonglong number = value.toString().toLongLong(&ok);
+    return ok ? QLocale::system().toString(number) : value.toString();
+}
+
+QStandardItem* textItem(const QString& text)
+{
+    auto* item = new QStandardItem(text);
+    item->setEditable(false);
+    return item;
+}
+
+/// The role that names the icon a cell shows ("running", "clock", "tick", "warning", "key").
+constexpr int IconNameRole = Qt::UserRole + 1;
+
+QIcon iconNamed(const QString& name)
+{
+    if (name == QLatin1String("running"))
+        return Icons::running();
+    if (name == QLatin1String("clock"))
+        return Icons::clock();
+    if (name == QLatin1String("tick"))
+        return Icons::tick();
+    if (name == QLatin1String("warning"))
+        return Icons::warning();
+    return Icons::key();
+}
+
+QStandardItem* iconItem(const QString& iconName, const QString& value)
+{
+    auto* item = new QStandardItem;
+    item->setEditable(false);
+    if (!iconName.isEmpty())
+        item->setData(iconNamed(iconName), Qt::DecorationRole);
+    item->setData(value, Qt::UserRole);
+    item->setData(iconName, IconNameRole);
+    return item;
+}
+
+void setUpGrid(QTableView* grid, QStandardItemModel* model, const QList<int>& widths)
+{
+    grid->setModel(model);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->verticalHeader()->hide();
+    grid->verticalHeader()->setDefaultSectionSize(20);
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    grid->setWordWrap(false);
+    for (int column = 0; column < widths.size(); ++column) {
+        if (widths.at(column) == 0)
+            grid->setColumnHidden(column, true);
+        else
+            grid->setColumnWidth(column, widths.at(column));
+    }
+}
+
+} // namespace
+
+TFPrincipal::TFPrincipal(CorvellanCore& core, QWidget* parent)
+    : QMainWindow(parent), m_core(core), m_helpFolder(QCoreApplication::applicationDirPath())
+{
+    setObjectName(QStringLiteral("FPrincipal"));
+    setWindowTitle(QStringLiteral("Corvellan"));
+    setWindowIcon(Icons::program());
+    buildActions();
+    buildMenus();
+    buildToolBar();
+    buildViews();
+    buildStatusBar();
+    buildTray();
+    // A fixed border, as the window was drawn for its grids.
+    setFixedSize(820, 560);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void TFPrincipal::startUpDone()
+{
+    action(QStringLiteral("actionEjecutarAlInicio"))->setChecked(m_core.configuracion().EjecutarAlInicio);
+    refreshTasks();
+}
+
+TFPrincipal::~TFPrincipal() = default;
+
+QAction* TFPrincipal::addAction(const QString& name, const QString& text, void (TFPrincipal::*handler)())
+{
+    auto* action = new QAction(text, this);
+    action->setObjectName(name);
+    connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+    return action;
+}
+
+QAction* TFPrincipal::action(const QString& name) const
+{
+    return findChild<QAction*>(name, Qt::FindDirectChildrenOnly);
+}
+
+void TFPrincipal::buildActions()
+{
+    QStyle* s = style();
+    addAction(QStringLiteral("actionNueva"), tr("Nueva"), &TFPrincipal::Nueva1Click)
+        ->setIcon(s->standardIcon(QStyle::SP_FileIcon));
+    addAction(QStringLiteral("actionModificar"), tr("Modificar"), &TFPrincipal::Modificar1Click)
+        ->setIcon(s->standardIcon(QStyle::SP_FileDialogContentsView));
+    addAction(QStringLiteral("actionEliminar"), tr("Eliminar"), &TFPrincipal::Eliminar1Click);
+    QAction* detalle = addAction(QStringLiteral("actionDetalleUltimaCopia"), tr("Detalle Ultima Copia"),
+                                 &TFPrincipal::DetalleUltimaCopiaClick);
+    detalle->setToolTip(tr("Detalle Ultima de la Ultima Copia de Seguridad  Ejecutada"));
+    addAction(QStringLiteral("actionDetalleUltimaCopiaArchivo"), tr("Detalle Ultima Copia"),
+              &TFPrincipal::DetalleUltimaCopiaClick);
+    addAction(QStringLiteral("actionDuplicar"), tr("Duplicar"), &TFPrincipal::DuplicarClick);
+    addAction(QStringLiteral("actionDuplicarTarea"), tr("Duplicar Tarea"), &TFPrincipal::DuplicarClick);
+    addAction(QStringLiteral("actionCopiarLinea"), tr("Copiar Linea de Comandos al Portapapeles"),
+              &TFPrincipal::CopiarLineaDeComandosClick);
+    addAction(QStringLiteral("actionActualizar"), tr("Actualizar"), &TFPrincipal::ActualizarClick)
+        ->setToolTip(tr("Actualizar Tareas"));
+    addAction(QStringLiteral("actionIniciar"), tr("Iniciar"), &TFPrincipal::IniciarClick)
+        ->setIcon(s->standardIcon(QStyle::SP_MediaPlay));
+    addAction(QStringLiteral("actionIniciarCopia"), tr("Iniciar Copia"), &TFPrincipal::IniciarClick);
+    addAction(QStringLiteral("actionIniciarCopiaDeSeguridad"), tr("Iniciar Copia de Seguridad"),
+              &TFPrincipal::IniciarClick);
+    addAction(QStringLiteral("actionDetener"), tr("Detener"), &TFPrincipal::DetenerClick)
+        ->setIcon(s->standardIcon(QStyle::SP_MediaStop));
+    addAction(QStringLiteral("actionDetenerCopia"), tr("Detener Copia"), &TFPrincipal::DetenerClick);
+    addAction(QStringLiteral("actionHistorico"), tr("Histórico"), &TFPrincipal::HistoricoClick)
+        ->setIcon(s->standardIcon(QStyle::SP_FileDialogDetailedView));
+    addAction(QStringLiteral("actionTareas"), tr("Tareas"), &TFPrincipal::TareasClick)
+        ->setIcon(s->standardIcon(QStyle::SP_FileDialogListView));
+    addAction(QStringLiteral("actionRestaurarCopia"), tr("Restaurar Copia"),
+              &TFPrincipal::RestaurarCopiaClick);
+    addAction(QStringLiteral("actionEliminarCopia"), tr("Eliminar Copia"), &TFPrincipal::EliminarCopiaClick)
+        ->setToolTip(tr("Eliminar Copia De Seguridad"));
+    addAction(QStringLiteral("actionDetalleDeLaCopia"), tr("Detalle de la Copia"),
+              &TFPrincipal::DetalleDeLaCopiaClick);
+    addAction(QStringLiteral("actionConfiguracion"), tr("Configuración"), &TFPrincipal::ConfiguracionClick)
+        ->setIcon(s->standardIcon(QStyle::SP_ComputerIcon));
+    QAction* tray = addAction(QStringLiteral("actionMinimizarEnSystemTray"), tr("Minimizar en System Tray"),
+                              &TFPrincipal::MinimizarEnSystemTrayClick);
+    tray->setCheckable(true);
+    tray->setChecked(true);
+    addAction(QStringLiteral("actionReiniciarAplicacion"), tr("Reinicar Aplicación"),
+              &TFPrincipal::ReiniciarAplicacionClick);
+    addAction(QStringLiteral("actionSalir"), tr("Salir"), &TFPrincipal::SalirDelPrograma);
+    addAction(QStringLiteral("actionAyuda"), tr("Ayuda"), &TFPrincipal::AyudaClick)
+        ->setIcon(s->standardIcon(QStyle::SP_DialogHelpButton));
+    addAction(QStringLiteral("actionConsultaDeLaAyuda"), tr("Consulta de la Ayuda"),
+              &TFPrincipal::AyudaClick);
+    addAction(QStringLiteral("actionActualizarCorvellan"), tr("Actualizar Corvellan"),
+              &TFPrincipal::ActualizarCorvellanClick);
+    addAction(QStringLiteral("actionAcercaDe"), tr("Acerca de..."), &TFPrincipal::AcercaDeClick);
+    addAction(QStringLiteral("actionAbrirCorvellan"), tr("Abrir Corvellan"),
+              &TFPrincipal::AbrirCorvellanClick);
+    QAction* atStart = addAction(QStringLiteral("actionEjecutarAlInicio"), tr("Ejecutar al inicio"),
+                                 &TFPrincipal::EjecutarAlInicioClick);
+    atStart->setCheckable(true);
+
+    for (const char* hidden : {"actionDetener", "actionDetenerCopia", "actionTareas", "actionRestaurarCopia",
+                               "actionDetalleDeLaCopia"})
+        action(QLatin1String(hidden))->setVisible(false);
+}
+
+void TFPrincipal::buildMenus()
+{
+    QMenu* archivo = menuBar()->addMenu(tr("Archivo"));
+    archivo->addActions({action(QStringLiteral("actionIniciarCopia")),
+                         action(QStringLiteral("actionDetenerCopia")),
+                         action(QStringLiteral("actionRestaurarCopia"))});
+    archivo->addSeparator();
+    archivo->addActions({action(QStringLiteral("actionDetalleUltimaCopiaArchivo")),
+                         action(QStringLiteral("actionDetalleDeLaCopia"))});
+    archivo->addSeparator();
+    archivo->addAction(action(QStringLiteral("actionConfiguracion")));
+    archivo->addSeparator();
+    archivo->addActions({action(QStringLiteral("actionMinimizarEnSystemTray")),
+                         action(QStringLiteral("actionReiniciarAplicacion")),
+                         action(QStringLiteral("actionSalir"))});
+
+    QMenu* tareas = menuBar()->addMenu(tr("Tareas"));
+    tareas->addActions({action(QStringLiteral("actionNueva")), action(QStringLiteral("actionModificar")),
+                        action(QStringLiteral("actionEliminar")),
+                        action(QStringLiteral("actionDetalleUltimaCopia")),
+                        action(QStringLiteral("actionDuplicar"))});
+    tareas->addSeparator();
+    tareas->addAction(action(QStringLiteral("actionActualizar")));
+
+    QMenu* ayuda = menuBar()->addMenu(tr("Ayuda"));
+    ayuda->addActions({action(QStringLiteral("actionConsultaDeLaAyuda")),
+                       action(QStringLiteral("actionActualizarCorvellan")),
+                       action(QStringLiteral("actionAcercaDe"))});
+
+    m_taskMenu = new QMenu(this);
+    m_taskMenu->addActions(
+        {action(QStringLiteral("actionModificar")), action(QStringLiteral("actionEliminar"))});
+    m_taskMenu->addSeparator();
+    m_taskMenu->addAction(action(QStringLiteral("actionDetalleUltimaCopia")));
+    m_taskMenu->addSeparator();
+    m_taskMenu->addAction(action(QStringLiteral("actionIniciarCopiaDeSeguridad")));
+    m_taskMenu->addSeparator();
+    m_taskMenu->addActions(
+        {action(QStringLiteral("actionDuplicarTarea")), action(QStringLiteral("actionCopiarLinea"))});
+    connect(m_taskMenu, &QMenu::aboutToShow, this, &TFPrincipal::updateTaskMenu);
+
+    m_historyMenu = new QMenu(this);
+    m_historyMenu->addActions({action(QStringLiteral("actionRestaurarCopia")),
+                               action(QStringLiteral("actionEliminarCopia")),
+                               action(QStringLiteral("actionDetalleDeLaCopia"))});
+}
+
+void TFPrincipal::buildToolBar()
+{
+    QToolBar* bar = addToolBar(tr("Herramientas"));
+    bar->setObjectName(QStringLiteral("toolBar"));
+    bar->setMovable(false);
+    bar->setIconSize(QSize(32, 32));
+    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    const auto divider = [&] { m_toolbarDividers << bar->addSeparator(); };
+    bar->addAction(action(QStringLiteral("actionNueva")));
+    divider();
+    bar->addAction(action(QStringLiteral("actionModificar")));
+    divider();
+    bar->addAction(action(QStringLiteral("actionIniciar")));
+    bar->addAction(action(QStringLiteral("actionDetener")));
+    divider();
+    bar->addAction(action(QStringLiteral("actionHistorico")));
+    bar->addAction(action(QStringLiteral("actionTareas")));
+    divider();
+    bar->addAction(action(QStringLiteral("actionConfiguracion")));
+    divider();
+    bar->addAction(action(QStringLiteral("actionAyuda")));
+    divider();
+}
+
+void TFPrincipal::buildViews()
+{
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+
+    m_taskGroup = new QGroupBox(tr("Tareas de \"Copias de Seguridad\""), central);
+    auto* taskLayout = new QVBoxLayout(m_taskGroup);
+    m_taskModel = new QStandardItemModel(0, TaskColumns, this);
+    m_taskModel->setHorizontalHeaderLabels({tr("Id"), QStringLiteral(" "), tr("Nombre"),
+                                            tr("Detalle de la Programación"), tr("Próxima Tarea"),
+                                            tr("Ultima Tarea Realizada")});
+    m_taskGrid = new QTableView(m_taskGroup);
+    m_taskGrid->setObjectName(QStringLiteral("taskGrid"));
+    m_taskGrid->setToolTip(tr("Lista de Tareas de \"Copias de Seguridad\""));
+    setUpGrid(m_taskGrid, m_taskModel, {0, 20, 224, 220, 140, 140});
+    m_taskGrid->setItemDelegateForColumn(TaskActivado, new IconCellDelegate(m_taskGrid));
+    taskLayout->addWidget(m_taskGrid);
+    connect(m_taskGrid, &QTableView::doubleClicked, this, [this] { Modificar1Click(); });
+    connect(m_taskGrid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { m_taskMenu->popup(m_taskGrid->viewport()->mapToGlobal(at)); });
+
+    m_historyGroup = new QGroupBox(tr("Registro de \"Copias de Seguridad\""), central);
+    auto* historyLayout = new QVBoxLayout(m_historyGroup);
+    m_historyModel = new QStandardItemModel(0, HistColumns, this);
+    m_historyModel->setHorizontalHeaderLabels(
+        {QStringLiteral("Id_historial"), QStringLiteral("Id_backup"), QStringLiteral(" "),
+         QStringLiteral(" "), tr("Nº"), tr("Nombre"), tr("Tipo"), tr("Fecha"), tr("Duración"), tr("Ruta"),
+         tr("Archivos"), tr("Tamaño (Kb)"), tr("Velocidad (Kb/Seg)"), tr("Nombre del Archivo"),
+         tr("Partes")});
+    m_historyGrid = new QTableView(m_historyGroup);
+    m_historyGrid->setObjectName(QStringLiteral("historyGrid"));
+    setUpGrid(m_historyGrid, m_historyModel, {0, 0, 20, 20, 34, 160, 60, 140, 60, 140, 60, 80, 140, 160, 38});
+    m_historyGrid->setItemDelegateForColumn(HistErrores, new IconCellDelegate(m_historyGrid));
+    m_historyGrid->setItemDelegateForColumn(HistEncriptar, new IconCellDelegate(m_historyGrid));
+    historyLayout->addWidget(m_historyGrid);
+    connect(m_historyGrid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { m_historyMenu->popup(m_historyGrid->viewport()->mapToGlobal(at)); });
+    m_historyGroup->hide();
+
+    m_fileList = new QTableWidget(0, 5, central);
+    m_fileList->setObjectName(QStringLiteral("ListadoArchivosABackapear"));
+    m_fileList->setHorizontalHeaderLabels(
+        {tr("Archivo"), tr("Modificado"), tr("Tamaño"), tr("Existe"), tr("Backup")});
+    for (int column = 0; column < 5; ++column)
+        m_fileList->setColumnWidth(column, QList<int>{480, 120, 120, 50, 80}.at(column));
+    m_fileList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_fileList->hide();
+
+    layout->addWidget(m_taskGroup);
+    layout->addWidget(m_historyGroup);
+    layout->addWidget(m_fileList);
+    setCentralWidget(central);
+}
+
+void TFPrincipal::buildStatusBar()
+{
+    const auto pane = [this](const QString& name, int width) {
+        auto* label = new QLabel(this);
+        label->setObjectName(name);
+        label->setFrameShape(QFrame::StyledPanel);
+        label->setFrameShadow(QFrame::Sunken);
+        label->setMinimumWidth(width);
+        label->installEventFilter(this);
+        return label;
+    };
+    m_pane1 = pane(QStringLiteral("RzStatusPane1"), 300);
+    m_progressStatus = new QProgressBar(this);
+    m_progressStatus->setObjectName(QStringLiteral("RzProgressStatus1"));
+    m_progressStatus->setRange(0, 100);
+    m_progressStatus->setValue(0);
+    m_progressStatus->setMaximumWidth(110);
+    m_progressStatus->installEventFilter(this);
+    m_pane2 = pane(QStringLiteral("RzStatusPane2"), 160);
+    m_alarmPane = pane(QStringLiteral("StatusDeLaAlarma"), 120);
+    m_alarmPane->setText(tr("Programador Desactivado"));
+    m_clockPane = pane(QStringLiteral("clockPane"), 64);
+    m_clockPane->setAlignment(Qt::AlignCenter);
+    statusBar()->addWidget(m_pane1, 3);
+    statusBar()->addWidget(m_progressStatus, 1);
+    statusBar()->addWidget(m_pane2, 2);
+    statusBar()->addWidget(m_alarmPane, 2);
+    statusBar()->addPermanentWidget(m_clockPane);
+    m_clockTimer = new QTimer(this);
+    const auto tick = [this] {
+        m_clockPane->setText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+    };
+    connect(m_clockTimer, &QTimer::timeout, this, tick);
+    tick();
+    m_clockTimer->start(1000);
+}
+
+void TFPrincipal::buildTray()
+{
+    m_trayMenu = new QMenu(this);
+    m_trayMenu->addAction(action(QStringLiteral("actionAbrirCorvellan")));
+    m_trayMenu->addSeparator();
+    m_trayMenu->addAction(action(QStringLiteral("actionEjecutarAlInicio")));
+    m_trayMenu->addSeparator();
+    m_trayMenu->addAction(action(QStringLiteral("actionSalir")));
+    m_tray = new QSystemTrayIcon(Icons::tray(0), this);
+    m_tray->setToolTip(tr("Corvellan \"Resguardo de Datos\""));
+    m_tray->setContextMenu(m_trayMenu);
+    connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::DoubleClick || reason == QSystemTrayIcon::Trigger)
+            AbrirCorvellanClick();
+    });
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        m_tray->show();
+}
+
+// ----- What the UI port shows -----
+
+void TFPrincipal::setStatusPaneText(int pane, const QString& text, const QString& hint)
+{
+    QLabel* label = pane == 1 ? m_pane1 : m_pane2;
+    label->setText(text);
+    label->setToolTip(hint);
+}
+
+QString TFPrincipal::statusPaneText(int pane) const
+{
+    switch (pane) {
+    case 1:
+        return m_pane1->text();
+    case 2:
+        return m_pane2->text();
+    case 3:
+        return m_alarmPane->text();
+    default:
+        return {};
+    }
+}
+
+void TFPrincipal::setProgressStatus(qint64 done, qint64 total)
+{
+    setProgressStatusPercent(total > 0 ? static_cast<int>(done * 100 / total) : 0);
+}
+
+void TFPrincipal::setProgressStatusPercent(int percent)
+{
+    m_progressStatus->setValue(std::clamp(percent, 0, 100));
+}
+
+void TFPrincipal::setSchedulerState(int glyph, const QString& hint)
+{
+    m_alarmPane->setText(hint);
+    m_alarmPane->setToolTip(hint);
+    m_alarmPane->setProperty("glyph", glyph);
+}
+
+void TFPrincipal::setTrayState(int image, const QString& hint)
+{
+    m_tray->setIcon(Icons::tray(image));
+    if (!hint.isEmpty()) {
+        m_tray->setToolTip(hint);
+        if (m_tray->isVisible() && image >= 2)
+            m_tray->showMessage(QStringLiteral("Corvellan"), hint,
+                                image == 3 ? QSystemTrayIcon::Critical : QSystemTrayIcon::Warning);
+    } else {
+        m_tray->setToolTip(tr("Corvellan \"Resguardo de Datos\""));
+    }
+}
+
+void TFPrincipal::runStarted()
+{
+    m_runShown = true;
+    for (const char* name : {"actionIniciar", "actionIniciarCopia"})
+        action(QLatin1String(name))->setVisible(false);
+    for (const char* name : {"actionDetener", "actionDetenerCopia"})
+        action(QLatin1String(name))->setVisible(true);
+    refreshTasks(selectedIdBackup());
+}
+
+void TFPrincipal::runFinished()
+{
+    m_progressWindow = nullptr;
+    m_runShown = false;
+    const bool tasksShown = !historyShown();
+    for (const char* name : {"actionIniciar", "actionIniciarCopia"})
+        action(QLatin1String(name))->setVisible(tasksShown);
+    for (const char* name : {"actionDetener", "actionDetenerCopia"})
+        action(QLatin1String(name))->setVisible(false);
+    refreshTasks(selectedIdBackup());
+    if (historyShown())
+        refreshHistory();
+}
+
+// ----- Grids -----
+
+int TFPrincipal::taskCount() const
+{
+    return m_taskModel->rowCount();
+}
+
+QString TFPrincipal::selectedIdBackup() const
+{
+    const QModelIndex current = m_taskGrid->currentIndex();
+    const int row = current.isValid() ? current.row() : 0;
+    if (row >= m_taskModel->rowCount())
+        return {};
+    return m_taskModel->item(row, TaskId)->text();
+}
+
+QString TFPrincipal::selectedIdHistorial() const
+{
+    const QModelIndex current = m_historyGrid->currentIndex();
+    const int row = current.isValid() ? current.row() : 0;
+    if (row >= m_historyModel->rowCount())
+        return {};
+    return m_historyModel->item(row, HistId)->text();
+}
+
+bool TFPrincipal::historyShown() const
+{
+    return m_historyGroup->isVisibleTo(const_cast<TFPrincipal*>(this));
+}
+
+void TFPrincipal::refreshTasks(const QString& idBackup)
+{
+    m_taskModel->removeRows(0, m_taskModel->rowCount());
+    std::unique_ptr<SqliteQuery> rows =
+        m_core.catalogue().query(QStringLiteral("SELECT Id_backup, Activado, Nombre, Programacion_detalle, "
+                                                "ProximaTarea, UltimaTarea FROM backups ORDER BY rowid"));
+    int selected = 0;
+    while (rows && rows->next()) {
+        const QString id = rows->value(0).toString();
+        const QString activado = rows->value(1).toString();
+        QString icon;
+        if (m_runShown && id == m_core.IdCopiaEnCurso)
+            icon = QStringLiteral("running");
+        else if (activado == QLatin1String("1"))
+            icon = QStringLiteral("clock");
+        if (id == idBackup)
+            selected = m_taskModel->rowCount();
+        m_taskModel->appendRow({textItem(id), iconItem(icon, activado), textItem(rows->value(2).toString()),
+                                textItem(rows->value(3).toString()), textItem(shownDateTime(rows->value(4))),
+                                textItem(shownDateTime(rows->value(5)))});
+    }
+    if (m_taskModel->rowCount() > 0)
+        m_taskGrid->selectRow(selected);
+}
+
+void TFPrincipal::refreshHistory()
+{
+    m_historyModel->removeRows(0, m_historyModel->rowCount());
+    std::unique_ptr<SqliteQuery> rows =
+        m_core.catalogue().query(QStringLiteral("SELECT * FROM historial ORDER BY Id_historial DESC"));
+    while (rows && rows->next()) {
+        const QString errores = rows->value(QStringLiteral("Errores")).toString();
+        const QString encriptar = rows->value(QStringLiteral("Encriptar")).toString();
+        const QString partes = rows->value(QStringLiteral("Nro_partes")).toString();
+        const QString errorIcon = errores == QLatin1String("No")   ? QStringLiteral("tick")
+                                  : errores == QLatin1String("Si") ? QStringLiteral("warning")
+                                                                   : QString();
+        m_historyModel->appendRow(
+            {textItem(rows->value(QStringLiteral("Id_historial")).toString()),
+             textItem(rows->value(QStringLiteral("Id_backup")).toString()), iconItem(errorIcon, errores),
+             iconItem(encriptar == QLatin1String("1") ? QStringLiteral("key") : QString(), encriptar),
+             textItem(rows->value(QStringLiteral("Nro_backup")).toString()),
+             textItem(rows->value(QStringLiteral("Nombre")).toString()),
+             textItem(rows->value(QStringLiteral("Tipo")).toString()),
+             textItem(shownDateTime(rows->value(QStringLiteral("Fecha_hora_inicio")))),
+             textItem(rows->value(QStringLiteral("Duracion")).toString()),
+             textItem(rows->value(QStringLiteral("Ruta")).toString()),
+             textItem(withThousands(rows->value(QStringLiteral("Total_archivos")))),
+             textItem(withThousands(rows->value(QStringLiteral("Tamano")))),
+             textItem(withThousands(rows->value(QStringLiteral("KBytes_rate")))),
+             textItem(rows->value(QStringLiteral("Filename")).toString()),
+             textItem(partes == QLatin1String("0") ? QString() : partes)});
+    }
+    for (int column : {HistArchivos, HistTamano, HistVelocidad})
+        for (int row = 0; row < m_historyModel->rowCount(); ++row)
+            m_historyModel->item(row, column)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    if (m_historyModel->rowCount() > 0)
+        m_historyGrid->selectRow(0);
+}
+
+QVariantMap TFPrincipal::historyRow(const QString& idHistorial) const
+{
+    QVariantMap row;
+    std::unique_ptr<SqliteQuery> query = m_core.catalogue().query(
+        QStringLiteral("SELECT * FROM historial WHERE Id_historial = ?"), {idHistorial});
+    if (query && query->next())
+        for (int i = 0; i < query->columnCount(); ++i)
+            row.insert(query->columnName(i), query->value(i));
+    return row;
+}
+
+void TFPrincipal::updateTaskMenu()
+{
+    const bool any = taskCount() > 0;
+    for (const char* name :
+         {"actionModificar", "actionEliminar", "actionIniciarCopiaDeSeguridad", "actionRestaurarCopia"})
+        action(QLatin1String(name))->setEnabled(any);
+    action(QStringLiteral("actionDetalleUltimaCopia"))
+        ->setEnabled(any && !findLog(selectedIdBackup() + QStringLiteral(".log")).isEmpty());
+}
+
+// ----- Commands -----
+
+bool TFPrincipal::blockedByShutdown()
+{
+    if (!m_core.ApagandoOReiniciando)
+        return false;
+    messageBoxes().information(this, tr("La aplicación se encuentra en proceso de Apagado o Reinicio."));
+    return true;
+}
+
+void TFPrincipal::notAvailableYet(const QString& what)
+{
+    messageBoxes().information(
+        this, tr("%1: esta función todavía no está disponible en esta versión de Corvellan.").arg(what));
+}
+
+void TFPrincipal::Nueva1Click()
+{
+    if (blockedByShutdown())
+        return;
+    notAvailableYet(tr("Nueva"));
+}
+
+void TFPrincipal::Modificar1Click()
+{
+    if (blockedByShutdown() || taskCount() == 0)
+        return;
+    notAvailableYet(tr("Modificar"));
+}
+
+void TFPrincipal::Eliminar1Click()
+{
+    if (blockedByShutdown() || taskCount() == 0)
+        return;
+    if (m_core.Eliminar1Click(selectedIdBackup()))
+        refreshTasks();
+}
+
+QString TFPrincipal::findLog(const QString& fileName) const
+{
+    const QString workingDirectory = m_core.state().workingDirectory;
+    const QString setting = m_core.configuracion().LOG_DirectorioDeLosLogs;
+    // The default folder names "Log" under the working directory, which is looked at first.
+    if (setting == QLatin1String(".\\Log") || setting == QLatin1String("./Log")) {
+        const QString inWorking = QDir(workingDirectory).filePath(QStringLiteral("Log/") + fileName);
+        if (QFileInfo::exists(inWorking))
+            return inWorking;
+    }
+    const QString configured = QDir(RunLogFiles::logFolderPath(workingDirectory, setting)).filePath(fileName);
+    return QFileInfo::exists(configured) ? configured : QString();
+}
+
+void TFPrincipal::showLog(const QString& fileName)
+{
+    const QString path = findLog(fileName);
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    TFVerLog viewer(this);
+    viewer.setText(QString::fromUtf8(file.readAll()));
+    viewer.exec();
+}
+
+void TFPrincipal::DetalleUltimaCopiaClick()
+{
+    if (taskCount() > 0)
+        showLog(selectedIdBackup() + QStringLiteral(".log"));
+}
+
+void TFPrincipal::DetalleDeLaCopiaClick()
+{
+    if (m_historyModel->rowCount() == 0)
+        return;
+    const QVariantMap row = historyRow(selectedIdHistorial());
+    showLog(row.value(QStringLiteral("Id_backup")).toString() + QLatin1Char('-') +
+            row.value(QStringLiteral("Nro_backup")).toString() + QStringLiteral(".log"));
+}
+
+void TFPrincipal::DuplicarClick()
+{
+    if (blockedByShutdown() || taskCount() == 0)
+        return;
+    QString error;
+    const QString id = TaskCommands::duplicarTarea(m_core.catalogue(), selectedIdBackup(), &error);
+    if (id.isEmpty()) {
+        m_core.errorHandler().AppException(QStringLiteral("EDatabaseError"), error);
+        return;
+    }
+    refreshTasks(id);
+}
+
+void TFPrincipal::CopiarLineaDeComandosClick()
+{
+    if (taskCount() > 0)
+        QGuiApplication::clipboard()->setText(
+            TaskCommands::lineaDeComandos(m_core.state().workingDirectory, selectedIdBackup()));
+}
+
+void TFPrincipal::ActualizarClick()
+{
+    if (taskCount() > 0)
+        refreshTasks(selectedIdBackup());
+}
+
+void TFPrincipal::IniciarClick()
+{
+    m_core.Iniciacopiadeseguridad1Click(selectedIdBackup());
+}
+
+void TFPrincipal::DetenerClick()
+{
+    if (m_core.CopiaEnProgreso && m_progressWindow)
+        m_progressWindow->cancelButton()->click();
+}
+
+void TFPrincipal::setTaskCommandsVisible(bool visible)
+{
+    for (const char* name : {"actionNueva", "actionModificar", "actionEliminar", "actionIniciar",
+                             "actionIniciarCopia", "actionDetalleUltimaCopiaArchivo", "actionHistorico"})
+        action(QLatin1String(name))->setVisible(visible);
+    for (const char* name : {"actionDetener", "actionDetenerCopia"})
+        action(QLatin1String(name))->setVisible(false);
+    for (const char* name : {"actionTareas", "actionDetalleDeLaCopia", "actionRestaurarCopia"})
+        action(QLatin1String(name))->setVisible(!visible);
+    for (int i = 0; i < 3; ++i)
+        m_toolbarDividers.at(i)->setVisible(visible);
+}
+
+void TFPrincipal::HistoricoClick()
+{
+    if (m_core.CopiaEnProgreso)
+        return;
+    refreshHistory();
+    m_taskGroup->hide();
+    m_historyGroup->show();
+    setTaskCommandsVisible(false);
+}
+
+void TFPrincipal::TareasClick()
+{
+    m_historyModel->removeRows(0, m_historyModel->rowCount());
+    m_historyGroup->hide();
+    m_taskGroup->show();
+    setTaskCommandsVisible(true);
+}
+
+void TFPrincipal::startDetached(const QString& program, const QStringList& arguments)
+{
+    if (!QFileInfo(program).isExecutable()) {
+        messageBoxes().error(this, tr("No se encuentra el programa de restauración %1").arg(program));
+        return;
+    }
+    if (!QProcess::startDetached(program, arguments))
+        messageBoxes().error(this, tr("No se pudo iniciar el programa de restauración %1").arg(program));
+}
+
+void TFPrincipal::RestaurarCopiaClick()
+{
+    if (m_historyModel->rowCount() == 0)
+        return;
+    const QVariantMap row = historyRow(selectedIdHistorial());
+    if (row.value(QStringLiteral("Destino")).toString() == QLatin1String("2")) {
+        notAvailableYet(tr("Restaurar Copia desde un servidor FTP"));
+        return;
+    }
+    const TaskCommands::Launch launch = TaskCommands::restaurarCopia(m_core.state().workingDirectory, row);
+    startDetached(launch.program, launch.arguments);
+}
+
+void TFPrincipal::EliminarCopiaClick()
+{
+    if (m_historyModel->rowCount() == 0)
+        return;
+    if (m_core.EliminarBackupExecute(selectedIdHistorial()))
+        refreshHistory();
+}
+
+void TFPrincipal::ConfiguracionClick()
+{
+    if (blockedByShutdown())
+        return;
+    notAvailableYet(tr("Configuración"));
+}
+
+void TFPrincipal::MinimizarEnSystemTrayClick()
+{
+    const bool on = action(QStringLiteral("actionMinimizarEnSystemTray"))->isChecked();
+    m_tray->setVisible(on && QSystemTrayIcon::isSystemTrayAvailable());
+}
+
+void TFPrincipal::ReiniciarAplicacionClick()
+{
+    if (blockedByShutdown())
+        return;
+    notAvailableYet(tr("Reinicar Aplicación"));
+}
+
+void TFPrincipal::SalirDelPrograma()
+{
+    m_core.CerrarPrograma = true;
+    close();
+}
+
+void TFPrincipal::AyudaClick()
+{
+    const QString language =
+        QLocale().language() == QLocale::Spanish ? QStringLiteral("es") : QStringLiteral("en");
+    const QString help = QDir(m_helpFolder).filePath(QStringLiteral("help/corvellan_%1.html").arg(language));
+    if (!QFileInfo::exists(help) || !QDesktopServices::openUrl(QUrl::fromLocalFile(help)))
+        messageBoxes().error(this, tr("No se encuentra el archivo de ayuda %1").arg(help));
+}
+
+void TFPrincipal::ActualizarCorvellanClick()
+{
+    if (blockedByShutdown())
+        return;
+    notAvailableYet(tr("Actualizar Corvellan"));
+}
+
+void TFPrincipal::AcercaDeClick()
+{
+    Registry& hklm = m_core.platform().hklm;
+    const QString email = hklm.readText(MachineSettings::ProgramKey, MachineSettings::ContactoEmail,
+                                        MachineSettings::ContactoEmailDefault);
+    const QString web = hklm.readText(MachineSettings::ProgramKey, MachineSettings::SitioWeb,
+                                      MachineSettings::SitioWebDefault);
+    TFAcercaDe about(email, web, this);
+    about.exec();
+}
+
+void TFPrincipal::AbrirCorvellanClick()
+{
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+void TFPrincipal::EjecutarAlInicioClick()
+{
+    m_core.configuracion().EjecutarAlInicio = !m_core.configuracion().EjecutarAlInicio;
+    action(QStringLiteral("actionEjecutarAlInicio"))->setChecked(m_core.configuracion().EjecutarAlInicio);
+}
+
+void TFPrincipal::fillFileList()
+{
+    const FileList& files = m_core.fileLister().ListadoArchivosABackapear();
+    m_fileList->setRowCount(static_cast<int>(files.size()));
+    int row = 0;
+    for (const FileListEntry& entry : files) {
+        const QStringList cells = {entry.path, entry.modified, withThousands(entry.size),
+                                   entry.exists ? tr("Si") : tr("No"), entry.backup ? tr("Si") : tr("No")};
+        for (int column = 0; column < cells.size(); ++column)
+            m_fileList->setItem(row, column, new QTableWidgetItem(cells.at(column)));
+        ++row;
+    }
+}
+
+void TFPrincipal::toggleFileList()
+{
+    if (m_core.state().nivelDebug <= 4)
+        return;
+    if (m_pane2->text() == QLatin1String("Procesando listado de archivos...")) {
+        if (m_fileList->isVisible()) {
+            m_fileList->hide();
+            return;
+        }
+        fillFileList();
+        return;
+    }
+    if (m_core.CopiaEnProgreso) {
+        m_fileList->hide();
+        return;
+    }
+    if (m_fileList->isVisible()) {
+        m_fileList->hide();
+        m_taskGroup->setVisible(!historyShown());
+    } else {
+        fillFileList();
+        m_taskGroup->hide();
+        m_fileList->show();
+    }
+}
+
+// ----- Window events -----
+
+bool TFPrincipal::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        if (watched == m_pane1) {
+            m_core.scheduledRuns().ActualizarEstadoProximo();
+            return true;
+        }
+        if (watched == m_progressStatus && m_core.CopiaEnProgreso) {
+            m_core.setMostrarProgreso(true);
+            if (m_progressWindow)
+                m_progressWindow->show();
+            return true;
+        }
+        if (watched == m_pane2) {
+            toggleFileList();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TFPrincipal::closeEvent(QCloseEvent* event)
+{
+    if (m_core.FormCloseQuery()) {
+        m_tray->hide();
+        event->accept();
+        QCoreApplication::quit();
+        return;
+    }
+    event->ignore();
+    // Without a notification area to come back from, the window is only minimised.
+    if (m_tray->isVisible())
+        hide();
+    else
+        showMinimized();
+}
+
+} // namespace corvellan

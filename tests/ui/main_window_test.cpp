@@ -1,0 +1,219 @@
+#include "engine/ScheduledRuns.h"
+#include "support/CoreFixture.h"
+#include "support/QtPrinters.h"
+#include "support/RecordingMessageBoxes.h"
+#include "ui/DesktopUi.h"
+#include "ui/TFBarraDeProgreso.h"
+#include "ui/TFPrincipal.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QGroupBox>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace corvellan;
+using namespace corvellan::test;
+
+namespace {
+
+constexpr int IconNameRole = Qt::UserRole + 1;
+
+class MainWindowTest : public CoreFixtureWith<DesktopUi>
+{
+protected:
+    void SetUp() override
+    {
+        ui.setCore(&core);
+        CoreFixtureWith<DesktopUi>::SetUp();
+        window = std::make_unique<TFPrincipal>(core);
+        ui.setMainWindow(window.get());
+        window->startUpDone();
+        window->show();
+        source("informe.txt", QByteArray("datos del día\n").repeated(20000));
+    }
+
+    void TearDown() override { window.reset(); }
+
+    /// Clicks the toolbar button of an action, as a user would.
+    void clickToolButton(const QString& actionName)
+    {
+        // The toolbar lays out buttons of actions shown again on the next turn of the event loop.
+        QCoreApplication::processEvents();
+        auto* toolBar = window->findChild<QToolBar*>(QStringLiteral("toolBar"));
+        QWidget* button = toolBar->widgetForAction(window->action(actionName));
+        ASSERT_NE(button, nullptr) << actionName.toStdString();
+        ASSERT_TRUE(button->isVisible()) << actionName.toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    QString taskIcon(int row) const
+    {
+        return window->taskModel()->item(row, 1)->data(IconNameRole).toString();
+    }
+    QString taskCell(int row, int column) const { return window->taskModel()->item(row, column)->text(); }
+
+    /// Calls `probe` again and again while a run started by `start` is in progress, as the event loop
+    /// turns inside the run.
+    void duringRun(const std::function<void()>& start, const std::function<void()>& probe)
+    {
+        QTimer sampler;
+        sampler.setInterval(0);
+        QObject::connect(&sampler, &QTimer::timeout, [&] {
+            if (core.CopiaEnProgreso)
+                probe();
+        });
+        sampler.start();
+        start();
+        sampler.stop();
+    }
+
+    RecordingMessageBoxes boxes;
+    std::unique_ptr<TFPrincipal> window;
+};
+
+TEST_F(MainWindowTest, StartingARunShowsItsProgressAndRecordsIt)
+{
+    addTask("12345678", {{"Activado", "1"},
+                         {"Programacion", "Diaria"},
+                         {"Cada_dia", "Todos los días"},
+                         {"ALasHora", "08"},
+                         {"ALasMin", "00"},
+                         {"ALasAMPM", "a.m."}});
+    window->refreshTasks();
+    ASSERT_EQ(taskIcon(0), "clock");
+
+    QStringList panes;
+    QString groupCaption;
+    QString overallMessage;
+    QString iconDuringRun;
+    bool stopShown = false;
+    duringRun([&] { clickToolButton("actionIniciar"); },
+              [&] {
+                  panes << window->statusPaneText(1);
+                  iconDuringRun = taskIcon(0);
+                  stopShown = window->action("actionDetener")->isVisible() &&
+                              !window->action("actionIniciar")->isVisible();
+                  if (TFBarraDeProgreso* progress = ui.progressWindow()) {
+                      groupCaption = progress->groupBox()->title();
+                      overallMessage = progress->message(3);
+                  }
+              });
+
+    EXPECT_TRUE(panes.contains("Haciendo copia de seguridad \"Contable\"")) << panes.join('\n').toStdString();
+    EXPECT_EQ(groupCaption, " Tarea: Contable ");
+    EXPECT_EQ(overallMessage, "Progreso Total de la Copia de Seguridad.");
+    EXPECT_EQ(iconDuringRun, "running");
+    EXPECT_TRUE(stopShown);
+
+    EXPECT_EQ(historyRows(), 1) << core.runLog().join('\n').toStdString();
+    EXPECT_EQ(taskIcon(0), "clock");
+    EXPECT_TRUE(window->action("actionIniciar")->isVisible());
+    EXPECT_FALSE(window->action("actionDetener")->isVisible());
+    EXPECT_FALSE(taskCell(0, 5).isEmpty()) << "the last run is shown";
+    EXPECT_TRUE(core.scheduledRuns().scheduler().isActive()) << "the rebuild after a run by hand";
+
+    clickToolButton("actionHistorico");
+    ASSERT_TRUE(window->historyShown());
+    ASSERT_EQ(window->historyModel()->rowCount(), 1);
+    EXPECT_EQ(window->historyModel()->item(0, 2)->data(IconNameRole).toString(), "tick");
+    EXPECT_EQ(window->historyModel()->item(0, 5)->text(), "Contable");
+    EXPECT_EQ(window->historyModel()->item(0, 14)->text(), "") << "no parts: the 0 is not shown";
+    EXPECT_FALSE(window->action("actionNueva")->isVisible());
+    EXPECT_TRUE(window->action("actionDetalleDeLaCopia")->isVisible());
+
+    clickToolButton("actionTareas");
+    EXPECT_FALSE(window->historyShown());
+    EXPECT_TRUE(window->action("actionIniciar")->isVisible());
+}
+
+TEST_F(MainWindowTest, StopDuringARunCancelsItAndHistoryWaits)
+{
+    addTask("1");
+    window->refreshTasks();
+    bool stopped = false;
+    bool historyDuringRun = false;
+    duringRun([&] { window->action("actionIniciar")->trigger(); },
+              [&] {
+                  window->HistoricoClick();
+                  historyDuringRun = historyDuringRun || window->historyShown();
+                  if (!stopped) {
+                      stopped = true;
+                      clickToolButton("actionDetener");
+                  }
+              });
+    ASSERT_TRUE(stopped);
+    EXPECT_FALSE(historyDuringRun);
+    EXPECT_EQ(historyRows(), 0);
+    EXPECT_EQ(taskValue("1", "Nro_backup").toString(), "1");
+    EXPECT_EQ(window->statusPaneText(1).isEmpty(), false);
+    EXPECT_FALSE(core.CopiaEnProgreso);
+}
+
+TEST_F(MainWindowTest, DuplicateAndDeleteFromTheMenus)
+{
+    addTask("1");
+    window->refreshTasks();
+    window->action("actionIniciar")->trigger();
+    ASSERT_EQ(historyRows(), 1);
+    ASSERT_TRUE(QDir(copyFolder("Contable", 1)).exists());
+
+    window->action("actionDuplicar")->trigger();
+    ASSERT_EQ(window->taskModel()->rowCount(), 2);
+    const QString copyId = window->selectedIdBackup();
+    EXPECT_EQ(copyId.size(), 8);
+    EXPECT_EQ(taskCell(1, 2), "Contable Copia");
+    EXPECT_EQ(taskIcon(1), "");
+
+    window->taskGrid()->selectRow(0);
+    window->action("actionEliminar")->trigger();
+    ASSERT_FALSE(boxes.shown.isEmpty());
+    EXPECT_TRUE(boxes.shown.first().startsWith("question: ")) << boxes.shown.join('\n').toStdString();
+    EXPECT_EQ(window->taskModel()->rowCount(), 1);
+    EXPECT_EQ(window->selectedIdBackup(), copyId);
+    EXPECT_FALSE(QDir(copyFolder("Contable", 1)).exists()) << "the task's copies go with it";
+    EXPECT_EQ(historyRows(), 0);
+}
+
+TEST_F(MainWindowTest, CommandLineGoesToTheClipboardAndLaterCommandsSaySo)
+{
+    addTask("12345678");
+    window->refreshTasks();
+    window->action("actionCopiarLinea")->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "\"" + QDir(work).filePath("Corvellan") + "\" 12345678");
+
+    window->action("actionNueva")->trigger();
+    window->action("actionConfiguracion")->trigger();
+    ASSERT_EQ(boxes.shown.size(), 2);
+    for (const QString& shown : boxes.shown)
+        EXPECT_TRUE(shown.startsWith("information: ") && shown.contains("no está disponible"))
+            << shown.toStdString();
+
+    core.ApagandoOReiniciando = true;
+    boxes.shown.clear();
+    window->action("actionDuplicar")->trigger();
+    EXPECT_EQ(boxes.shown,
+              QStringList{"information: La aplicación se encuentra en proceso de Apagado o Reinicio."});
+    EXPECT_EQ(window->taskModel()->rowCount(), 1);
+}
+
+TEST_F(MainWindowTest, CloseBoxOnlyHidesAndSalirEnds)
+{
+    window->close();
+    EXPECT_FALSE(core.CerrarPrograma);
+    EXPECT_FALSE(window->isVisible() && !window->isMinimized()) << "hidden or minimised, never closed";
+
+    window->show();
+    window->action("actionSalir")->trigger();
+    EXPECT_TRUE(core.CerrarPrograma);
+    EXPECT_FALSE(window->isVisible());
+}
+
+} // namespace
