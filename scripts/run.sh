@@ -5,7 +5,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh" -DCORVELLAN_BUILD_TESTS=OFF
 build_dir=${CORVELLAN_BUILD_DIR:-$root/build}
-# The desktop program is not part of this build yet: the service program runs in this terminal
-# instead (Ctrl+C stops it).
-echo "Starting the service program CorvellanSvc in the foreground (the desktop program is not built yet)."
-exec "$build_dir/bin/CorvellanSvc" /FOREGROUND
+if [[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} && -z ${QT_QPA_PLATFORM:-} ]]; then
+  echo "No display: start Corvellan from a desktop session (or run it under xvfb-run)." >&2
+  exit 1
+fi
+exec "$build_dir/bin/Corvellan" "$@"
