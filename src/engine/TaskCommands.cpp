@@ -4,8 +4,10 @@
 #include "catalogue/SqliteDatabase.h"
 #include "platform/ExecutableNames.h"
 #include "remote/CopyFolder.h"
+#include "remote/RunLogFiles.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace corvellan::TaskCommands {
 
@@ -141,6 +143,18 @@ Launch restaurarCopia(const QString& workingDirectory, const QVariantMap& histor
     if (!folder.isEmpty())
         launch.arguments << CopyFolder::join(folder, fileName);
     return launch;
+}
+
+QString buscarLog(const QString& workingDirectory, const QString& logFolderSetting, const QString& fileName)
+{
+    if (logFolderSetting == QLatin1String(".\\Log") || logFolderSetting == QLatin1String("./Log")) {
+        const QString inWorking = QDir(workingDirectory).filePath(QStringLiteral("Log/") + fileName);
+        if (QFileInfo::exists(inWorking))
+            return inWorking;
+    }
+    const QString configured =
+        QDir(RunLogFiles::logFolderPath(workingDirectory, logFolderSetting)).filePath(fileName);
+    return QFileInfo::exists(configured) ? configured : QString();
 }
 
 } // namespace corvellan::TaskCommands

@@ -32,6 +32,11 @@ struct Launch
 /// any destination it cannot name. FTP copies are downloaded first by their own command.
 Launch restaurarCopia(const QString& workingDirectory, const QVariantMap& historyRow);
 
+/// The run log `fileName` by the lookup rule of the log commands: with the log folder left at its default
+/// (".\\Log" or "./Log") the folder "Log" under the working directory first, then the configured folder.
+/// Empty when the log is in neither.
+QString buscarLog(const QString& workingDirectory, const QString& logFolderSetting, const QString& fileName);
+
 inline const QString RestoreProgram = QStringLiteral("CorvellanRestore.exe");
 
 } // namespace TaskCommands

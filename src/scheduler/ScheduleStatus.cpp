@@ -2,6 +2,8 @@
 
 #include "scheduler/ScheduleRule.h"
 
+#include <QCoreApplication>
+
 namespace corvellan::ScheduleStatus {
 
 namespace {
@@ -27,7 +29,8 @@ QString longText(const QDateTime& time, const QLocale& locale)
     const QDate date = time.date();
     const QTime clock = time.time();
     const int hour12 = clock.hour() % 12 == 0 ? 12 : clock.hour() % 12;
-    return QStringLiteral("%1, %2 de %3 de %4 a las %5:%6 %7")
+    // The desktop's English translation puts the parts in its own order.
+    return QCoreApplication::translate("ScheduleStatus", "%1, %2 de %3 de %4 a las %5:%6 %7")
         .arg(locale.dayName(date.dayOfWeek(), QLocale::LongFormat))
         .arg(date.day(), 2, 10, QLatin1Char('0'))
         .arg(locale.monthName(date.month(), QLocale::LongFormat))
@@ -54,7 +57,8 @@ QString textoProximoBackup(const QList<AlarmEntry>& entries, bool schedulerActiv
 {
     if (entries.isEmpty() || !schedulerActive)
         return QStringLiteral("Ningun Backup programado");
-    return QStringLiteral("Próximo Backup: ") + longText(proximoBackup(entries).toLocalTime(), locale);
+    return QCoreApplication::translate("ScheduleStatus", "Próximo Backup: ") +
+           longText(proximoBackup(entries).toLocalTime(), locale);
 }
 
 QString textoConEspera(const QString& proximoText, bool timerArmed, bool apagadoPendiente,

@@ -1,6 +1,7 @@
 #include "ui/DesktopUi.h"
 
 #include "engine/CorvellanCore.h"
+#include "ui/EngineTexts.h"
 #include "ui/MessageBoxes.h"
 #include "ui/TFBarraDeProgreso.h"
 #include "ui/TFPrincipal.h"
@@ -27,22 +28,22 @@ QWidget* DesktopUi::parentWindow() const
 void DesktopUi::setSplashText(const QString& text)
 {
     if (m_splash)
-        m_splash->setMessage(text);
+        m_splash->setMessage(EngineTexts::translated(text));
 }
 
 void DesktopUi::showFatalError(const QString& message, const QString&)
 {
-    messageBoxes().error(parentWindow(), message);
+    messageBoxes().error(parentWindow(), EngineTexts::translated(message));
 }
 
 void DesktopUi::showError(const QString& message)
 {
-    messageBoxes().error(parentWindow(), message);
+    messageBoxes().error(parentWindow(), EngineTexts::translated(message));
 }
 
 void DesktopUi::showInformation(const QString& message)
 {
-    messageBoxes().information(parentWindow(), message);
+    messageBoxes().information(parentWindow(), EngineTexts::translated(message));
 }
 
 void DesktopUi::processPendingEvents()
@@ -61,13 +62,13 @@ void DesktopUi::closeMainWindow()
 void DesktopUi::setStatusPane(int pane, const QString& text, const QString& hint)
 {
     if (m_window)
-        m_window->setStatusPaneText(pane, text, hint);
+        m_window->setStatusPaneText(pane, EngineTexts::translated(text), EngineTexts::translated(hint));
 }
 
 void DesktopUi::setProgressMessage(int line, const QString& text)
 {
     if (m_progress)
-        m_progress->setMessage(line, text);
+        m_progress->setMessage(line, EngineTexts::translated(text));
 }
 
 void DesktopUi::setPartialProgressParts(qint64 done, qint64 total)
@@ -86,7 +87,7 @@ void DesktopUi::setPartialProgressPercent(int percent)
 
 bool DesktopUi::askYesNo(const QString& question)
 {
-    return messageBoxes().question(parentWindow(), question);
+    return messageBoxes().question(parentWindow(), EngineTexts::translated(question));
 }
 
 void DesktopUi::runStarted(const QString& taskName, bool showProgressWindow)
@@ -96,7 +97,7 @@ void DesktopUi::runStarted(const QString& taskName, bool showProgressWindow)
     if (m_core)
         m_core->setCopiaCancelada(false);
     m_progress = new TFBarraDeProgreso(m_window);
-    m_progress->setGroupCaption(QStringLiteral(" Tarea: ") + taskName + QLatin1Char(' '));
+    m_progress->setGroupCaption(QCoreApplication::translate("DesktopUi", " Tarea: ") + taskName + QLatin1Char(' '));
     m_progress->partialBar()->setValue(0);
     m_progress->overallBar()->setValue(0);
     QObject::connect(m_progress, &TFBarraDeProgreso::cancelPressed, [this] {
@@ -133,13 +134,13 @@ void DesktopUi::setOverallProgressParts(int done, int total)
 void DesktopUi::setTrayIcon(int image, const QString& hint)
 {
     if (m_window)
-        m_window->setTrayState(image, hint);
+        m_window->setTrayState(image, EngineTexts::translated(hint));
 }
 
 void DesktopUi::setSchedulerState(int glyph, const QString& hint)
 {
     if (m_window)
-        m_window->setSchedulerState(glyph, hint);
+        m_window->setSchedulerState(glyph, EngineTexts::translated(hint));
 }
 
 } // namespace corvellan

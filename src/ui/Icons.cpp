@@ -227,7 +227,40 @@ void drawBadge(QPainter& p, int image)
     }
 }
 
+/// A grey gear with eight teeth around a hole.
+void drawGear(QPainter& p)
+{
+    const QPointF centre(8, 8);
+    QPainterPath gear;
+    for (int tooth = 0; tooth < 8; ++tooth) {
+        QPainterPath box;
+        box.addRoundedRect(QRectF(6.6, 0.6, 2.8, 3.4), 0.6, 0.6);
+        QTransform turn;
+        turn.translate(centre.x(), centre.y());
+        turn.rotate(tooth * 45.0);
+        turn.translate(-centre.x(), -centre.y());
+        gear = gear.united(turn.map(box));
+    }
+    QPainterPath ring;
+    ring.addEllipse(centre, 5.6, 5.6);
+    gear = gear.united(ring);
+    QPainterPath hole;
+    hole.addEllipse(centre, 2.2, 2.2);
+    gear = gear.subtracted(hole);
+    QLinearGradient shade(0, 0, 0, 16);
+    shade.setColorAt(0, QColor(0x9a, 0xa5, 0xb1));
+    shade.setColorAt(1, QColor(0x5d, 0x6b, 0x78));
+    p.setPen(QPen(QColor(0x3f, 0x4a, 0x55), 0.6));
+    p.setBrush(shade);
+    p.drawPath(gear);
+}
+
 } // namespace
+
+QIcon settings()
+{
+    return painted(drawGear);
+}
 
 QIcon clock()
 {

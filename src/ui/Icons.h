@@ -18,6 +18,8 @@ QIcon tick();
 QIcon warning();
 /// An encrypted task: a golden key.
 QIcon key();
+/// The settings command: a grey gear.
+QIcon settings();
 /// The program's own icon (windows, tray, About box): a dark-blue tile with a white shield.
 QIcon program();
 /// The tray icon for a state of the program: 0 idle, 1 running, 2 warning, 3 error. The program icon

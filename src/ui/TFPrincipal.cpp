@@ -12,7 +12,6 @@
 #include "platform/Registry.h"
 #include "process/ProcessState.h"
 #include "remote/RunLogFiles.h"
-#include "scheduler/AlarmFile.h"
 #include "ui/Icons.h"
 #include "ui/MessageBoxes.h"
 #include "ui/TFAcercaDe.h"
@@ -109,7 +108,7 @@ public:
 QString shownDateTime(const QVariant& stored)
 {
     const QDateTime time = CatalogueDateTime::fromStored(stored);
-    return time.isValid() ? AlarmFile::dateTimeText(time) : QString();
+    return time.isValid() ? time.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : QString();
 }
 
 QString withThousands(const QVariant& value)
@@ -163,11 +162,16 @@ void setUpGrid(QTableView* grid, QStandardItemModel* model, const QList<int>& wi
     grid->verticalHeader()->setDefaultSectionSize(20);
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
     grid->setWordWrap(false);
+    grid->horizontalHeader()->setStretchLastSection(true);
+    // The widths were laid out for an 8-point font; a larger desktop font widens them alike.
+    const qreal scale = std::max(1.0, grid->fontMetrics().averageCharWidth() / 5.5);
     for (int column = 0; column < widths.size(); ++column) {
         if (widths.at(column) == 0)
             grid->setColumnHidden(column, true);
+        else if (widths.at(column) <= 20)
+            grid->setColumnWidth(column, 22);
         else
-            grid->setColumnWidth(column, widths.at(column));
+            grid->setColumnWidth(column, qRound(widths.at(column) * scale));
     }
 }
 
@@ -186,7 +190,7 @@ TFPrincipal::TFPrincipal(CorvellanCore& core, QWidget* parent)
     buildStatusBar();
     buildTray();
     // A fixed border, as the window was drawn for its grids.
-    setFixedSize(820, 560);
+    setFixedSize(1000, 600);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
@@ -250,7 +254,7 @@ void TFPrincipal::buildActions()
     addAction(QStringLiteral("actionDetalleDeLaCopia"), tr("Detalle de la Copia"),
               &TFPrincipal::DetalleDeLaCopiaClick);
     addAction(QStringLiteral("actionConfiguracion"), tr("Configuración"), &TFPrincipal::ConfiguracionClick)
-        ->setIcon(s->standardIcon(QStyle::SP_ComputerIcon));
+        ->setIcon(Icons::settings());
     QAction* tray = addAction(QStringLiteral("actionMinimizarEnSystemTray"), tr("Minimizar en System Tray"),
                               &TFPrincipal::MinimizarEnSystemTrayClick);
     tray->setCheckable(true);
@@ -412,15 +416,15 @@ void TFPrincipal::buildStatusBar()
         label->installEventFilter(this);
         return label;
     };
-    m_pane1 = pane(QStringLiteral("RzStatusPane1"), 300);
+    m_pane1 = pane(QStringLiteral("RzStatusPane1"), 430);
     m_progressStatus = new QProgressBar(this);
     m_progressStatus->setObjectName(QStringLiteral("RzProgressStatus1"));
     m_progressStatus->setRange(0, 100);
     m_progressStatus->setValue(0);
-    m_progressStatus->setMaximumWidth(110);
+    m_progressStatus->setMaximumWidth(100);
     m_progressStatus->installEventFilter(this);
-    m_pane2 = pane(QStringLiteral("RzStatusPane2"), 160);
-    m_alarmPane = pane(QStringLiteral("StatusDeLaAlarma"), 120);
+    m_pane2 = pane(QStringLiteral("RzStatusPane2"), 190);
+    m_alarmPane = pane(QStringLiteral("StatusDeLaAlarma"), 170);
     m_alarmPane->setText(tr("Programador Desactivado"));
     m_clockPane = pane(QStringLiteral("clockPane"), 64);
     m_clockPane->setAlignment(Qt::AlignCenter);
@@ -492,7 +496,9 @@ void TFPrincipal::setProgressStatusPercent(int percent)
 
 void TFPrincipal::setSchedulerState(int glyph, const QString& hint)
 {
-    m_alarmPane->setText(hint);
+    // The pane shows the state; its hint adds how many tasks are scheduled.
+    const qsizetype count = hint.indexOf(QStringLiteral(" ("));
+    m_alarmPane->setText(count < 0 ? hint : hint.left(count));
     m_alarmPane->setToolTip(hint);
     m_alarmPane->setProperty("glyph", glyph);
 }
@@ -685,16 +691,8 @@ void TFPrincipal::Eliminar1Click()
 
 QString TFPrincipal::findLog(const QString& fileName) const
 {
-    const QString workingDirectory = m_core.state().workingDirectory;
-    const QString setting = m_core.configuracion().LOG_DirectorioDeLosLogs;
-    // The default folder names "Log" under the working directory, which is looked at first.
-    if (setting == QLatin1String(".\\Log") || setting == QLatin1String("./Log")) {
-        const QString inWorking = QDir(workingDirectory).filePath(QStringLiteral("Log/") + fileName);
-        if (QFileInfo::exists(inWorking))
-            return inWorking;
-    }
-    const QString configured = QDir(RunLogFiles::logFolderPath(workingDirectory, setting)).filePath(fileName);
-    return QFileInfo::exists(configured) ? configured : QString();
+    return TaskCommands::buscarLog(m_core.state().workingDirectory,
+                                   m_core.configuracion().LOG_DirectorioDeLosLogs, fileName);
 }
 
 void TFPrincipal::showLog(const QString& fileName)

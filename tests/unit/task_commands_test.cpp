@@ -97,4 +97,22 @@ TEST(TaskCommandLinesTest, CommandLineAndRestoreProgram)
     EXPECT_TRUE(TaskCommands::restaurarCopia("/opt/corvellan", escaping).arguments.isEmpty());
 }
 
+TEST(TaskCommandLinesTest, LogLookupTriesTheWorkingFolderFirstForTheDefaultFolder)
+{
+    QTemporaryDir dir;
+    const QString work = QDir(dir.path()).filePath("trabajo");
+    const QString elsewhere = QDir(dir.path()).filePath("logs");
+    QDir().mkpath(work + "/Log");
+    QDir().mkpath(elsewhere);
+    ASSERT_TRUE(writeFile(work + "/Log/7.log", "en el trabajo"));
+    ASSERT_TRUE(writeFile(elsewhere + "/7.log", "en otra carpeta"));
+    ASSERT_TRUE(writeFile(elsewhere + "/7-3.log", "copia 3"));
+
+    EXPECT_EQ(TaskCommands::buscarLog(work, ".\\Log", "7.log"), work + "/Log/7.log");
+    EXPECT_EQ(TaskCommands::buscarLog(work, "./Log", "7.log"), work + "/Log/7.log");
+    EXPECT_EQ(TaskCommands::buscarLog(work, elsewhere, "7.log"), elsewhere + "/7.log");
+    EXPECT_EQ(TaskCommands::buscarLog(work, elsewhere, "7-3.log"), elsewhere + "/7-3.log");
+    EXPECT_EQ(TaskCommands::buscarLog(work, ".\\Log", "7-3.log"), "") << "a missing log is no log";
+}
+
 } // namespace

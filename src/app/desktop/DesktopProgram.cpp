@@ -10,6 +10,7 @@
 #include "ui/TFPrincipal.h"
 #include "ui/TFSplashScreen.h"
 #include "ui/TFrmGM_Error.h"
+#include "ui/Translations.h"
 
 #include <QApplication>
 #include <QDir>
@@ -62,6 +63,7 @@ int DesktopProgram::run(int argc, char** argv)
     }
 
     LinuxPlatform linux(QStringLiteral("Corvellan"));
+    Translations::install(Translations::chosenLanguage(linux.platform().hkcu));
     ProcessState state;
     state.runMode = RunMode::ApplNormal;
     state.applicationTitle = QStringLiteral("Corvellan");

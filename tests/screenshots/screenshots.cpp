@@ -1,0 +1,145 @@
+// Renders the desktop program's main windows with sample tasks into PNG files for review:
+//   CORVELLAN_SCREENSHOTS_DIR=<folder> CORVELLAN_LANGUAGE=es|en corvellan_screenshots
+// scripts/screenshots.sh runs it under Xvfb for both languages.
+#include "engine/ScheduledRuns.h"
+#include "support/CoreFixture.h"
+#include "support/RecordingMessageBoxes.h"
+#include "ui/DesktopUi.h"
+#include "ui/TFBarraDeProgreso.h"
+#include "ui/TFPrincipal.h"
+#include "ui/TFTemplateArchivosYCarpetas.h"
+#include "ui/TFVerLog.h"
+#include "ui/Translations.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <QTableView>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+using namespace corvellan;
+using namespace corvellan::test;
+
+namespace {
+
+QString outputFolder()
+{
+    return qEnvironmentVariable("CORVELLAN_SCREENSHOTS_DIR");
+}
+
+QString language()
+{
+    const QString chosen = qEnvironmentVariable("CORVELLAN_LANGUAGE");
+    return chosen.isEmpty() ? QStringLiteral("es") : chosen;
+}
+
+void save(QWidget& widget, const QString& name)
+{
+    QCoreApplication::processEvents();
+    const QString path =
+        QDir(outputFolder()).filePath(name + QLatin1Char('_') + language() + QStringLiteral(".png"));
+    ASSERT_TRUE(widget.grab().save(path)) << path.toStdString();
+}
+
+class Screenshots : public CoreFixtureWith<DesktopUi>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(outputFolder().isEmpty()) << "CORVELLAN_SCREENSHOTS_DIR names the folder for the images";
+        QDir().mkpath(outputFolder());
+        Translations::install(language(), QStringLiteral(CORVELLAN_TEST_BIN_DIR "/translations"));
+        ui.setCore(&core);
+        CoreFixtureWith<DesktopUi>::SetUp();
+        fake.clock.setNow(QDateTime::currentDateTime());
+        window = std::make_unique<TFPrincipal>(core);
+        ui.setMainWindow(window.get());
+        source("Contabilidad/balance 2026.xlsx", QByteArray(250000, 'b'));
+        source("Contabilidad/facturas.csv", QByteArray("fecha;importe\n").repeated(9000));
+        source("Proyectos/plano.dwg", QByteArray(400000, 'p'));
+        addTask("48213377", {{"Nombre", "Documentos de la oficina"},
+                             {"Activado", "1"},
+                             {"Programacion", "Diaria"},
+                             {"Cada_dia", "Solo días de semana"},
+                             {"ALasHora", "08"},
+                             {"ALasMin", "30"},
+                             {"ALasAMPM", "p.m."},
+                             {"Programacion_detalle", "Diaria, días de semana a las 08:30 p.m."}});
+        addTask("77120458", {{"Nombre", "Proyectos"},
+                             {"Activado", "1"},
+                             {"Programacion", "Semanal"},
+                             {"Cada_dia", "Viernes"},
+                             {"ALasHora", "11"},
+                             {"ALasMin", "00"},
+                             {"ALasAMPM", "p.m."},
+                             {"Programacion_detalle", "Semanal, los viernes a las 11:00 p.m."}});
+        addTask("90311562", {{"Nombre", "Copia manual"}, {"Programacion_detalle", "Sin programar"}});
+        core.scheduledRuns().rebuild(true);
+        window->startUpDone();
+        window->show();
+    }
+
+    void TearDown() override { window.reset(); }
+
+    RecordingMessageBoxes boxes;
+    std::unique_ptr<TFPrincipal> window;
+};
+
+TEST_F(Screenshots, MainWindowProgressPickerAndLog)
+{
+    // The progress window in the middle of a run.
+    window->taskGrid()->selectRow(1);
+    bool taken = false;
+    QTimer sampler;
+    sampler.setInterval(0);
+    QObject::connect(&sampler, &QTimer::timeout, [&] {
+        TFBarraDeProgreso* progress = ui.progressWindow();
+        if (!taken && core.CopiaEnProgreso && progress && progress->isVisible() &&
+            progress->message(1).contains(QStringLiteral("..."))) {
+            taken = true;
+            save(*progress, QStringLiteral("progress"));
+            save(*window, QStringLiteral("main_running"));
+        }
+    });
+    core.setMostrarProgreso(true);
+    sampler.start();
+    window->IniciarClick();
+    window->taskGrid()->selectRow(0);
+    window->IniciarClick();
+    sampler.stop();
+    EXPECT_TRUE(taken);
+
+    window->refreshTasks("48213377");
+    save(*window, QStringLiteral("main_tasks"));
+    window->HistoricoClick();
+    save(*window, QStringLiteral("main_history"));
+    window->TareasClick();
+
+    TFVerLog viewer(window.get());
+    viewer.setText(readFile(QDir(work).filePath("Log/48213377.log")));
+    viewer.resize(760, 480);
+    viewer.show();
+    save(viewer, QStringLiteral("log_viewer"));
+
+    TFTemplateArchivosYCarpetas picker(window.get());
+    picker.setStartFolder(sources + QStringLiteral("/Contabilidad"));
+    picker.resize(820, 560);
+    picker.show();
+    for (int i = 0; i < 50 && picker.itemList()->model()->rowCount(picker.itemList()->rootIndex()) < 2; ++i)
+        QTest::qWait(100);
+    QTreeView* list = picker.itemList();
+    list->setCurrentIndex(list->model()->index(0, 0, list->rootIndex()));
+    QTest::keyClick(list, Qt::Key_Space);
+    save(picker, QStringLiteral("picker"));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,805 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="es">
+<context>
+    <name>DesktopUi</name>
+    <message>
+        <source> Tarea: </source>
+        <translation> Task: </translation>
+    </message>
+</context>
+<context>
+    <name>EngineTexts</name>
+    <message>
+        <source>Cargando...</source>
+        <translation>Loading...</translation>
+    </message>
+    <message>
+        <source>Conectando...</source>
+        <translation>Connecting...</translation>
+    </message>
+    <message>
+        <source>Conectado</source>
+        <translation>Connected</translation>
+    </message>
+    <message>
+        <source>Verificando Integridad...</source>
+        <translation>Checking integrity...</translation>
+    </message>
+    <message>
+        <source>Integridad Verificada</source>
+        <translation>Integrity checked</translation>
+    </message>
+    <message>
+        <source>Configurando...</source>
+        <translation>Loading settings...</translation>
+    </message>
+    <message>
+        <source>Configuración Ok!</source>
+        <translation>Settings OK!</translation>
+    </message>
+    <message>
+        <source>Revisando Tareas...</source>
+        <translation>Checking tasks...</translation>
+    </message>
+    <message>
+        <source>Tareas Ok!</source>
+        <translation>Tasks OK!</translation>
+    </message>
+    <message>
+        <source>No se encuentra la Base de Datos de Corvellan</source>
+        <translation>The Corvellan database cannot be found</translation>
+    </message>
+    <message>
+        <source>No Se Pudo Crear la Base de Datos de Corvellan</source>
+        <translation>Could not create the Corvellan database</translation>
+    </message>
+    <message>
+        <source>No se puede Conectar a la Base de Datos</source>
+        <translation>Cannot connect to the database</translation>
+    </message>
+    <message>
+        <source>No Se Pudo Verificar Estructura de la Base de Datos.</source>
+        <translation>Could not verify the structure of the database.</translation>
+    </message>
+    <message>
+        <source>No se puede validar la &quot;Base de Datos&quot;. Revise los Permisos.</source>
+        <translation>Cannot validate the &quot;Database&quot;. Check the permissions.</translation>
+    </message>
+    <message>
+        <source>Si el problema persiste, consulte con el &quot;Administrador del Sistema&quot;.</source>
+        <translation>If the problem persists, contact your &quot;System Administrator&quot;.</translation>
+    </message>
+    <message>
+        <source>No se han agregado Tareas.</source>
+        <translation>No tasks have been added.</translation>
+    </message>
+    <message>
+        <source>Haga click en &quot;Nueva&quot; para agregar una.</source>
+        <translation>Click &quot;New&quot; to add one.</translation>
+    </message>
+    <message>
+        <source>Existe una Copia de Seguridad en Progreso.</source>
+        <translation>A backup is already in progress.</translation>
+    </message>
+    <message>
+        <source>La aplicación se encuentra en proceso de Apagado o Reinicio.</source>
+        <translation>The application is about to power off the computer or restart.</translation>
+    </message>
+    <message>
+        <source>Haciendo copia de seguridad </source>
+        <translation>Backing up </translation>
+    </message>
+    <message>
+        <source>Progreso Total de la Copia de Seguridad.</source>
+        <translation>Overall backup progress.</translation>
+    </message>
+    <message>
+        <source>Creando archivo DB </source>
+        <translation>Creating DB file </translation>
+    </message>
+    <message>
+        <source>, espere...</source>
+        <translation>, please wait...</translation>
+    </message>
+    <message>
+        <source>Inicio Listado de Archivos...</source>
+        <translation>Listing files...</translation>
+    </message>
+    <message>
+        <source>Procesando listado de archivos...</source>
+        <translation>Processing file list...</translation>
+    </message>
+    <message>
+        <source>Obteniendo Subdirectorios...</source>
+        <translation>Reading subfolders...</translation>
+    </message>
+    <message>
+        <source>Espere...</source>
+        <translation>Please wait...</translation>
+    </message>
+    <message>
+        <source>Error al procesar listado de Archivos:</source>
+        <translation>Error while processing the file list:</translation>
+    </message>
+    <message>
+        <source>Preparando para comprimir...</source>
+        <translation>Preparing to compress...</translation>
+    </message>
+    <message>
+        <source>Comprimiendo Archivos...</source>
+        <translation>Compressing files...</translation>
+    </message>
+    <message>
+        <source>Error al crear el archivo ZIP:</source>
+        <translation>Error while creating the ZIP file:</translation>
+    </message>
+    <message>
+        <source>Error al comprimir el archivo:</source>
+        <translation>Error while compressing the file:</translation>
+    </message>
+    <message>
+        <source>Error al agregar los archivos</source>
+        <translation>Error while adding the files</translation>
+    </message>
+    <message>
+        <source>No existe el archivo: </source>
+        <translation>File not found: </translation>
+    </message>
+    <message>
+        <source>Transfiriendo Archivo...</source>
+        <translation>Transferring file...</translation>
+    </message>
+    <message>
+        <source>No se ha podido copiar el archivo </source>
+        <translation>Could not copy the file </translation>
+    </message>
+    <message>
+        <source>No se ha podido tranferir el archivo </source>
+        <translation>Could not transfer the file </translation>
+    </message>
+    <message>
+        <source> a la siguiente ruta: </source>
+        <translation> to the following path: </translation>
+    </message>
+    <message>
+        <source> a la siguiente ruta </source>
+        <translation> to the following path </translation>
+    </message>
+    <message>
+        <source> al sitio FTP </source>
+        <translation> to the FTP site </translation>
+    </message>
+    <message>
+        <source>Enviando Notificación...</source>
+        <translation>Sending notification...</translation>
+    </message>
+    <message>
+        <source>No se pudo enviar la notificación por Email</source>
+        <translation>Could not send the e-mail notification</translation>
+    </message>
+    <message>
+        <source>Registrando Backup...</source>
+        <translation>Recording backup...</translation>
+    </message>
+    <message>
+        <source>Finalizado.</source>
+        <translation>Finished.</translation>
+    </message>
+    <message>
+        <source>Backup Cancelado</source>
+        <translation>Backup cancelled</translation>
+    </message>
+    <message>
+        <source>No se pudo hacer el Backup: </source>
+        <translation>Backup failed: </translation>
+    </message>
+    <message>
+        <source>No se pudo mandar la notificación por email del Backup: </source>
+        <translation>Could not send the e-mail notification for the backup: </translation>
+    </message>
+    <message>
+        <source>¿ Está seguro de querer eliminar la tarea de copia de seguridad: </source>
+        <translation>Are you sure you want to delete the backup task: </translation>
+    </message>
+    <message>
+        <source>También se eliminarán las Copias de Seguridad hechas por esta tarea.</source>
+        <translation>The backups made by this task will be deleted as well.</translation>
+    </message>
+    <message>
+        <source>¿ Desea Continuar ?</source>
+        <translation>Do you want to continue?</translation>
+    </message>
+    <message>
+        <source>¿ Esta seguro de querer Eliminar la &quot;Copia de Seguridad&quot; ?</source>
+        <translation>Are you sure you want to delete this &quot;Backup&quot;?</translation>
+    </message>
+    <message>
+        <source>Nombre de la Copia: </source>
+        <translation>Backup name: </translation>
+    </message>
+    <message>
+        <source>Número de la Copia: </source>
+        <translation>Backup number: </translation>
+    </message>
+    <message>
+        <source>No se pudo eliminar &quot;Copia de Seguridad&quot; de la DB Backup:</source>
+        <translation>Could not delete the &quot;Backup&quot; from the catalogue:</translation>
+    </message>
+    <message>
+        <source>Ningun Backup programado</source>
+        <translation>No backup scheduled</translation>
+    </message>
+    <message>
+        <source>Programador Activado</source>
+        <translation>Scheduler on</translation>
+    </message>
+    <message>
+        <source>Programador Desactivado</source>
+        <translation>Scheduler off</translation>
+    </message>
+    <message>
+        <source> (Ninguna Tarea Agendada)</source>
+        <translation> (no tasks scheduled)</translation>
+    </message>
+    <message>
+        <source> (1 Tarea Agendada)</source>
+        <translation> (1 task scheduled)</translation>
+    </message>
+    <message>
+        <source> Tareas Agendadas)</source>
+        <translation> tasks scheduled)</translation>
+    </message>
+    <message>
+        <source>Esperando para Apagar el Ordenador...</source>
+        <translation>Waiting to power off the computer...</translation>
+    </message>
+    <message>
+        <source>Esperando para Reiniciar la Applicación...</source>
+        <translation>Waiting to restart the application...</translation>
+    </message>
+</context>
+<context>
+    <name>ScheduleStatus</name>
+    <message>
+        <source>%1, %2 de %3 de %4 a las %5:%6 %7</source>
+        <translation>%1, %3 %2, %4 at %5:%6 %7</translation>
+    </message>
+    <message>
+        <source>Próximo Backup: </source>
+        <translation>Next backup: </translation>
+    </message>
+</context>
+<context>
+    <name>corvellan::PickerFolderOptionsGroup</name>
+    <message>
+        <source> Opciones de Carpeta </source>
+        <translation> Folder Options </translation>
+    </message>
+    <message>
+        <source>Todos los Archivos</source>
+        <translation>All Files</translation>
+    </message>
+    <message>
+        <source>Incluir los Siguientes Archivos (ejemplo: *.doc;*.xls;*.txt)</source>
+        <translation>Include the Following Files (example: *.doc;*.xls;*.txt)</translation>
+    </message>
+    <message>
+        <source>Excluir los Siguientes Archivos</source>
+        <translation>Exclude the Following Files</translation>
+    </message>
+    <message>
+        <source>Incluir Subcarpetas</source>
+        <translation>Include Subfolders</translation>
+    </message>
+</context>
+<context>
+    <name>corvellan::TFAcercaDe</name>
+    <message>
+        <source>Acerca de...</source>
+        <translation>About...</translation>
+    </message>
+    <message>
+        <source>Versión: </source>
+        <translation>Version: </translation>
+    </message>
+    <message>
+        <source>Aceptar</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>corvellan::TFBarraDeProgreso</name>
+    <message>
+        <source>Estado de la &quot;Copia de Seguridad&quot;</source>
+        <translation>&quot;Backup&quot; Status</translation>
+    </message>
+    <message>
+        <source> Parcial </source>
+        <translation> Partial </translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Cerrar</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>corvellan::TFMensaje</name>
+    <message>
+        <source>Actualizando Agenda, Espere...</source>
+        <translation>Updating schedule, please wait...</translation>
+    </message>
+</context>
+<context>
+    <name>corvellan::TFOpcionesDeCarpeta</name>
+    <message>
+        <source>Aceptar</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Opciones de Carpeta</source>
+        <translation>Folder Options</translation>
+    </message>
+    <message>
+        <source>Carpeta:</source>
+        <translation>Folder:</translation>
+    </message>
+</context>
+<context>
+    <name>corvellan::TFPrincipal</name>
+    <message>
+        <source>Nueva</source>
+        <translation>New</translation>
+    </message>
+    <message>
+        <source>Modificar</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>Eliminar</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Detalle Ultima Copia</source>
+        <translation>Last Backup Details</translation>
+    </message>
+    <message>
+        <source>Detalle Ultima de la Ultima Copia de Seguridad  Ejecutada</source>
+        <translation>Details of the last backup run</translation>
+    </message>
+    <message>
+        <source>Duplicar</source>
+        <translation>Duplicate</translation>
+    </message>
+    <message>
+        <source>Duplicar Tarea</source>
+        <translation>Duplicate Task</translation>
+    </message>
+    <message>
+        <source>Copiar Linea de Comandos al Portapapeles</source>
+        <translation>Copy Command Line to Clipboard</translation>
+    </message>
+    <message>
+        <source>Actualizar</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>Actualizar Tareas</source>
+        <translation>Refresh tasks</translation>
+    </message>
+    <message>
+        <source>Iniciar</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Iniciar Copia</source>
+        <translation>Start Backup</translation>
+    </message>
+    <message>
+        <source>Iniciar Copia de Seguridad</source>
+        <translation>Start Backup</translation>
+    </message>
+    <message>
+        <source>Detener</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Detener Copia</source>
+        <translation>Stop Backup</translation>
+    </message>
+    <message>
+        <source>Histórico</source>
+        <translation>History</translation>
+    </message>
+    <message>
+        <source>Tareas</source>
+        <translation>Tasks</translation>
+    </message>
+    <message>
+        <source>Restaurar Copia</source>
+        <translation>Restore Backup</translation>
+    </message>
+    <message>
+        <source>Eliminar Copia</source>
+        <translation>Delete Backup</translation>
+    </message>
+    <message>
+        <source>Eliminar Copia De Seguridad</source>
+        <translation>Delete this backup</translation>
+    </message>
+    <message>
+        <source>Detalle de la Copia</source>
+        <translation>Backup Details</translation>
+    </message>
+    <message>
+        <source>Configuración</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Minimizar en System Tray</source>
+        <translation>Minimize to System Tray</translation>
+    </message>
+    <message>
+        <source>Reinicar Aplicación</source>
+        <translation>Restart Application</translation>
+    </message>
+    <message>
+        <source>Salir</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>Ayuda</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>Consulta de la Ayuda</source>
+        <translation>Help Contents</translation>
+    </message>
+    <message>
+        <source>Actualizar Corvellan</source>
+        <translation>Update Corvellan</translation>
+    </message>
+    <message>
+        <source>Acerca de...</source>
+        <translation>About...</translation>
+    </message>
+    <message>
+        <source>Abrir Corvellan</source>
+        <translation>Open Corvellan</translation>
+    </message>
+    <message>
+        <source>Ejecutar al inicio</source>
+        <translation>Run at Startup</translation>
+    </message>
+    <message>
+        <source>Archivo</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>Herramientas</source>
+        <translation>Tools</translation>
+    </message>
+    <message>
+        <source>Tareas de &quot;Copias de Seguridad&quot;</source>
+        <translation>&quot;Backup&quot; Tasks</translation>
+    </message>
+    <message>
+        <source>Id</source>
+        <translation>Id</translation>
+    </message>
+    <message>
+        <source>Nombre</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Detalle de la Programación</source>
+        <translation>Schedule Details</translation>
+    </message>
+    <message>
+        <source>Próxima Tarea</source>
+        <translation>Next Run</translation>
+    </message>
+    <message>
+        <source>Ultima Tarea Realizada</source>
+        <translation>Last Run</translation>
+    </message>
+    <message>
+        <source>Lista de Tareas de &quot;Copias de Seguridad&quot;</source>
+        <translation>List of &quot;Backup&quot; tasks</translation>
+    </message>
+    <message>
+        <source>Registro de &quot;Copias de Seguridad&quot;</source>
+        <translation>&quot;Backup&quot; History</translation>
+    </message>
+    <message>
+        <source>Nº</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>Tipo</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Fecha</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>Duración</source>
+        <translation>Duration</translation>
+    </message>
+    <message>
+        <source>Ruta</source>
+        <translation>Path</translation>
+    </message>
+    <message>
+        <source>Archivos</source>
+        <translation>Files</translation>
+    </message>
+    <message>
+        <source>Tamaño (Kb)</source>
+        <translation>Size (KB)</translation>
+    </message>
+    <message>
+        <source>Velocidad (Kb/Seg)</source>
+        <translation>Speed (KB/s)</translation>
+    </message>
+    <message>
+        <source>Nombre del Archivo</source>
+        <translation>File Name</translation>
+    </message>
+    <message>
+        <source>Partes</source>
+        <translation>Parts</translation>
+    </message>
+    <message>
+        <source>Modificado</source>
+        <translation>Modified</translation>
+    </message>
+    <message>
+        <source>Tamaño</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>Existe</source>
+        <translation>Exists</translation>
+    </message>
+    <message>
+        <source>Backup</source>
+        <translation>Backup</translation>
+    </message>
+    <message>
+        <source>Programador Desactivado</source>
+        <translation>Scheduler off</translation>
+    </message>
+    <message>
+        <source>Corvellan &quot;Resguardo de Datos&quot;</source>
+        <translation>Corvellan &quot;Data Backup&quot;</translation>
+    </message>
+    <message>
+        <source>La aplicación se encuentra en proceso de Apagado o Reinicio.</source>
+        <translation>The application is about to power off the computer or restart.</translation>
+    </message>
+    <message>
+        <source>%1: esta función todavía no está disponible en esta versión de Corvellan.</source>
+        <translation>%1: this feature is not available yet in this version of Corvellan.</translation>
+    </message>
+    <message>
+        <source>No se encuentra el programa de restauración %1</source>
+        <translation>The restore program %1 cannot be found</translation>
+    </message>
+    <message>
+        <source>No se pudo iniciar el programa de restauración %1</source>
+        <translation>Could not start the restore program %1</translation>
+    </message>
+    <message>
+        <source>Restaurar Copia desde un servidor FTP</source>
+        <translation>Restore Backup from an FTP Server</translation>
+    </message>
+    <message>
+        <source>No se encuentra el archivo de ayuda %1</source>
+        <translation>The help file %1 cannot be found</translation>
+    </message>
+    <message>
+        <source>Si</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>No</translation>
+    </message>
+</context>
+<context>
+    <name>corvellan::TFSeleccionTipoBackup</name>
+    <message>
+        <source>Tipo de Backup</source>
+        <translation>Backup Type</translation>
+    </message>
+    <message>
+        <source> Tipo de Backup </source>
+        <translation> Backup Type </translation>
+    </message>
+    <message>
+        <source>Archivos y/o Carpetas</source>
+        <translation>Files and/or Folders</translation>
+    </message>
+    <message>
+        <source>Base de datos</source>
+        <translation>Database</translation>
+    </message>
+    <message>
+        <source>Aceptar</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>corvellan::TFSeleccionarCarpeta</name>
+    <message>
+        <source>Aceptar</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Seleccionar Carpeta</source>
+        <translation>Select Folder</translation>
+    </message>
+</context>
+<context>
+    <name>corvellan::TFSplashScreen</name>
+    <message>
+        <source>Cargando...</source>
+        <translation>Loading...</translation>
+    </message>
+    <message>
+        <source>Resguardo de Datos</source>
+        <translation>Data Backup</translation>
+    </message>
+    <message>
+        <source>Versión %1</source>
+        <translation>Version %1</translation>
+    </message>
+</context>
+<context>
+    <name>corvellan::TFTemplateArchivosYCarpetas</name>
+    <message>
+        <source>Aceptar</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Selección de Archivos y/o Carpetas</source>
+        <translation>Select Files and/or Folders</translation>
+    </message>
+    <message>
+        <source>Tildar Todos</source>
+        <translation>Check All</translation>
+    </message>
+    <message>
+        <source>Tilda todos los Archivos y Carpetas en el Listado</source>
+        <translation>Checks all files and folders in the list</translation>
+    </message>
+    <message>
+        <source>Destildar Todos</source>
+        <translation>Uncheck All</translation>
+    </message>
+    <message>
+        <source>Destilda todos los Archivos o Carpetas</source>
+        <translation>Unchecks all files and folders</translation>
+    </message>
+    <message>
+        <source>Tildar Seleccionados</source>
+        <translation>Check Selected</translation>
+    </message>
+    <message>
+        <source>Tilda los Archivos o Carpetas Seleccionados</source>
+        <translation>Checks the selected files and folders</translation>
+    </message>
+    <message>
+        <source>Destildar Seleccionados</source>
+        <translation>Uncheck Selected</translation>
+    </message>
+    <message>
+        <source>Destilda los Archivos y Carpetas Seleccionados</source>
+        <translation>Unchecks the selected files and folders</translation>
+    </message>
+    <message>
+        <source>Cargando...</source>
+        <translation>Loading...</translation>
+    </message>
+</context>
+<context>
+    <name>corvellan::TFVerLog</name>
+    <message>
+        <source>Ver Detalle de la Copia</source>
+        <translation>View Backup Details</translation>
+    </message>
+    <message>
+        <source>Archivo</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>Guardar como...</source>
+        <translation>Save As...</translation>
+    </message>
+    <message>
+        <source>Guardar</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Cerrar</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Log Corvellan - Guardar como...</source>
+        <translation>Corvellan Log - Save As...</translation>
+    </message>
+    <message>
+        <source>No se pudo guardar el archivo &quot;%1&quot;: %2</source>
+        <translation>Could not save the file &quot;%1&quot;: %2</translation>
+    </message>
+</context>
+<context>
+    <name>corvellan::TFrmGM_Error</name>
+    <message>
+        <source>No se pudo crear la carpeta &quot;%1&quot; para imprimir el error.</source>
+        <translation>Could not create the folder &quot;%1&quot; to print the error to.</translation>
+    </message>
+    <message>
+        <source>El error se imprimió en el archivo &quot;%1&quot;.</source>
+        <translation>The error was printed to the file &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>No se pudo imprimir el error en el archivo &quot;%1&quot;.</source>
+        <translation>Could not print the error to the file &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Se ha producido un error en el sistema del tipo</source>
+        <translation>A system error has occurred, of the type</translation>
+    </message>
+    <message>
+        <source>Enviando Mensaje...</source>
+        <translation>Sending message...</translation>
+    </message>
+    <message>
+        <source>&amp;Enviar error al soporte técnico por eMail</source>
+        <translation>&amp;Send Error to Technical Support by E-mail</translation>
+    </message>
+    <message>
+        <source>Imprimir</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>&amp;Cerrar</source>
+        <translation>&amp;Close</translation>
+    </message>
+    <message>
+        <source>Mensaje de Error </source>
+        <translation>Error Message </translation>
+    </message>
+    <message>
+        <source>El envío de errores al soporte técnico por eMail todavía no está disponible.</source>
+        <translation>Sending errors to technical support by e-mail is not available yet.</translation>
+    </message>
+</context>
+</TS>
