@@ -204,6 +204,30 @@ TEST_F(MainWindowTest, CommandLineGoesToTheClipboardAndLaterCommandsSaySo)
     EXPECT_EQ(window->taskModel()->rowCount(), 1);
 }
 
+TEST_F(MainWindowTest, RestoreStartsTheRestoreProgramWithTheCopysArchive)
+{
+    addTask("1");
+    window->refreshTasks();
+    window->action("actionIniciar")->trigger();
+    ASSERT_EQ(historyRows(), 1);
+    window->HistoricoClick();
+
+    window->action("actionRestaurarCopia")->trigger();
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_TRUE(boxes.shown.first().startsWith("error: ") && boxes.shown.first().contains("CorvellanRestore"))
+        << boxes.shown.first().toStdString();
+
+    // A stand-in restore program that writes down what it was given.
+    const QString restore = QDir(work).filePath("CorvellanRestore");
+    const QString received = QDir(work).filePath("recibido.txt");
+    ASSERT_TRUE(writeFile(restore, ("#!/bin/sh\nprintf '%s' \"$1\" > '" + received + "'\n").toUtf8()));
+    QFile::setPermissions(restore, QFile::permissions(restore) | QFileDevice::ExeOwner);
+    window->action("actionRestaurarCopia")->trigger();
+    for (int i = 0; i < 100 && !QFile::exists(received); ++i)
+        QTest::qWait(50);
+    EXPECT_EQ(readFile(received), QDir(copyFolder("Contable", 1)).filePath("copia.zip").toUtf8());
+}
+
 TEST_F(MainWindowTest, CloseBoxOnlyHidesAndSalirEnds)
 {
     window->close();
