@@ -16,6 +16,7 @@
 #include "ui/MessageBoxes.h"
 #include "ui/TFAcercaDe.h"
 #include "ui/TFBarraDeProgreso.h"
+#include "ui/TFTemplateBackup.h"
 #include "ui/TFVerLog.h"
 
 #include <QAction>
@@ -671,14 +672,20 @@ void TFPrincipal::Nueva1Click()
 {
     if (blockedByShutdown())
         return;
-    notAvailableYet(tr("Nueva"));
+    TFTemplateBackup editor(m_core, this);
+    const int id = editor.NuevaTarea();
+    if (id > 0)
+        refreshTasks(QString::number(id));
 }
 
 void TFPrincipal::Modificar1Click()
 {
     if (blockedByShutdown() || taskCount() == 0)
         return;
-    notAvailableYet(tr("Modificar"));
+    const QString id = selectedIdBackup();
+    TFTemplateBackup editor(m_core, this);
+    if (editor.ModificarTarea(id))
+        refreshTasks(id);
 }
 
 void TFPrincipal::Eliminar1Click()

@@ -2,6 +2,7 @@
 #include "catalogue/MachineSettings.h"
 #include "engine/BackupRun.h"
 #include "engine/CorvellanCore.h"
+#include "engine/NativePath.h"
 #include "process/ProcessState.h"
 #include "support/CoreFixture.h"
 #include "support/ZipReaders.h"
@@ -19,15 +20,10 @@ using namespace corvellan::test;
 
 namespace {
 
-std::filesystem::path fsPath(const QString& path)
-{
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-}
-
 /// The entry a file of the task's folder gets: its path without the root "/".
 ExpectedEntry entryFor(const QString& source)
 {
-    return {source.mid(1).toStdString(), fsPath(source)};
+    return {source.mid(1).toStdString(), toNativePath(source)};
 }
 
 using BackupRunTest = CoreFixture;
@@ -44,7 +40,7 @@ TEST_F(BackupRunTest, FolderTaskDeliversItsCopyAndRecordsTheRun)
     const QString copy = QDir(copyFolder("Contable", 1)).filePath("copia.zip");
     ASSERT_TRUE(QFile::exists(copy)) << core.runLog().join('\n').toStdString();
     // Hidden files inside a folder are not taken.
-    EXPECT_EQ(checkWithSevenZip(fsPath(copy), {entryFor(report), entryFor(data)}), "");
+    EXPECT_EQ(checkWithSevenZip(toNativePath(copy), {entryFor(report), entryFor(data)}), "");
 
     EXPECT_EQ(taskValue("12345678", "Nro_backup").toString(), "2");
     EXPECT_EQ(taskValue("12345678", "Num_inc").toString(), "-1");
@@ -99,7 +95,8 @@ TEST_F(BackupRunTest, SplitEncryptedTaskDeliversEveryVolume)
     ASSERT_EQ(volumes.size(), 4) << core.runLog().join('\n').toStdString();
     ReaderCheck withKey;
     withKey.password = "llave secreta";
-    EXPECT_EQ(checkWithSevenZip(fsPath(QDir(folder).filePath("copia.zip")), {entryFor(noisy)}, withKey), "");
+    EXPECT_EQ(checkWithSevenZip(toNativePath(QDir(folder).filePath("copia.zip")), {entryFor(noisy)}, withKey),
+              "");
     EXPECT_EQ(core.catalogue().scalar("SELECT Nro_partes FROM historial")->toInt(), 4);
     // Volumes go last-first and the piece with the central directory last of all.
     QStringList delivered;
@@ -153,9 +150,9 @@ TEST_F(BackupRunTest, IncrementalCycleTakesNewAndChangedFilesOnly)
         std::vector<ExpectedEntry> expected;
         for (const QString& name : expectedFiles[run])
             expected.push_back(entryFor(QDir(sources).filePath(name)));
-        EXPECT_EQ(
-            checkWithSevenZip(fsPath(QDir(copyFolder("Contable", run + 1)).filePath("copia.zip")), expected),
-            "")
+        EXPECT_EQ(checkWithSevenZip(toNativePath(QDir(copyFolder("Contable", run + 1)).filePath("copia.zip")),
+                                    expected),
+                  "")
             << "copy " << run + 1;
     }
     EXPECT_EQ(kinds, (QStringList{"Full", "Incremental", "Incremental", "Incremental", "Full"}));
@@ -174,7 +171,7 @@ TEST_F(BackupRunTest, FailedDeliveryRepeatsTheCopyAndTakesItsFilesAgain)
     fake.clock.advance(std::chrono::seconds(60));
     core.EjecutarCopia("10");
     EXPECT_EQ(taskValue("10", "Num_inc").toString(), "1");
-    EXPECT_EQ(checkWithSevenZip(fsPath(QDir(path("no-esta")).filePath("TESTHOST/Contable/1/copia.zip")),
+    EXPECT_EQ(checkWithSevenZip(toNativePath(QDir(path("no-esta")).filePath("TESTHOST/Contable/1/copia.zip")),
                                 {entryFor(a)}),
               "")
         << "a file taken by the failed delivery is taken again";

@@ -8,12 +8,14 @@
 #include "ui/TFBarraDeProgreso.h"
 #include "ui/TFPrincipal.h"
 #include "ui/TFTemplateArchivosYCarpetas.h"
+#include "ui/TFTemplateBackup.h"
 #include "ui/TFVerLog.h"
 #include "ui/Translations.h"
 
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTreeView>
 
@@ -133,6 +135,27 @@ TEST_F(Screenshots, MainWindowProgressPickerAndLog)
     list->setCurrentIndex(list->model()->index(0, 0, list->rootIndex()));
     QTest::keyClick(list, Qt::Key_Space);
     save(picker, QStringLiteral("picker"));
+}
+
+TEST_F(Screenshots, TaskEditorPages)
+{
+    // A task with a folder and a file, scheduled weekly, split and encrypted, as the editor opens it.
+    ASSERT_TRUE(core.catalogue().exec(
+        "UPDATE backups SET Split = '1', Split_tamano = '730000000', Encriptar = '0', Incremental = '1', "
+        "Ciclo_full = '6', Nro_full = '3' WHERE Id_backup = '77120458'"));
+    ASSERT_TRUE(core.catalogue().exec(
+        "INSERT INTO filesandfolders (Id_fileandfolder, Id_backup, ArchivoOCarpeta, Path, OpcionesDeCarpeta, "
+        "FiltroDeCarpeta, IncluirSubcarpetas, Info) VALUES (90, '77120458', 'Archivo', ?, '', '', '0', '')",
+        {QVariant(sources + QStringLiteral("/Contabilidad/facturas.csv"))}));
+    TFTemplateBackup editor(core, window.get());
+    ASSERT_TRUE(editor.cargarTarea(QStringLiteral("77120458")));
+    editor.show();
+    for (int page = 0; page < editor.pages()->count(); ++page) {
+        if (!editor.pages()->isTabVisible(page))
+            continue;
+        editor.pages()->setCurrentIndex(page);
+        save(editor, QStringLiteral("editor_page%1").arg(page + 1));
+    }
 }
 
 } // namespace

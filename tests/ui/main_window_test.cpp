@@ -189,7 +189,7 @@ TEST_F(MainWindowTest, CommandLineGoesToTheClipboardAndLaterCommandsSaySo)
     window->action("actionCopiarLinea")->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "\"" + QDir(work).filePath("Corvellan") + "\" 12345678");
 
-    window->action("actionNueva")->trigger();
+    window->action("actionActualizarCorvellan")->trigger();
     window->action("actionConfiguracion")->trigger();
     ASSERT_EQ(boxes.shown.size(), 2);
     for (const QString& shown : boxes.shown)

@@ -1,0 +1,270 @@
+#include "engine/TaskEditorStore.h"
+
+#include "catalogue/CatalogueDateTime.h"
+#include "catalogue/CredentialScrambler.h"
+#include "catalogue/Identifiers.h"
+#include "catalogue/SqliteDatabase.h"
+#include "scheduler/NextRunTimes.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace corvellan::TaskEditorStore {
+
+namespace {
+
+QVariantMap rowOf(const SqliteQuery& query)
+{
+    QVariantMap row;
+    for (int i = 0; i < query.columnCount(); ++i)
+        row.insert(query.columnName(i), query.value(i));
+    return row;
+}
+
+bool fail(QString* error, const QString& why)
+{
+    if (error)
+        *error = why;
+    return false;
+}
+
+} // namespace
+
+std::optional<int> nuevoIdBackup(SqliteDatabase& db, QString* error)
+{
+    return Identifiers::ProximoId(db, QStringLiteral("backups"), QStringLiteral("Id_backup"), error);
+}
+
+QVariantMap leerTarea(SqliteDatabase& db, const QString& idBackup, QString* error)
+{
+    std::unique_ptr<SqliteQuery> query =
+        db.query(QStringLiteral("SELECT * FROM backups WHERE Id_backup = ?"), {idBackup}, error);
+    if (!query || !query->next())
+        return {};
+    return rowOf(*query);
+}
+
+QList<Item> leerItems(SqliteDatabase& db, const QString& idBackup, QString* error)
+{
+    QList<Item> items;
+    std::unique_ptr<SqliteQuery> query = db.query(
+        QStringLiteral("SELECT * FROM filesandfolders WHERE Id_backup = ? ORDER BY ArchivoOCarpeta, Path"),
+        {idBackup}, error);
+    if (!query)
+        return items;
+    while (query->next()) {
+        auto text = [&](const char* column) { return query->value(QLatin1String(column)).toString(); };
+        items.append({text("Id_fileandfolder"),
+                      {text("ArchivoOCarpeta"), text("Path"), text("Info"), text("OpcionesDeCarpeta"),
+                       text("FiltroDeCarpeta"), text("IncluirSubcarpetas")}});
+    }
+    if (query->hasError() && error)
+        *error = query->error();
+    return items;
+}
+
+std::optional<int> agregarItem(SqliteDatabase& db, const QString& idBackup,
+                               const TaskEditorRules::ItemRow& row, QString* error)
+{
+    WriteTransaction transaction(db);
+    const std::optional<int> id = Identifiers::ProximoId(db, QStringLiteral("filesandfolders"),
+                                                         QStringLiteral("Id_fileandfolder"), error);
+    if (!id)
+        return std::nullopt;
+    // Every value goes in as text, as the item rows have always been written.
+    if (!db.exec(QStringLiteral("INSERT INTO filesandfolders ( Id_fileandfolder, Id_backup, ArchivoOCarpeta, "
+                                "Path, Info, OpcionesDeCarpeta, FiltroDeCarpeta, IncluirSubcarpetas) VALUES "
+                                "(?, ?, ?, ?, ?, ?, ?, ?)"),
+                 {QString::number(*id), idBackup, row.archivoOCarpeta, row.path, row.info,
+                  row.opcionesDeCarpeta, row.filtroDeCarpeta, row.incluirSubcarpetas},
+                 error) ||
+        !transaction.commit(error))
+        return std::nullopt;
+    return id;
+}
+
+bool quitarItem(SqliteDatabase& db, const QString& idFileAndFolder, QString* error)
+{
+    return db.exec(QStringLiteral("DELETE FROM filesandfolders WHERE Id_fileandfolder = ?"),
+                   {idFileAndFolder}, error);
+}
+
+bool actualizarOpcionesDeCarpeta(SqliteDatabase& db, const QString& idFileAndFolder,
+                                 const QString& optionCode, const QString& masks, bool includeSubfolders,
+                                 QString* error)
+{
+    const TaskEditorRules::ItemRow row =
+        TaskEditorRules::folderItem({}, optionCode, masks, includeSubfolders);
+    WriteTransaction transaction(db);
+    return db.exec(QStringLiteral("UPDATE filesandfolders SET OpcionesDeCarpeta = ?, FiltroDeCarpeta = ?, "
+                                  "Info = ? WHERE Id_fileandfolder = ?"),
+                   {row.opcionesDeCarpeta, row.filtroDeCarpeta, row.info, idFileAndFolder}, error) &&
+           db.exec(QStringLiteral("UPDATE filesandfolders SET IncluirSubcarpetas=? WHERE Id_fileandfolder=?"),
+                   {row.incluirSubcarpetas, idFileAndFolder}, error) &&
+           transaction.commit(error);
+}
+
+QList<QVariantMap> leerBasesDeDatos(SqliteDatabase& db, const QString& idBackup, QString* error)
+{
+    QList<QVariantMap> rows;
+    std::unique_ptr<SqliteQuery> query =
+        db.query(QStringLiteral("SELECT * FROM motordb WHERE id_backup = ?"), {idBackup}, error);
+    if (!query)
+        return rows;
+    while (query->next())
+        rows.append(rowOf(*query));
+    return rows;
+}
+
+const QStringList& databaseFields()
+{
+    static const QStringList fields = {QStringLiteral("MotorDB"),  QStringLiteral("ServidorDB"),
+                                       QStringLiteral("PuertoDB"), QStringLiteral("NombreDB"),
+                                       QStringLiteral("UserDB"),   QStringLiteral("PassDB")};
+    return fields;
+}
+
+bool agregarBaseDeDatos(SqliteDatabase& db, const QString& idBackup, const QVariantMap& row, QString* error)
+{
+    WriteTransaction transaction(db);
+    const std::optional<int> id =
+        Identifiers::ProximoId(db, QStringLiteral("motordb"), QStringLiteral("Id_motordb"), error);
+    if (!id)
+        return false;
+    QVariantList values = {*id, idBackup};
+    for (const QString& field : databaseFields())
+        values << row.value(field).toString();
+    // A connection over TCP/IP unless the sheet says otherwise; the dump needs the type.
+    values << 2;
+    return db.exec(QStringLiteral("INSERT INTO motordb (Id_motordb, Id_backup, ") +
+                       databaseFields().join(QStringLiteral(", ")) +
+                       QStringLiteral(", TipoConexion) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                   values, error) &&
+           transaction.commit(error);
+}
+
+bool modificarBaseDeDatos(SqliteDatabase& db, const QString& idMotorDb, const QVariantMap& row,
+                          QString* error)
+{
+    QStringList sets;
+    QVariantList values;
+    for (const QString& field : databaseFields()) {
+        sets << field + QStringLiteral(" = ?");
+        values << row.value(field).toString();
+    }
+    values << idMotorDb;
+    return db.exec(QStringLiteral("UPDATE motordb SET ") + sets.join(QStringLiteral(", ")) +
+                       QStringLiteral(" WHERE Id_motordb = ?"),
+                   values, error);
+}
+
+bool quitarBaseDeDatos(SqliteDatabase& db, const QString& idMotorDb, QString* error)
+{
+    return db.exec(QStringLiteral("DELETE FROM motordb WHERE Id_motordb = ?"), {idMotorDb}, error);
+}
+
+const QStringList& editorColumns()
+{
+    static const QStringList columns = {
+        QStringLiteral("Id_backup"),
+        QStringLiteral("Activado"),
+        QStringLiteral("Nombre"),
+        QStringLiteral("Programacion"),
+        QStringLiteral("Programacion_detalle"),
+        QStringLiteral("Cada_dia"),
+        QStringLiteral("ALasHora"),
+        QStringLiteral("ALasMin"),
+        QStringLiteral("ALasAMPM"),
+        QStringLiteral("Incremental"),
+        QStringLiteral("Filename"),
+        QStringLiteral("Destino"),
+        QStringLiteral("Usuario"),
+        QStringLiteral("Pass"),
+        QStringLiteral("Ruta"),
+        QStringLiteral("Encriptar"),
+        QStringLiteral("Llave"),
+        QStringLiteral("ServidorFtp"),
+        QStringLiteral("Num_inc"),
+        QStringLiteral("Nro_full"),
+        QStringLiteral("Ciclo_full"),
+        QStringLiteral("Split"),
+        QStringLiteral("Split_tamano"),
+        QStringLiteral("Tipo_backup"),
+        QStringLiteral("Monitorear_hs"),
+        QStringLiteral("ReiniciarAppl"),
+    };
+    return columns;
+}
+
+bool guardarTarea(SqliteDatabase& db, const TaskSave& save, QString* error)
+{
+    QVariantMap columns = save.columns;
+    for (auto it = columns.cbegin(); it != columns.cend(); ++it)
+        if (!editorColumns().contains(it.key()))
+            return fail(error, QStringLiteral("Columna desconocida: ") + it.key());
+    if (columns.value(QStringLiteral("Destino")).toString() == QLatin1String("2"))
+        columns.insert(QStringLiteral("Pass"), Encriptar(save.ftpPassword, save.ftpKeyText));
+    // The key is kept even while encryption is off, so switching it on again needs no retyping.
+    columns.insert(QStringLiteral("Llave"),
+                   save.llave.isEmpty() ? QString() : Encriptar(save.llave, save.archiveKeyText));
+    const bool incremental = columns.value(QStringLiteral("Incremental")).toString() == QLatin1String("1");
+    if (save.isNew || !incremental)
+        columns.insert(QStringLiteral("Num_inc"), QStringLiteral("-1"));
+    columns.insert(QStringLiteral("Id_backup"), save.idBackup);
+
+    WriteTransaction transaction(db);
+    if (!save.isNew && !incremental &&
+        !db.exec(QStringLiteral("DELETE FROM incrementales WHERE Id_backup = ?"), {save.idBackup}, error))
+        return false;
+    const QStringList names = columns.keys();
+    const QVariantList values = columns.values();
+    if (save.isNew) {
+        const QStringList marks(names.size(), QStringLiteral("?"));
+        if (!db.exec(QStringLiteral("INSERT INTO backups (") + names.join(QStringLiteral(", ")) +
+                         QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')'),
+                     values, error))
+            return false;
+    } else {
+        QStringList sets;
+        for (const QString& name : names)
+            sets << name + QStringLiteral(" = ?");
+        QVariantList params = values;
+        params << save.idBackup;
+        if (!db.exec(QStringLiteral("UPDATE backups SET ") + sets.join(QStringLiteral(", ")) +
+                         QStringLiteral(" WHERE Id_backup = ?"),
+                     params, error))
+            return false;
+    }
+    return transaction.commit(error);
+}
+
+bool actualizarProximaTarea(SqliteDatabase& db, const NextRunTimes& nextRuns, const QString& idBackup,
+                            bool activado, QString* error)
+{
+    if (!activado)
+        return db.exec(QStringLiteral("UPDATE backups SET ProximaTarea = NULL WHERE Id_backup = ?"),
+                       {idBackup}, error);
+    const std::optional<QDateTime> next = nextRuns.CalcularProximaTarea(idBackup, error);
+    if (!next)
+        return false;
+    return db.exec(QStringLiteral("UPDATE backups SET ProximaTarea = ? WHERE Id_backup = ?"),
+                   {CatalogueDateTime::toStored(*next), idBackup}, error);
+}
+
+bool descartarTareaNueva(SqliteDatabase& db, const QString& idBackup, const QString& workingDirectory,
+                         QString* error)
+{
+    WriteTransaction transaction(db);
+    if (!db.exec(QStringLiteral("DELETE FROM filesandfolders WHERE Id_backup = ?"), {idBackup}, error) ||
+        !db.exec(QStringLiteral("DELETE FROM motordb WHERE Id_backup = ?"), {idBackup}, error) ||
+        !transaction.commit(error))
+        return false;
+    const QDir work(workingDirectory);
+    const QStringList files = {idBackup + QStringLiteral(".txt"), idBackup + QStringLiteral("_DB.txt")};
+    for (const QString& name : files)
+        if (QFile::exists(work.filePath(name)))
+            QFile::remove(work.filePath(name));
+    return true;
+}
+
+} // namespace corvellan::TaskEditorStore

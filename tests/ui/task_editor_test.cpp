@@ -1,0 +1,754 @@
+#include "catalogue/CatalogueDateTime.h"
+#include "catalogue/CredentialScrambler.h"
+#include "engine/NativePath.h"
+#include "engine/ScheduledRuns.h"
+#include "platform/IniFile.h"
+#include "scheduler/ScheduleRule.h"
+#include "support/CoreFixture.h"
+#include "support/RecordingMessageBoxes.h"
+#include "support/ZipReaders.h"
+#include "ui/TFTemplateBackup.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDirIterator>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace corvellan;
+using namespace corvellan::test;
+
+namespace {
+
+PickerEntry folderEntry(const QString& path)
+{
+    return {QFileInfo(path).fileName(), path, PickerEntry::Carpeta};
+}
+
+PickerEntry fileEntry(const QString& path)
+{
+    return {QFileInfo(path).fileName(), path, PickerEntry::Archivo};
+}
+
+class TaskEditorTest : public CoreFixture
+{
+protected:
+    void SetUp() override
+    {
+        CoreFixture::SetUp();
+        editor = std::make_unique<TFTemplateBackup>(core);
+        editor->chooseKind = [] { return std::optional<QString>(QStringLiteral("FF")); };
+        editor->pickFiles = [this] { return std::optional<PickerResult>(nextPick); };
+    }
+
+    void TearDown() override { editor.reset(); }
+
+    template <typename W> W* widget(const char* name)
+    {
+        W* found = editor->findChild<W*>(QLatin1String(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    void type(const char* name, const QString& text)
+    {
+        QLineEdit* edit = widget<QLineEdit>(name);
+        edit->clear();
+        QTest::keyClicks(edit, text);
+    }
+
+    void choose(const char* name, const QString& text)
+    {
+        QComboBox* combo = widget<QComboBox>(name);
+        const int index = combo->findText(text);
+        ASSERT_GE(index, 0) << name << " " << text.toStdString();
+        combo->setCurrentIndex(index);
+    }
+
+    /// Clicks a button as a user would: on its page, which comes to the front first.
+    void click(const char* name)
+    {
+        QAbstractButton* button = widget<QAbstractButton>(name);
+        for (QWidget* ancestor = button; ancestor; ancestor = ancestor->parentWidget())
+            if (const int page = editor->pages()->indexOf(ancestor); page >= 0)
+                editor->pages()->setCurrentIndex(page);
+        ASSERT_TRUE(button->isVisible()) << name;
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    void setChecked(const char* name, bool on)
+    {
+        auto* box = widget<QAbstractButton>(name);
+        if (box->isChecked() != on)
+            box->click();
+    }
+
+    /// A new files-and-folders task with a name, a file name, one folder and a local destination: every
+    /// check passes.
+    void openValidNewTask()
+    {
+        ASSERT_TRUE(editor->prepararNuevaTarea());
+        editor->show();
+        type("EditNombre", "Contable");
+        type("EditFilename", "copia");
+        nextPick.entries = {folderEntry(sources)};
+        click("BtnAgregar");
+        widget<QRadioButton>("RadioDestinoLocal")->click();
+        type("EditCarpetaDestino", destination);
+    }
+
+    QString currentPage() const { return editor->pages()->currentWidget()->objectName(); }
+    QString focused() const
+    {
+        return editor->focusWidget() ? editor->focusWidget()->objectName() : QString();
+    }
+
+    int rows(const QString& sql, const QVariantList& params)
+    {
+        return core.catalogue().scalar(sql, params).value_or(QVariant()).toInt();
+    }
+
+    QVariantMap taskRow(const QString& id)
+    {
+        QVariantMap row;
+        auto query = core.catalogue().query("SELECT * FROM backups WHERE Id_backup = ?", {id});
+        if (query && query->next())
+            for (int i = 0; i < query->columnCount(); ++i)
+                row.insert(query->columnName(i), query->value(i));
+        return row;
+    }
+
+    QString key(CredentialKey which) const { return CredentialKeys(fake.hklm).text(which); }
+
+    RecordingMessageBoxes boxes;
+    PickerResult nextPick;
+    std::unique_ptr<TFTemplateBackup> editor;
+};
+
+TEST_F(TaskEditorTest, NewFilesAndFoldersTaskIsSavedScheduledAndRuns)
+{
+    const QString report = source("informe.txt", "informe\n");
+    const QString nested = source("sub/notas.txt", "notas\n");
+    source("fuera.bin", "no se copia");
+    const QString loose = path("suelto/datos.dat");
+    QDir().mkpath(QFileInfo(loose).path());
+    writeFile(loose, QByteArray(5000, 'x'));
+
+    ASSERT_TRUE(editor->prepararNuevaTarea());
+    editor->show();
+    EXPECT_EQ(editor->windowTitle(), "Nueva Copia de Seguridad");
+    EXPECT_EQ(currentPage(), "TabGeneral");
+    EXPECT_FALSE(editor->pages()->isTabVisible(
+        editor->pages()->indexOf(editor->findChild<QWidget*>("TabBaseDeDatos"))));
+    type("EditNombre", "Contable  ");
+    type("EditFilename", "copia");
+    nextPick.entries = {folderEntry(sources), fileEntry(loose)};
+    nextPick.options.option = PickerFolderOptions::Option::Include;
+    nextPick.options.masks = "*.txt";
+    nextPick.options.includeSubfolders = true;
+    click("BtnAgregar");
+    ASSERT_EQ(editor->itemList()->topLevelItemCount(), 2);
+    EXPECT_FALSE(editor->itemList()->topLevelItem(0)->icon(0).isNull());
+
+    setChecked("ChkActivado", true);
+    choose("CmbProgramacion", "Semanal");
+    EXPECT_EQ(widget<QComboBox>("CmbCadaDia")->count(), 7);
+    choose("CmbCadaDia", "Miércoles");
+    choose("CmbHora", "06");
+    choose("CmbMinuto", "00");
+    choose("CmbAMPM", "p.m.");
+    widget<QRadioButton>("RadioDestinoLocal")->click();
+    EXPECT_FALSE(widget<QWidget>("GrpFtp")->isVisible());
+    type("EditCarpetaDestino", destination);
+    setChecked("ChkSplit", true);
+    choose("CmbTamano", "CD-ROM (700MB)");
+    EXPECT_FALSE(widget<QLineEdit>("EditTamanoPersonalizado")->isEnabled());
+    setChecked("ChkEncriptar", true);
+    type("EditLlave1", "llave secreta");
+    type("EditLlave2", "llave secreta");
+    click("BtnAceptar");
+
+    ASSERT_EQ(editor->result(), QDialog::Accepted) << boxes.shown.join('\n').toStdString();
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join('\n').toStdString();
+    const QString id = editor->idBackup();
+    EXPECT_EQ(id, "1");
+    const QVariantMap row = taskRow(id);
+    const QVariantMap expected = {
+        {"Nombre", "Contable"},
+        {"Filename", "copia.zip"},
+        {"Activado", "1"},
+        {"Programacion", "Semanal"},
+        {"Cada_dia", "Miércoles"},
+        {"ALasHora", "06"},
+        {"ALasMin", "00"},
+        {"ALasAMPM", "p.m."},
+        {"Programacion_detalle", "Los días Miércoles a las 06:00 p.m."},
+        {"Monitorear_hs", "168"},
+        {"Destino", "1"},
+        {"Ruta", destination},
+        {"Split", "1"},
+        {"Split_tamano", "730000000"},
+        {"Encriptar", "1"},
+        {"Incremental", "0"},
+        {"Num_inc", "-1"},
+        {"Nro_full", "2"},
+        {"Ciclo_full", "6"},
+        {"Tipo_backup", "FF"},
+    };
+    for (auto it = expected.begin(); it != expected.end(); ++it)
+        EXPECT_EQ(row.value(it.key()).toString(), it.value().toString()) << it.key().toStdString();
+    EXPECT_NE(row.value("Llave").toString(), "llave secreta");
+    EXPECT_EQ(Desencriptar(row.value("Llave").toString(), key(CredentialKey::Archivo)),
+              QString("llave secreta"));
+
+    auto items = core.catalogue().query(
+        "SELECT * FROM filesandfolders WHERE Id_backup = ? ORDER BY ArchivoOCarpeta", {id});
+    ASSERT_TRUE(items->next());
+    EXPECT_EQ(items->value("ArchivoOCarpeta").toString(), "Archivo");
+    EXPECT_EQ(items->value("Path").toString(), loose);
+    EXPECT_EQ(items->value("Info").toString(), "datos.dat");
+    EXPECT_EQ(items->value("IncluirSubcarpetas").toString(), "0");
+    ASSERT_TRUE(items->next());
+    EXPECT_EQ(items->value("ArchivoOCarpeta").toString(), "Carpeta");
+    EXPECT_EQ(items->value("Path").toString(), sources);
+    EXPECT_EQ(items->value("Info").toString(), "Incluir (*.txt)");
+    EXPECT_EQ(items->value("OpcionesDeCarpeta").toString(), "Include");
+    EXPECT_EQ(items->value("FiltroDeCarpeta").toString(), "*.txt");
+    EXPECT_EQ(items->value("IncluirSubcarpetas").toString(), "1");
+    EXPECT_FALSE(items->next());
+
+    const std::optional<QDateTime> next =
+        proximaEjecucion({"Semanal", "Miércoles", "06", "00", "p.m."}, fake.clock.now());
+    ASSERT_TRUE(next);
+    const QDateTime stored = CatalogueDateTime::fromStored(row.value("ProximaTarea"));
+    EXPECT_EQ(stored, *next);
+    EXPECT_EQ(stored.date().dayOfWeek(), 3);
+    EXPECT_EQ(stored.time(), QTime(18, 0));
+
+    IniFile alarms;
+    ASSERT_TRUE(alarms.load(core.scheduledRuns().scheduler().alarmFilePath()));
+    EXPECT_EQ(alarms.value("CorvellanTareasAgendadas", "Item0Caption"), QString("Contable"));
+    EXPECT_EQ(alarms.value("CorvellanTareasAgendadas", "Item0IntervalMode"), QString("5"));
+    EXPECT_EQ(alarms.value("CorvellanTareasAgendadas", "ItemsNum"), QString("1"));
+    ASSERT_EQ(core.scheduledRuns().scheduler().alarms().entries().size(), 1);
+    EXPECT_EQ(core.scheduledRuns().scheduler().alarms().entries().first().ident, 1);
+
+    core.EjecutarCopia(id);
+    QDirIterator found(destination, {"copia.zip"}, QDir::Files, QDirIterator::Subdirectories);
+    ASSERT_TRUE(found.hasNext()) << core.runLog().join('\n').toStdString();
+    ReaderCheck withKey;
+    withKey.password = "llave secreta";
+    EXPECT_EQ(checkWithSevenZip(toNativePath(found.next()),
+                                {{report.mid(1).toStdString(), toNativePath(report)},
+                                 {nested.mid(1).toStdString(), toNativePath(nested)},
+                                 {loose.mid(1).toStdString(), toNativePath(loose)}},
+                                withKey),
+              "");
+}
+
+struct RefusalCase
+{
+    const char* what;
+    std::function<void(TaskEditorTest&)> spoil;
+    QString message;
+    QString page;
+    QString focus;
+};
+
+class TaskEditorRefusalTest : public TaskEditorTest, public ::testing::WithParamInterface<RefusalCase>
+{
+public:
+    using TaskEditorTest::choose;
+    using TaskEditorTest::setChecked;
+    using TaskEditorTest::type;
+    using TaskEditorTest::widget;
+    PickerResult& pick() { return nextPick; }
+    RecordingMessageBoxes& recorded() { return boxes; }
+    TFTemplateBackup& dialog() { return *editor; }
+};
+
+void useFtp(TaskEditorTest& test);
+
+TEST_P(TaskEditorRefusalTest, KeepsTheDialogOpenOnItsPage)
+{
+    const RefusalCase& refusal = GetParam();
+    openValidNewTask();
+    refusal.spoil(*this);
+    boxes.shown.clear();
+    editor->pages()->setCurrentIndex(0);
+
+    editor->BtnAceptarClick();
+
+    EXPECT_NE(editor->result(), QDialog::Accepted);
+    EXPECT_TRUE(editor->isVisible());
+    ASSERT_EQ(boxes.shown.size(), 1) << boxes.shown.join('\n').toStdString();
+    EXPECT_EQ(boxes.shown.first(), refusal.message);
+    EXPECT_EQ(currentPage(), refusal.page);
+    if (!refusal.focus.isEmpty()) {
+        EXPECT_EQ(focused(), refusal.focus);
+    }
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM backups WHERE Id_backup = ?", {editor->idBackup()}), 0);
+}
+
+const QString NameRefusal =
+    "information: El nombre de la Copia de Seguridad se usa como nombre de carpeta en el "
+    "destino: no puede quedar en blanco, ser \".\" o \"..\", ni contener \"/\".";
+const QString FileNameRefusal =
+    "information: El nombre del archivo de la Copia de Seguridad debe ser un nombre de "
+    "archivo simple: no puede quedar en blanco, ser \".\" o \"..\", ni contener \"/\".";
+
+INSTANTIATE_TEST_SUITE_P(
+    Checks, TaskEditorRefusalTest,
+    ::testing::Values(
+        RefusalCase{"NoName",
+                    [](TaskEditorTest& t) { static_cast<TaskEditorRefusalTest&>(t).type("EditNombre", ""); },
+                    "information: Debe ingresar un nombre para la Copia de Seguridad", "TabGeneral",
+                    "EditNombre"},
+        RefusalCase{
+            "NameWithSlash",
+            [](TaskEditorTest& t) { static_cast<TaskEditorRefusalTest&>(t).type("EditNombre", "a/b"); },
+            NameRefusal, "TabGeneral", "EditNombre"},
+        RefusalCase{
+            "NameDotDot",
+            [](TaskEditorTest& t) { static_cast<TaskEditorRefusalTest&>(t).type("EditNombre", ".."); },
+            NameRefusal, "TabGeneral", "EditNombre"},
+        RefusalCase{
+            "NameOnlyBlanks",
+            [](TaskEditorTest& t) { static_cast<TaskEditorRefusalTest&>(t).type("EditNombre", "   "); },
+            NameRefusal, "TabGeneral", "EditNombre"},
+        RefusalCase{
+            "NoFileName",
+            [](TaskEditorTest& t) { static_cast<TaskEditorRefusalTest&>(t).type("EditFilename", ""); },
+            "information: Debe ingresar un nombre para el archivo de Copia de Seguridad", "TabGeneral",
+            "EditFilename"},
+        RefusalCase{"FileNameWithPath",
+                    [](TaskEditorTest& t) {
+                        static_cast<TaskEditorRefusalTest&>(t).type("EditFilename", "sub/copia.zip");
+                    },
+                    FileNameRefusal, "TabGeneral", "EditFilename"},
+        RefusalCase{
+            "FileNameDot",
+            [](TaskEditorTest& t) { static_cast<TaskEditorRefusalTest&>(t).type("EditFilename", "."); },
+            FileNameRefusal, "TabGeneral", "EditFilename"},
+        RefusalCase{
+            "NoItems",
+            [](TaskEditorTest& t) {
+                auto& test = static_cast<TaskEditorRefusalTest&>(t);
+                test.dialog().itemList()->selectAll();
+                test.dialog().QuitarClick();
+            },
+            "information: No ha seleccionado ni Archivos ni Carpetas para hacer la Copia de Seguridad",
+            "TabArchivos", ""},
+        RefusalCase{"NoFtpServer",
+                    [](TaskEditorTest& t) {
+                        useFtp(t);
+                        static_cast<TaskEditorRefusalTest&>(t).type("EditServidorFtp", "");
+                    },
+                    "information: Debe ingresar el Servifor FTP", "TabDestino", "EditServidorFtp"},
+        RefusalCase{"NoFtpUser",
+                    [](TaskEditorTest& t) {
+                        useFtp(t);
+                        static_cast<TaskEditorRefusalTest&>(t).type("EditUsuarioFtp", "");
+                    },
+                    "information: Debe ingresar el Usuario FTP", "TabDestino", "EditUsuarioFtp"},
+        RefusalCase{"FtpPasswordsDiffer",
+                    [](TaskEditorTest& t) {
+                        useFtp(t);
+                        static_cast<TaskEditorRefusalTest&>(t).type("EditPassFtp2", "otra");
+                    },
+                    "information: Las contraseñas del servidor Ftp No coinciden", "TabDestino",
+                    "EditPassFtp2"},
+        RefusalCase{"FtpPortOutOfRange",
+                    [](TaskEditorTest& t) {
+                        useFtp(t);
+                        static_cast<TaskEditorRefusalTest&>(t).type("EditPuertoFtp", "70000");
+                    },
+                    "information: El puerto del servidor FTP debe ser un número entre 1 y 65535.",
+                    "TabDestino", "EditPuertoFtp"},
+        RefusalCase{"BlankFtpPasswordAnsweredNo",
+                    [](TaskEditorTest& t) {
+                        auto& test = static_cast<TaskEditorRefusalTest&>(t);
+                        useFtp(t);
+                        test.type("EditPassFtp1", "");
+                        test.type("EditPassFtp2", "");
+                        test.recorded().answerYes = false;
+                    },
+                    "question: La contraseña FTP está en blanco. ¿ Desea Continuar ?", "TabDestino",
+                    "EditPassFtp1"},
+        RefusalCase{
+            "NoDestinationFolder",
+            [](TaskEditorTest& t) { static_cast<TaskEditorRefusalTest&>(t).type("EditCarpetaDestino", ""); },
+            "information: Debe ingresar la carpeta de destino", "TabDestino", ""},
+        RefusalCase{"KeysDiffer",
+                    [](TaskEditorTest& t) {
+                        auto& test = static_cast<TaskEditorRefusalTest&>(t);
+                        test.setChecked("ChkEncriptar", true);
+                        test.type("EditLlave1", "una");
+                        test.type("EditLlave2", "otra");
+                    },
+                    "information: Las llaves de encriptación No coinciden", "TabSeguridad", ""},
+        RefusalCase{
+            "NoCustomSize",
+            [](TaskEditorTest& t) {
+                auto& test = static_cast<TaskEditorRefusalTest&>(t);
+                test.setChecked("ChkSplit", true);
+                test.choose("CmbTamano", "Personalizado");
+                test.type("EditTamanoPersonalizado", "0");
+            },
+            "information: El tamaño personalizado debe ser un número entero de megabytes mayor que cero.",
+            "TabTamano", "EditTamanoPersonalizado"}),
+    [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.what); });
+
+void useFtp(TaskEditorTest& t)
+{
+    auto& test = static_cast<TaskEditorRefusalTest&>(t);
+    test.widget<QRadioButton>("RadioDestinoFtp")->click();
+    test.type("EditServidorFtp", "ftp.ejemplo.com");
+    test.type("EditUsuarioFtp", "usuario");
+    test.type("EditPassFtp1", "clave");
+    test.type("EditPassFtp2", "clave");
+}
+
+TEST_F(TaskEditorTest, BlankFtpPasswordAnsweredYesSavesTheFtpDestination)
+{
+    openValidNewTask();
+    widget<QRadioButton>("RadioDestinoFtp")->click();
+    EXPECT_EQ(widget<QLineEdit>("EditPuertoFtp")->text(), "21");
+    type("EditServidorFtp", "ftp.ejemplo.com");
+    type("EditUsuarioFtp", "usuario");
+    type("EditFilename", "copia.ZIP");
+
+    editor->BtnAceptarClick();
+
+    ASSERT_EQ(editor->result(), QDialog::Accepted);
+    EXPECT_EQ(boxes.shown, QStringList{"question: La contraseña FTP está en blanco. ¿ Desea Continuar ?"});
+    const QVariantMap row = taskRow(editor->idBackup());
+    EXPECT_EQ(row.value("Destino").toString(), "2");
+    EXPECT_EQ(row.value("ServidorFtp").toString(), "ftp.ejemplo.com");
+    EXPECT_EQ(row.value("Usuario").toString(), "usuario");
+    EXPECT_EQ(row.value("Ruta").toString(), "/");
+    EXPECT_EQ(row.value("Filename").toString(), "copia.ZIP");
+    EXPECT_EQ(row.value("Pass").toString().size(), 12) << "the empty password is stored scrambled";
+    EXPECT_TRUE(row.value("Llave").toString().isEmpty());
+    EXPECT_TRUE(row.value("ProximaTarea").isNull()) << "an unscheduled task has no next run";
+    EXPECT_TRUE(row.value("Programacion_detalle").toString().isEmpty());
+}
+
+TEST_F(TaskEditorTest, ExistingTaskLoadsItsDestinationSecretsAndSize)
+{
+    addTask("5", {{"Destino", "2"},
+                  {"ServidorFtp", "ftp.ejemplo.com"},
+                  {"Usuario", "pepe"},
+                  {"Pass", Encriptar("clave ftp", key(CredentialKey::Ftp))},
+                  {"Ruta", "/copias/"},
+                  {"Encriptar", ""},
+                  {"Llave", Encriptar("mi llave", key(CredentialKey::Archivo))},
+                  {"Split_tamano", "5000000000"},
+                  {"Programacion", "Mensual"},
+                  {"Cada_dia", "15º"},
+                  {"ALasHora", "03"},
+                  {"ALasMin", "45"},
+                  {"ALasAMPM", "p.m."}});
+
+    ASSERT_TRUE(editor->cargarTarea("5"));
+    editor->show();
+
+    EXPECT_EQ(editor->windowTitle(), "Modificar Copia de Seguridad");
+    EXPECT_EQ(currentPage(), "TabGeneral");
+    EXPECT_TRUE(widget<QRadioButton>("RadioDestinoFtp")->isChecked());
+    EXPECT_EQ(widget<QLineEdit>("EditUsuarioFtp")->text(), "pepe");
+    EXPECT_EQ(widget<QLineEdit>("EditPassFtp1")->text(), "clave ftp");
+    EXPECT_EQ(widget<QLineEdit>("EditPassFtp2")->text(), "clave ftp");
+    EXPECT_EQ(widget<QLineEdit>("EditRutaFtp")->text(), "/copias/");
+    EXPECT_EQ(widget<QLineEdit>("EditLlave1")->text(), "mi llave");
+    EXPECT_EQ(widget<QLineEdit>("EditLlave2")->text(), "mi llave");
+    EXPECT_FALSE(widget<QCheckBox>("ChkEncriptar")->isChecked());
+    EXPECT_FALSE(widget<QLineEdit>("EditLlave1")->isEnabled());
+    EXPECT_EQ(widget<QComboBox>("CmbCadaDia")->count(), 28);
+    EXPECT_EQ(widget<QComboBox>("CmbCadaDia")->currentText(), "15º");
+    EXPECT_EQ(widget<QComboBox>("CmbHora")->currentText(), "03");
+    EXPECT_EQ(widget<QComboBox>("CmbTamano")->currentText(), "Personalizado");
+    EXPECT_EQ(widget<QLineEdit>("EditTamanoPersonalizado")->text(), "5000");
+    EXPECT_FALSE(widget<QLineEdit>("EditTamanoPersonalizado")->isEnabled()) << "the archive is not split";
+    setChecked("ChkSplit", true);
+    EXPECT_TRUE(widget<QLineEdit>("EditTamanoPersonalizado")->isEnabled());
+    choose("CmbTamano", "DVD-ROM (4.7GB)");
+    EXPECT_FALSE(widget<QLineEdit>("EditTamanoPersonalizado")->isEnabled());
+    EXPECT_FALSE(widget<QWidget>("GrpProgramacion")->isEnabled()) << "the task is not scheduled";
+    ASSERT_EQ(editor->itemList()->topLevelItemCount(), 1);
+    EXPECT_EQ(editor->itemList()->topLevelItem(0)->text(0), sources);
+    EXPECT_EQ(editor->itemList()->topLevelItem(0)->text(2), "5");
+}
+
+TEST_F(TaskEditorTest, ModifyToHourlyWithoutIncrementalCopies)
+{
+    addTask("5", {{"Activado", "1"},
+                  {"Cada_dia", "Todos los días"},
+                  {"ALasHora", "08"},
+                  {"ALasMin", "30"},
+                  {"ALasAMPM", "a.m."},
+                  {"Incremental", "1"},
+                  {"Num_inc", "3"},
+                  {"Split_tamano", "983000000"}});
+    for (const char* owner : {"5", "5", "6"})
+        ASSERT_TRUE(core.catalogue().exec("INSERT INTO incrementales (Id_incremental, Id_backup, Archivo) "
+                                          "VALUES ((SELECT COUNT(*) + 1 FROM "
+                                          "incrementales), ?, 'x')",
+                                          {owner}));
+    ASSERT_TRUE(editor->cargarTarea("5"));
+    editor->show();
+    EXPECT_EQ(widget<QComboBox>("CmbTamano")->currentText(), "PEN-DRIVE (1GB)");
+    EXPECT_TRUE(widget<QLineEdit>("EditCicloFull")->isEnabled());
+
+    choose("CmbProgramacion", "Horaria");
+    EXPECT_FALSE(widget<QComboBox>("CmbCadaDia")->isEnabled());
+    EXPECT_FALSE(widget<QComboBox>("CmbHora")->isEnabled());
+    EXPECT_TRUE(widget<QComboBox>("CmbMinuto")->isEnabled());
+    setChecked("ChkIncremental", false);
+    EXPECT_FALSE(widget<QLineEdit>("EditCicloFull")->isEnabled());
+    editor->BtnAceptarClick();
+
+    ASSERT_EQ(editor->result(), QDialog::Accepted) << boxes.shown.join('\n').toStdString();
+    const QVariantMap row = taskRow("5");
+    EXPECT_EQ(row.value("Programacion").toString(), "Horaria");
+    EXPECT_EQ(row.value("Cada_dia").toString(), "");
+    EXPECT_EQ(row.value("ALasHora").toString(), "");
+    EXPECT_EQ(row.value("ALasAMPM").toString(), "");
+    EXPECT_EQ(row.value("ALasMin").toString(), "30");
+    EXPECT_EQ(row.value("Programacion_detalle").toString(), "A los 30 minutos de cada hora");
+    EXPECT_EQ(row.value("Monitorear_hs").toInt(), 24) << "an existing task keeps its monitoring cycle";
+    EXPECT_EQ(row.value("Incremental").toString(), "0");
+    EXPECT_EQ(row.value("Num_inc").toString(), "-1");
+    EXPECT_EQ(row.value("Nro_backup").toString(), "1") << "columns the editor does not own stay";
+    EXPECT_EQ(row.value("Split_tamano").toString(), "983000000");
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM incrementales WHERE Id_backup = ?", {"5"}), 0);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM incrementales WHERE Id_backup = ?", {"6"}), 1);
+    EXPECT_FALSE(row.value("ProximaTarea").isNull());
+}
+
+TEST_F(TaskEditorTest, NewTaskScheduleChangeSetsTheMonitoringCycle)
+{
+    ASSERT_TRUE(editor->prepararNuevaTarea());
+    editor->show();
+    setChecked("ChkActivado", true);
+    const QList<std::pair<QString, int>> cases = {
+        {"Horaria", 1}, {"Mensual", 744}, {"Semanal", 168}, {"Diaria", 24}};
+    for (const auto& [programacion, hours] : cases) {
+        choose("CmbProgramacion", programacion);
+        EXPECT_EQ(widget<QSpinBox>("SpinMonitorearHs")->value(), hours) << programacion.toStdString();
+    }
+    EXPECT_EQ(widget<QComboBox>("CmbCadaDia")->currentText(), "Todos los días");
+    EXPECT_EQ(widget<QComboBox>("CmbHora")->currentText(), "12");
+    EXPECT_EQ(widget<QComboBox>("CmbAMPM")->currentText(), "a.m.");
+    setChecked("ChkActivado", false);
+    EXPECT_FALSE(widget<QWidget>("GrpProgramacion")->isEnabled());
+}
+
+TEST_F(TaskEditorTest, CancelledNewTaskLeavesNothingBehind)
+{
+    openValidNewTask();
+    editor->chooseFolder = [] { return QStringLiteral("/srv/copias"); };
+    click("BtnExaminar");
+    EXPECT_EQ(widget<QLineEdit>("EditCarpetaDestino")->text(), "/srv/copias");
+    const QString id = editor->idBackup();
+    writeFile(QDir(work).filePath(id + ".txt"), "lista");
+    writeFile(QDir(work).filePath(id + "_DB.txt"), "lista");
+    ASSERT_EQ(rows("SELECT COUNT(*) FROM filesandfolders WHERE Id_backup = ?", {id}), 1);
+
+    click("BtnCancelar");
+
+    EXPECT_EQ(editor->result(), QDialog::Rejected);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM filesandfolders WHERE Id_backup = ?", {id}), 0);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM backups", {}), 0);
+    EXPECT_FALSE(QFile::exists(QDir(work).filePath(id + ".txt")));
+    EXPECT_FALSE(QFile::exists(QDir(work).filePath(id + "_DB.txt")));
+}
+
+TEST_F(TaskEditorTest, CancelledExistingTaskKeepsItsRow)
+{
+    addTask("5", {{"Incremental", "1"}, {"Num_inc", "2"}});
+    const QVariantMap before = taskRow("5");
+    ASSERT_TRUE(editor->cargarTarea("5"));
+    editor->show();
+    type("EditNombre", "Otro");
+    setChecked("ChkIncremental", false);
+
+    click("BtnCancelar");
+
+    EXPECT_EQ(taskRow("5"), before);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM filesandfolders WHERE Id_backup = ?", {"5"}), 1);
+}
+
+TEST_F(TaskEditorTest, FilesPageRefusesDuplicatesRemovesAndEditsFolderOptions)
+{
+    const QString file = source("informe.txt", "x");
+    openValidNewTask();
+    nextPick.entries = {folderEntry(sources), fileEntry(file)};
+    click("BtnAgregar");
+    nextPick.entries = {folderEntry(sources), fileEntry(file), folderEntry(path("otra"))};
+    boxes.shown.clear();
+    click("BtnAgregar");
+    EXPECT_EQ(boxes.shown,
+              (QStringList{"error: La Carpeta \"" + sources +
+                               "\", \rya esta dentro del listado para hacer la Copia de Seguridad\"",
+                           "error: El Archivo \"" + file +
+                               "\", ya esta dentro del listado para hacer la Copia de Seguridad\""}));
+    QTreeWidget* list = editor->itemList();
+    ASSERT_EQ(list->topLevelItemCount(), 3);
+    const QString id = editor->idBackup();
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM filesandfolders WHERE Id_backup = ?", {id}), 3);
+
+    auto* options = widget<QPushButton>("BtnOpcionesDeCarpeta");
+    EXPECT_FALSE(options->isEnabled());
+    editor->SeleccionarTodoClick();
+    EXPECT_EQ(list->selectedItems().size(), 3);
+    EXPECT_FALSE(options->isEnabled()) << "only one row at a time";
+    editor->QuitarSeleccionClick();
+    EXPECT_TRUE(list->selectedItems().isEmpty());
+
+    QTreeWidgetItem* fileRow = list->findItems(file, Qt::MatchExactly).value(0);
+    ASSERT_NE(fileRow, nullptr);
+    fileRow->setSelected(true);
+    EXPECT_FALSE(options->isEnabled()) << "a file has no folder options";
+    list->clearSelection();
+
+    QTreeWidgetItem* folderRow = list->findItems(sources, Qt::MatchExactly).value(0);
+    ASSERT_NE(folderRow, nullptr);
+    folderRow->setSelected(true);
+    ASSERT_TRUE(options->isEnabled());
+    QString shownPath;
+    editor->editFolderOptions = [&](const QString& folder, const PickerFolderOptions& current) {
+        shownPath = folder;
+        EXPECT_EQ(current.option, PickerFolderOptions::Option::AllFiles);
+        PickerFolderOptions chosen;
+        chosen.option = PickerFolderOptions::Option::Exclude;
+        chosen.masks = "*.tmp;*.bak";
+        return std::optional<PickerFolderOptions>(chosen);
+    };
+    click("BtnOpcionesDeCarpeta");
+    EXPECT_EQ(shownPath, sources);
+    EXPECT_EQ(folderRow->text(1), "Excluir (*.tmp;*.bak)");
+    auto stored = core.catalogue().query("SELECT * FROM filesandfolders WHERE Id_fileandfolder = ?",
+                                         {folderRow->text(2)});
+    ASSERT_TRUE(stored->next());
+    EXPECT_EQ(stored->value("OpcionesDeCarpeta").toString(), "Exclude");
+    EXPECT_EQ(stored->value("FiltroDeCarpeta").toString(), "*.tmp;*.bak");
+    EXPECT_EQ(stored->value("Info").toString(), "Excluir (*.tmp;*.bak)");
+    EXPECT_EQ(stored->value("IncluirSubcarpetas").toString(), "0");
+
+    const QString removedId = folderRow->text(2);
+    click("BtnQuitar");
+    EXPECT_EQ(list->topLevelItemCount(), 2);
+    EXPECT_FALSE(options->isEnabled());
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM filesandfolders WHERE Id_fileandfolder = ?", {removedId}), 0);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM filesandfolders WHERE Id_backup = ?", {id}), 2);
+}
+
+TEST_F(TaskEditorTest, DatabaseTaskEditsItsDatabaseRows)
+{
+    editor->chooseKind = [] { return std::optional<QString>(QStringLiteral("DB")); };
+    ASSERT_TRUE(editor->prepararNuevaTarea());
+    editor->show();
+    QTabWidget* pages = editor->pages();
+    EXPECT_FALSE(pages->isTabVisible(pages->indexOf(widget<QWidget>("TabArchivos"))));
+    EXPECT_TRUE(pages->isTabVisible(pages->indexOf(widget<QWidget>("TabBaseDeDatos"))));
+    EXPECT_FALSE(widget<QWidget>("GrpIncremental")->isVisible());
+    type("EditNombre", "Ventas");
+    type("EditFilename", "ventas");
+    widget<QRadioButton>("RadioDestinoLocal")->click();
+    type("EditCarpetaDestino", destination);
+    editor->BtnAceptarClick();
+    EXPECT_EQ(boxes.shown, QStringList{"information: No se han agregado Base de Datos a Resguardar"});
+    EXPECT_EQ(currentPage(), "TabBaseDeDatos");
+
+    editor->editDatabase = [](QVariantMap& row) {
+        EXPECT_TRUE(row.value("PassDB").toString().isEmpty());
+        row = {
+            {"MotorDB", "MySQL"}, {"ServidorDB", "localhost"}, {"NombreDB", "ventas"}, {"PassDB", "secreto"}};
+        return true;
+    };
+    click("BtnAgregarDB");
+    ASSERT_EQ(editor->databaseGrid()->rowCount(), 1);
+    EXPECT_EQ(editor->databaseGrid()->item(0, 2)->text(), "ventas");
+    const QString id = editor->idBackup();
+    const QString stored = core.catalogue()
+                               .scalar("SELECT PassDB FROM motordb WHERE Id_backup = ?", {id})
+                               .value_or(QVariant())
+                               .toString();
+    EXPECT_EQ(Desencriptar(stored, key(CredentialKey::BaseDatos)), QString("secreto"));
+
+    editor->editDatabase = [](QVariantMap& row) {
+        EXPECT_EQ(row.value("PassDB").toString(), "secreto");
+        row.insert("NombreDB", "ventas2");
+        return true;
+    };
+    click("BtnModificarDB");
+    EXPECT_EQ(editor->databaseGrid()->item(0, 2)->text(), "ventas2");
+
+    boxes.shown.clear();
+    boxes.answerYes = false;
+    click("BtnQuitarDB");
+    EXPECT_EQ(
+        boxes.shown,
+        QStringList{"question: ¿ Quiere Quitar la Base de Datos \"ventas2\" de la Copia de Seguridad ?"});
+    EXPECT_EQ(editor->databaseGrid()->rowCount(), 1);
+
+    boxes.shown.clear();
+    editor->BtnAceptarClick();
+    ASSERT_EQ(editor->result(), QDialog::Accepted) << boxes.shown.join('\n').toStdString();
+    EXPECT_EQ(taskRow(id).value("Tipo_backup").toString(), "DB");
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM motordb WHERE Id_backup = ?", {id}), 1);
+
+    TFTemplateBackup again(core);
+    ASSERT_TRUE(again.cargarTarea(id));
+    ASSERT_EQ(again.databaseGrid()->rowCount(), 1);
+    boxes.answerYes = true;
+    again.QuitarBaseDeDatosClick();
+    EXPECT_EQ(again.databaseGrid()->rowCount(), 0);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM motordb WHERE Id_backup = ?", {id}), 0);
+}
+
+TEST_F(TaskEditorTest, CancelledNewDatabaseTaskRemovesItsDatabases)
+{
+    editor->chooseKind = [] { return std::optional<QString>(QStringLiteral("DB")); };
+    editor->editDatabase = [](QVariantMap& row) {
+        row = {{"MotorDB", "PostgreSQL"}, {"NombreDB", "ventas"}};
+        return true;
+    };
+    ASSERT_TRUE(editor->prepararNuevaTarea());
+    editor->AgregarBaseDeDatosClick();
+    ASSERT_EQ(rows("SELECT COUNT(*) FROM motordb", {}), 1);
+
+    editor->reject();
+
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM motordb", {}), 0);
+}
+
+TEST_F(TaskEditorTest, ConnectionTestsSayTheyAreNotAvailableYet)
+{
+    openValidNewTask();
+    widget<QRadioButton>("RadioDestinoFtp")->click();
+    click("BtnProbarFtp");
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_TRUE(boxes.shown.first().contains("no está disponible")) << boxes.shown.first().toStdString();
+}
+
+TEST_F(TaskEditorTest, CancelledTypeChooserCreatesNothing)
+{
+    editor->chooseKind = [] { return std::optional<QString>(); };
+    EXPECT_FALSE(editor->prepararNuevaTarea());
+    EXPECT_EQ(editor->NuevaTarea(), 0);
+    EXPECT_TRUE(editor->idBackup().isEmpty());
+}
+
+} // namespace
