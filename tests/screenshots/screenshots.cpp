@@ -156,6 +156,20 @@ TEST_F(Screenshots, TaskEditorPages)
         editor.pages()->setCurrentIndex(page);
         save(editor, QStringLiteral("editor_page%1").arg(page + 1));
     }
+
+    // A database task shows its own page in place of the files.
+    addTask("55501234", {{"Nombre", "Ventas"}, {"Tipo_backup", "DB"}});
+    ASSERT_TRUE(core.catalogue().exec(
+        "INSERT INTO motordb (Id_motordb, Id_backup, MotorDB, ServidorDB, PuertoDB, NombreDB, UserDB, PassDB) "
+        "VALUES (1, '55501234', 'PostgreSQL', '127.0.0.1', '5432', 'ventas', 'copias', '')"));
+    TFTemplateBackup databases(core, window.get());
+    ASSERT_TRUE(databases.cargarTarea(QStringLiteral("55501234")));
+    databases.show();
+    // The third page, in place of the files page.
+    const int databasePage = 2;
+    ASSERT_TRUE(databases.pages()->isTabVisible(databasePage));
+    databases.pages()->setCurrentIndex(databasePage);
+    save(databases, QStringLiteral("editor_page%1").arg(databasePage + 1));
 }
 
 } // namespace
