@@ -190,6 +190,25 @@ void EntryRecord::appendTimeField(ByteBuffer& out) const
     out.u32(*m_unixTime);
 }
 
+void EntryRecord::appendTrailingFields(ByteBuffer& extra) const
+{
+    if (m_encrypted)
+        appendAesField(extra);
+    if (m_unixTime)
+        appendTimeField(extra);
+}
+
+void EntryRecord::appendSharedFields(ByteBuffer& out) const
+{
+    // From "version needed" to the CRC both headers say the same.
+    out.u16(versionNeeded());
+    out.u16(flags());
+    out.u16(headerMethod());
+    out.u16(m_dosTime);
+    out.u16(m_dosDate);
+    out.u32(headerCrc());
+}
+
 ByteBuffer EntryRecord::localHeader() const
 {
     ByteBuffer extra;
@@ -199,19 +218,11 @@ ByteBuffer EntryRecord::localHeader() const
         extra.u64(m_uncompressedSize);
         extra.u64(m_compressedSize);
     }
-    if (m_encrypted)
-        appendAesField(extra);
-    if (m_unixTime)
-        appendTimeField(extra);
+    appendTrailingFields(extra);
 
     ByteBuffer out;
     out.u32(LocalHeaderSignature);
-    out.u16(versionNeeded());
-    out.u16(flags());
-    out.u16(headerMethod());
-    out.u16(m_dosTime);
-    out.u16(m_dosDate);
-    out.u32(headerCrc());
+    appendSharedFields(out);
     out.u32(m_localZip64 ? Max32 : static_cast<std::uint32_t>(m_compressedSize));
     out.u32(m_localZip64 ? Max32 : static_cast<std::uint32_t>(m_uncompressedSize));
     out.u16(static_cast<std::uint16_t>(m_name.size()));
@@ -239,20 +250,12 @@ ByteBuffer EntryRecord::centralHeader() const
         if (bigOffset)
             extra.u64(m_offset);
     }
-    if (m_encrypted)
-        appendAesField(extra);
-    if (m_unixTime)
-        appendTimeField(extra);
+    appendTrailingFields(extra);
 
     ByteBuffer out;
     out.u32(CentralHeaderSignature);
     out.u16(VersionMadeBy);
-    out.u16(versionNeeded());
-    out.u16(flags());
-    out.u16(headerMethod());
-    out.u16(m_dosTime);
-    out.u16(m_dosDate);
-    out.u32(headerCrc());
+    appendSharedFields(out);
     out.u32(bigCompressed ? Max32 : static_cast<std::uint32_t>(m_compressedSize));
     out.u32(bigUncompressed ? Max32 : static_cast<std::uint32_t>(m_uncompressedSize));
     out.u16(static_cast<std::uint16_t>(m_name.size()));

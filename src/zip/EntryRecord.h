@@ -52,6 +52,9 @@ private:
     std::uint32_t headerCrc() const;
     void appendAesField(ByteBuffer& out) const;
     void appendTimeField(ByteBuffer& out) const;
+    /// The extra fields both headers end with, after any ZIP64 field.
+    void appendTrailingFields(ByteBuffer& extra) const;
+    void appendSharedFields(ByteBuffer& out) const;
 
     std::string m_name;
     bool m_utf8 = true;
