@@ -23,6 +23,9 @@ inline const QString ContactoEmailDefault = QStringLiteral("soporte@varnholt.exa
 inline const QString SitioWeb = QStringLiteral("SitioWeb");
 inline const QString SitioWebDefault = QStringLiteral("https://www.varnholt.example/corvellan");
 
+/// The FTP server of tasks that name none; empty unless the machine sets one.
+inline const QString ServidorFtpPredeterminado = QStringLiteral("ServidorFtpPredeterminado");
+
 inline const QString LlaveCorreo = QStringLiteral("LlaveCorreo");
 inline const QString LlaveBaseDatos = QStringLiteral("LlaveBaseDatos");
 inline const QString LlaveFtp = QStringLiteral("LlaveFtp");

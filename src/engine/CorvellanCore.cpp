@@ -9,7 +9,10 @@
 #include "engine/FileLister.h"
 #include "engine/ScheduledRuns.h"
 #include "platform/HostInfo.h"
-#include "remote/CopyFtpUnavailable.h"
+#include "remote/CopyFtpRemover.h"
+#include "remote/FtpDownload.h"
+#include "remote/FtpUpload.h"
+#include "remote/RunLogFiles.h"
 #include "remote/CopyRetention.h"
 #include "remote/RetentionTask.h"
 #include "engine/UiPort.h"
@@ -57,7 +60,8 @@ ArchiveStep& CorvellanCore::archiveStep()
 CopyRetention& CorvellanCore::copyRetention()
 {
     if (!m_retention) {
-        m_ftpDeleter = std::make_unique<CopyFtpUnavailable>(m_trace);
+        m_ftpDeleter = std::make_unique<CopyFtpRemover>(m_catalogue, m_platform.hklm, m_ui, m_trace,
+                                                        [this] { return CopiaEnProgreso; });
         m_retention =
             std::make_unique<CopyRetention>(m_catalogue, m_settings, *this, m_trace, *m_ftpDeleter,
                                             m_state.workingDirectory, m_platform.host.computerName());
@@ -71,6 +75,25 @@ CopyDeletion& CorvellanCore::copyDeletion()
         m_deletion = std::make_unique<CopyDeletion>(m_catalogue, m_settings, *this, m_trace, copyRetention(),
                                                     m_state.workingDirectory);
     return *m_deletion;
+}
+
+bool CorvellanCore::DescargarCopiaFTP(const QString& idBackup, const QString& remoteDirectory,
+                                      const QString& fileName, const QString& localFolder, int volumes)
+{
+    // A download outside a run must not inherit the last run's cancel.
+    if (!CopiaEnProgreso)
+        m_copiaCancelada = false;
+    FtpDownload download(m_catalogue, m_platform.hklm, m_ui, [this] { return m_copiaCancelada; }, CopiaEnProgreso);
+    return download.DescargarCopiaFTP(idBackup, remoteDirectory, fileName, localFolder, volumes);
+}
+
+bool CorvellanCore::transferirPorFtp(const QString& idBackup, const QString& nombre, const QString& nroBackup,
+                                     const QString& localArchive, const QString& ruta, const QString& fileName)
+{
+    FtpUpload upload(m_catalogue, m_platform.hklm, *this, m_trace, m_platform.clock,
+                     RunLogFiles::logFolderPath(m_state.workingDirectory, m_settings.LOG_DirectorioDeLosLogs),
+                     m_platform.host.computerName());
+    return upload.TransferirPorFTP(idBackup, nombre, nroBackup, localArchive, ruta, fileName, CantVolumenes);
 }
 
 bool CorvellanCore::Eliminar1Click(const QString& idBackup)

@@ -81,6 +81,12 @@ public:
     bool Eliminar1Click(const QString& idBackup);
     /// EliminarBackupExecute: deletes one copy of the history after the user's Yes.
     bool EliminarBackupExecute(const QString& idHistorial);
+    /// DescargarCopiaFTP for the restore of a copy kept on an FTP site (see FtpDownload).
+    bool DescargarCopiaFTP(const QString& idBackup, const QString& remoteDirectory, const QString& fileName,
+                           const QString& localFolder, int volumes);
+    /// TransferirPorFTP of the run in progress (see FtpUpload).
+    bool transferirPorFtp(const QString& idBackup, const QString& nombre, const QString& nroBackup,
+                          const QString& localArchive, const QString& ruta, const QString& fileName);
     /// EliminarCopiasAnteriores for the copy just made.
     void eliminarCopiasAnteriores(const QString& idBackup, qint64 nroBackup, bool incremental,
                                   const QString& destino);
@@ -110,7 +116,7 @@ public:
     bool ApagandoOReiniciando = false;
     bool CerrarPrograma = false;
     QString IdCopiaEnCurso;
-    void setCopiaCancelada(bool cancelled) { m_copiaCancelada = cancelled; }
+    void setCopiaCancelada(bool cancelled) override { m_copiaCancelada = cancelled; }
     void setMostrarProgreso(bool show) { m_mostrarProgreso = show; }
 
     // Counters of the last run's archive step.

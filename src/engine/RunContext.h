@@ -17,6 +17,8 @@ public:
     virtual void AgregarAlLog(const QString& line) = 0;
     /// CopiaCancelada: the user asked to stop the run.
     virtual bool CopiaCancelada() const = 0;
+    /// Ends the run as cancelled (a step that cannot go on without losing the copy's integrity).
+    virtual void setCopiaCancelada(bool cancelled) = 0;
     /// MostrarProgreso: the progress window is shown.
     virtual bool MostrarProgreso() const = 0;
     /// MostrarMensajesDeError: error boxes appear on unattended work.

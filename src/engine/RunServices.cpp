@@ -1,5 +1,6 @@
 #include "engine/RunServices.h"
 
+#include "engine/CorvellanCore.h"
 #include "engine/RunContext.h"
 #include "process/TraceLog.h"
 
@@ -18,11 +19,11 @@ QString PendingRunServices::CrearArchivoSQL(const QVariantMap&)
     return {};
 }
 
-bool PendingRunServices::TransferirPorFTP(const QString&, const QString&, const QString&, const QString&,
-                                          const QString&, const QString&)
+bool PendingRunServices::TransferirPorFTP(const QString& idBackup, const QString& nombre, const QString& nroBackup,
+                                          const QString& localArchive, const QString& ruta, const QString& fileName)
 {
-    unavailable(QStringLiteral("Transferencia FTP"));
-    return false;
+    return static_cast<CorvellanCore&>(m_run).transferirPorFtp(idBackup, nombre, nroBackup, localArchive, ruta,
+                                                               fileName);
 }
 
 bool PendingRunServices::EnviarNotificacion(const QString&, const QString&, int, int)

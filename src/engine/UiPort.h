@@ -35,6 +35,14 @@ public:
     virtual void setOverallProgressParts(int done, int total) = 0;
     /// The tray icon's image (0 idle, 1 running, 2 warning, 3 error) and, when not empty, its hint.
     virtual void setTrayIcon(int image, const QString& hint) = 0;
+    /// The progress window of an FTP download of `fileName` and its `volumes` volumes, a window of its own
+    /// shown at once: the progress messages and bars go to it until closeTransferWindow().
+    virtual void showTransferWindow(const QString& fileName, int volumes)
+    {
+        Q_UNUSED(fileName) Q_UNUSED(volumes)
+    }
+    /// The download's window goes and the main window's progress status is cleared.
+    virtual void closeTransferWindow() {}
     /// The scheduler-state pane: its glyph (17 active, 14 inactive) and hint.
     virtual void setSchedulerState(int glyph, const QString& hint) = 0;
 };

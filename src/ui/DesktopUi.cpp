@@ -15,6 +15,7 @@ namespace corvellan {
 
 DesktopUi::~DesktopUi()
 {
+    delete m_transfer;
     delete m_progress;
 }
 
@@ -67,8 +68,8 @@ void DesktopUi::setStatusPane(int pane, const QString& text, const QString& hint
 
 void DesktopUi::setProgressMessage(int line, const QString& text)
 {
-    if (m_progress)
-        m_progress->setMessage(line, EngineTexts::translated(text));
+    if (TFBarraDeProgreso* window = progressWindow())
+        window->setMessage(line, EngineTexts::translated(text));
 }
 
 void DesktopUi::setPartialProgressParts(qint64 done, qint64 total)
@@ -79,8 +80,8 @@ void DesktopUi::setPartialProgressParts(qint64 done, qint64 total)
 
 void DesktopUi::setPartialProgressPercent(int percent)
 {
-    if (m_progress)
-        m_progress->partialBar()->setValue(std::clamp(percent, 0, 100));
+    if (TFBarraDeProgreso* window = progressWindow())
+        window->partialBar()->setValue(std::clamp(percent, 0, 100));
     if (m_window)
         m_window->setProgressStatusPercent(percent);
 }
@@ -125,10 +126,45 @@ void DesktopUi::runFinished()
 
 void DesktopUi::setOverallProgressParts(int done, int total)
 {
-    if (m_progress) {
-        m_progress->overallBar()->setRange(0, std::max(total, 1));
-        m_progress->overallBar()->setValue(std::clamp(done, 0, std::max(total, 1)));
+    if (TFBarraDeProgreso* window = progressWindow()) {
+        window->overallBar()->setRange(0, std::max(total, 1));
+        window->overallBar()->setValue(std::clamp(done, 0, std::max(total, 1)));
     }
+}
+
+void DesktopUi::showTransferWindow(const QString& fileName, int volumes)
+{
+    delete m_transfer;
+    m_transfer = new TFBarraDeProgreso(m_window);
+    for (int line = 1; line <= 3; ++line)
+        m_transfer->setMessage(line, {});
+    m_transfer->setMessage(4, fileName);
+    m_transfer->setGroupCaption(QCoreApplication::translate("DesktopUi", " Transferencia FTP "));
+    if (volumes > 0) {
+        m_transfer->setMessage(3, QCoreApplication::translate("DesktopUi", "Proceso Total"));
+        m_transfer->overallBar()->setRange(0, volumes + 1);
+        m_transfer->overallBar()->setValue(0);
+        m_transfer->overallBar()->setTextVisible(true);
+    } else {
+        m_transfer->setMessage(1, QCoreApplication::translate("DesktopUi", "Descargando Archivo..."));
+        m_transfer->reshapeForFtp(false);
+    }
+    QObject::connect(m_transfer, &TFBarraDeProgreso::cancelPressed, [this] {
+        if (m_core)
+            m_core->setCopiaCancelada(true);
+    });
+    m_transfer->show();
+}
+
+void DesktopUi::closeTransferWindow()
+{
+    if (m_transfer) {
+        m_transfer->hide();
+        m_transfer->deleteLater();
+        m_transfer = nullptr;
+    }
+    if (m_window)
+        m_window->setProgressStatusPercent(0);
 }
 
 void DesktopUi::setTrayIcon(int image, const QString& hint)

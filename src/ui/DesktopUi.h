@@ -25,8 +25,8 @@ public:
     void setCore(CorvellanCore* core) { m_core = core; }
     void setSplash(TFSplashScreen* splash) { m_splash = splash; }
     void setMainWindow(TFPrincipal* window) { m_window = window; }
-    /// The progress window of the run in progress; nothing between runs.
-    TFBarraDeProgreso* progressWindow() const { return m_progress; }
+    /// The window progress goes to: an FTP download's while one runs, else the run's; nothing between.
+    TFBarraDeProgreso* progressWindow() const { return m_transfer ? m_transfer : m_progress; }
 
     // StartupView
     void setSplashText(const QString& text) override;
@@ -47,6 +47,8 @@ public:
     void setOverallProgressParts(int done, int total) override;
     void setTrayIcon(int image, const QString& hint) override;
     void setSchedulerState(int glyph, const QString& hint) override;
+    void showTransferWindow(const QString& fileName, int volumes) override;
+    void closeTransferWindow() override;
 
 private:
     QWidget* parentWindow() const;
@@ -55,6 +57,7 @@ private:
     QPointer<TFSplashScreen> m_splash;
     QPointer<TFPrincipal> m_window;
     QPointer<TFBarraDeProgreso> m_progress;
+    QPointer<TFBarraDeProgreso> m_transfer;
 };
 
 } // namespace corvellan

@@ -16,6 +16,7 @@
 #include "ui/MessageBoxes.h"
 #include "ui/TFAcercaDe.h"
 #include "ui/TFBarraDeProgreso.h"
+#include "ui/TFSeleccionarCarpeta.h"
 #include "ui/TFTemplateBackup.h"
 #include "ui/TFVerLog.h"
 
@@ -190,6 +191,11 @@ TFPrincipal::TFPrincipal(CorvellanCore& core, QWidget* parent)
     buildViews();
     buildStatusBar();
     buildTray();
+    chooseRestoreFolder = [this] {
+        TFSeleccionarCarpeta chooser(this);
+        chooser.setMessage(tr("Seleccione la carpeta de destino:"));
+        return chooser.exec() == QDialog::Accepted ? chooser.chosenFolder() : QString();
+    };
     // A fixed border, as the window was drawn for its grids.
     setFixedSize(1000, 600);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -814,11 +820,34 @@ void TFPrincipal::RestaurarCopiaClick()
         return;
     const QVariantMap row = historyRow(selectedIdHistorial());
     if (row.value(QStringLiteral("Destino")).toString() == QLatin1String("2")) {
-        notAvailableYet(tr("Restaurar Copia desde un servidor FTP"));
+        restaurarDesdeFtp(row);
         return;
     }
     const TaskCommands::Launch launch = TaskCommands::restaurarCopia(m_core.state().workingDirectory, row);
     startDetached(launch.program, launch.arguments);
+}
+
+void TFPrincipal::restaurarDesdeFtp(const QVariantMap& row)
+{
+    if (!messageBoxes().question(this, tr("La \"Copia de Seguridad\" que desea Restaurar, se encuentra en un "
+                                          "servidor FTP.\n¿ Desea descargarlo ahora ?")))
+        return;
+    const QString folder = chooseRestoreFolder();
+    if (folder.isEmpty())
+        return;
+    const QString fileName = row.value(QStringLiteral("Filename")).toString();
+    const QString remoteDirectory = row.value(QStringLiteral("Ruta")).toString() +
+                                    row.value(QStringLiteral("Nombre_pc")).toString() + QLatin1Char('/') +
+                                    row.value(QStringLiteral("Nombre")).toString() + QLatin1Char('/') +
+                                    row.value(QStringLiteral("Nro_backup")).toString() + QLatin1Char('/');
+    if (!m_core.DescargarCopiaFTP(row.value(QStringLiteral("Id_backup")).toString(), remoteDirectory, fileName,
+                                  folder, row.value(QStringLiteral("Nro_partes")).toInt())) {
+        messageBoxes().error(this, tr("No se pudo bajar el Archivo desde el servidor FTP"));
+        return;
+    }
+    const QString program =
+        TaskCommands::restaurarCopia(m_core.state().workingDirectory, row).program;
+    startDetached(program, {QDir(folder).filePath(fileName)});
 }
 
 void TFPrincipal::EliminarCopiaClick()

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <functional>
+
+#include <QVariantMap>
+
 #include <QMainWindow>
 #include <QPointer>
 
@@ -59,6 +63,9 @@ public:
     /// An action by its object name ("actionIniciar", ...), for the tests and the tray menu.
     QAction* action(const QString& name) const;
 
+    /// The folder chooser of the FTP restore; empty when the user cancels. Tests replace it.
+    std::function<QString()> chooseRestoreFolder;
+
     // The commands.
     void Nueva1Click();
     void Modificar1Click();
@@ -105,6 +112,8 @@ private:
     /// The guard of the commands that must wait for a pending power-off or restart.
     bool blockedByShutdown();
     void notAvailableYet(const QString& what);
+    /// The restore of a copy kept on an FTP site: downloaded into a folder the user picks first.
+    void restaurarDesdeFtp(const QVariantMap& row);
     void showLog(const QString& fileName);
     QString findLog(const QString& fileName) const;
     void startDetached(const QString& program, const QStringList& arguments);

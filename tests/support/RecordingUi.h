@@ -50,6 +50,11 @@ public:
         runEvents << QStringLiteral("started %1%2").arg(taskName, showProgressWindow ? " shown" : "");
     }
     void runFinished() override { runEvents << QStringLiteral("finished"); }
+    void showTransferWindow(const QString& fileName, int volumes) override
+    {
+        runEvents << QStringLiteral("transfer window: %1, %2").arg(fileName).arg(volumes);
+    }
+    void closeTransferWindow() override { runEvents << QStringLiteral("transfer window closed"); }
     void setOverallProgressParts(int done, int total) override
     {
         overallParts << QStringLiteral("%1/%2").arg(done).arg(total);

@@ -20,6 +20,7 @@ public:
             cancelled = true;
         return cancelled;
     }
+    void setCopiaCancelada(bool cancel) override { cancelled = cancel; }
     bool MostrarProgreso() const override { return showProgress; }
     bool MostrarMensajesDeError() const override { return showErrors; }
     bool isService() const override { return service; }

@@ -7,7 +7,6 @@
 #include "process/ProcessState.h"
 #include "process/TraceLog.h"
 #include "remote/CopyFtpDeleter.h"
-#include "remote/CopyFtpUnavailable.h"
 #include "remote/CopyRetention.h"
 #include "remote/RetentionTask.h"
 #include "remote/RunLogFiles.h"
@@ -444,19 +443,6 @@ TEST_F(CopyRetentionTest, RunLogOfACopyIsFoundWhereTheLogSettingPointsTo)
         EXPECT_EQ(QFileInfo::exists(file), !c.deleted);
         QFile::remove(file);
     }
-}
-
-TEST_F(CopyRetentionTest, WithoutAnFtpClientTheDeletionSaysSoInTheTrace)
-{
-    CopyFtpUnavailable unavailable(trace);
-    state.nivelDebug = 1;
-    unavailable.EliminarCopiaFTP(Contable, "3", "/", "copia.zip", "PC01", "Contable");
-    EXPECT_TRUE(traces().isEmpty());
-
-    state.nivelDebug = 2;
-    unavailable.EliminarCopiaFTP(Contable, "3", "/", "copia.zip", "PC01", "Contable");
-    EXPECT_EQ(traces(),
-              QStringList{QStringLiteral("Error FTP Connect: \"FTP no disponible en esta versión\"")});
 }
 
 /// The task and copy deletions of the main window, over the same catalogue.

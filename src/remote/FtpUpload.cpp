@@ -1,0 +1,177 @@
+#include "remote/FtpUpload.h"
+
+#include "engine/RunContext.h"
+#include "platform/Clock.h"
+#include "process/TraceLog.h"
+#include "remote/FtpAccount.h"
+#include "remote/FtpClient.h"
+#include "remote/FtpRemotePath.h"
+#include "remote/FtpTransferProgress.h"
+#include "zip/ZipWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTextStream>
+
+namespace corvellan {
+
+const QString FtpUpload::LogFileName = QStringLiteral("LogFTP.log");
+
+FtpUpload::FtpUpload(SqliteDatabase& catalogue, const Registry& hklm, RunContext& run, const TraceLog& trace,
+                     const Clock& clock, QString logFolder, QString computerName)
+    : m_catalogue(catalogue), m_hklm(hklm), m_run(run), m_trace(trace), m_clock(clock),
+      m_logFolder(std::move(logFolder)), m_computerName(std::move(computerName))
+{
+}
+
+void FtpUpload::trace(const QString& line) const
+{
+    m_trace.trace(5, line);
+}
+
+QString FtpUpload::stamp() const
+{
+    return QLatin1Char('[') + m_clock.now().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) + QLatin1Char(']');
+}
+
+void FtpUpload::loadLog()
+{
+    m_log.clear();
+    QFile file(QDir(m_logFolder).filePath(LogFileName));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    QTextStream in(&file);
+    while (!in.atEnd())
+        m_log << in.readLine();
+}
+
+void FtpUpload::saveLog() const
+{
+    QDir().mkpath(m_logFolder);
+    QSaveFile file(QDir(m_logFolder).filePath(LogFileName));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return;
+    QTextStream out(&file);
+    for (const QString& line : m_log)
+        out << line << '\n';
+    out.flush();
+    file.commit();
+}
+
+bool FtpUpload::TransferirPorFTP(const QString& idBackup, const QString& nombre, const QString& nroBackup,
+                                 const QString& localArchive, const QString& ruta, const QString& fileName,
+                                 int cantVolumenes)
+{
+    trace(QStringLiteral("[3]Inicio Transferencia FTP v.3"));
+    loadLog();
+    m_log << QStringLiteral("[Backup Id] : ") + idBackup;
+    trace(QStringLiteral("FTP [Backup Id] : ") + idBackup);
+
+    bool stored = false;
+    m_failure.clear();
+    QString accountError;
+    const std::optional<FtpAccount> account = FtpAccount::ofTask(m_catalogue, m_hklm, idBackup, true, &accountError);
+    if (!account) {
+        m_failure = accountError;
+    } else {
+        FtpTransferProgress progress(m_run.ui(), [this] { return m_run.CopiaCancelada(); }, m_run.MostrarProgreso(),
+                                     true);
+        progress.onReply = [this](int code, const QString& text) {
+            m_log << stamp() + QStringLiteral(" FTP[") + QString::number(code) + QStringLiteral("]:") + text;
+            trace(QStringLiteral("FTP[") + QString::number(code) + QStringLiteral("]:") + text);
+        };
+        FtpClient client(*account, &progress);
+        trace(QStringLiteral("FTP Conectar..."));
+        if (!client.logOn()) {
+            m_failure = client.lastError();
+        } else {
+            trace(QStringLiteral("FTP Creacion de Direcotrios..."));
+            trace(QStringLiteral("FTP Carpeta Destino..."));
+            const QString directory = enterCopyDirectory(client, {ruta, m_computerName, nombre, nroBackup});
+            if (!directory.isEmpty())
+                stored = storeFiles(client, progress, directory, localArchive, fileName, cantVolumenes);
+        }
+        client.logOff();
+    }
+    if (!m_failure.isEmpty()) {
+        m_log << stamp() + QStringLiteral(" : ") + m_failure;
+        trace(QStringLiteral("FTP No se pudo conectar al servidor"));
+    }
+    m_log << QString(26, QLatin1Char('-'));
+    saveLog();
+    trace(QStringLiteral("[3]Fin Transferencia FTP"));
+    return stored;
+}
+
+QString FtpUpload::enterCopyDirectory(FtpClient& client, const QStringList& levels)
+{
+    static const QStringList levelTraces = {QString(), QStringLiteral("FTP Carpeta Nombre PC..."),
+                                            QStringLiteral("FTP Carpeta Nombre Backup..."),
+                                            QStringLiteral("FTP Carpeta Nro...")};
+    FtpRemotePath path(client.entryPath());
+    for (int i = 0; i < levels.size(); ++i) {
+        if (!levelTraces.at(i).isEmpty())
+            trace(levelTraces.at(i));
+        if (levels.at(i).isEmpty())
+            continue;
+        if (client.sendCommands(path.commandsToEnter(levels.at(i)))) {
+            path.enter(levels.at(i));
+            continue;
+        }
+        if (!client.sendCommands(path.commandsToMake(levels.at(i)))) {
+            m_failure = client.lastError();
+            return {};
+        }
+        path.enter(levels.at(i));
+        trace(QStringLiteral("FTP se creo la Carpeta ") + levels.at(i));
+    }
+    return path.directory();
+}
+
+bool FtpUpload::storeFiles(FtpClient& client, FtpTransferProgress& progress, const QString& remoteDirectory,
+                           const QString& localArchive, const QString& fileName, int cantVolumenes)
+{
+    const int volumes = qMax(cantVolumenes, 0);
+    for (int k = volumes; k >= 0; --k) {
+        const QString remoteName =
+            k > 0 ? QString::fromStdString(zip::volumePath(fileName.toStdString(), k).string()) : fileName;
+        const QString localFile =
+            k > 0 ? QString::fromStdString(zip::volumePath(localArchive.toStdString(), k).string()) : localArchive;
+        const QString position = QString::number(volumes - k + 1) + QLatin1Char('/') + QString::number(volumes + 1);
+        m_run.ui().setStatusPane(2, QStringLiteral("Transfiriendo Archivo...") + position);
+        m_run.ui().setProgressMessage(1, QStringLiteral("Transfiriendo Archivo...") + position);
+        m_run.ui().processPendingEvents();
+
+        trace(QStringLiteral("FTP File:") + remoteName);
+        trace(QStringLiteral("FTP Upload..."));
+        progress.begin(QFileInfo(localFile).size());
+        if (client.upload(localFile, remoteDirectory, remoteName)) {
+            trace(QStringLiteral("Transferencia Finalizada."));
+            progress.end();
+            trace(QStringLiteral("Fin OnEndTransfer."));
+            trace(QStringLiteral("FTP Upload Finalizado."));
+        } else {
+            m_log << stamp() + QStringLiteral(" FTP ERROR[") + QString::number(client.lastErrorCode()) +
+                         QStringLiteral("]: ") + client.lastError();
+            trace(QStringLiteral("FTP OnError[") + QString::number(client.lastErrorCode()) + QStringLiteral("]:") +
+                  client.lastError());
+            trace(QStringLiteral("FTP Remote Dir: ") + remoteDirectory);
+            trace(QStringLiteral("FTP Upload: ") + localFile + QStringLiteral(" -> ") + remoteName);
+            trace(QStringLiteral("FTP Error: ") + client.lastError());
+            m_run.setCopiaCancelada(true);
+        }
+        if (m_run.CopiaCancelada()) {
+            client.logOff();
+            m_run.AgregarAlLog(QStringLiteral("Transferir al sitio FTP Cancelado."));
+            trace(QStringLiteral("FTP Transferir al sitio FTP Cancelado."));
+            return false;
+        }
+        m_run.AgregarAlLog(QStringLiteral("El archivo ") + remoteName + QStringLiteral(" se transfirio al sitio FTP"));
+        trace(QStringLiteral("FTP El archivo ") + remoteName + QStringLiteral(" fue transferido"));
+    }
+    return true;
+}
+
+} // namespace corvellan

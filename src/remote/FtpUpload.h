@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace corvellan {
+
+class Clock;
+class FtpClient;
+class FtpTransferProgress;
+class Registry;
+class RunContext;
+class SqliteDatabase;
+class TraceLog;
+
+/// The upload of a run's archive and its volumes into the copy's directory on the task's FTP site, with
+/// its FTP log LogFTP.log.
+class FtpUpload
+{
+public:
+    FtpUpload(SqliteDatabase& catalogue, const Registry& hklm, RunContext& run, const TraceLog& trace,
+              const Clock& clock, QString logFolder, QString computerName);
+
+    /// TransferirPorFTP: stores the volumes last first and the archive last in
+    /// `<ruta>/<computer name>/<nombre>/<nroBackup>`, making the levels that are missing. True when every
+    /// file was stored. A failed store cancels the run; a failure before any store does not.
+    bool TransferirPorFTP(const QString& idBackup, const QString& nombre, const QString& nroBackup,
+                          const QString& localArchive, const QString& ruta, const QString& fileName,
+                          int cantVolumenes);
+
+    static const QString LogFileName;
+
+private:
+    /// Walks into the copy directory level by level; the directory as the server names it, or empty
+    /// when a level can be neither entered nor made.
+    QString enterCopyDirectory(FtpClient& client, const QStringList& levels);
+    bool storeFiles(FtpClient& client, FtpTransferProgress& progress, const QString& remoteDirectory,
+                    const QString& localArchive, const QString& fileName, int cantVolumenes);
+    void trace(const QString& line) const;
+    QString stamp() const;
+    void loadLog();
+    void saveLog() const;
+
+    SqliteDatabase& m_catalogue;
+    const Registry& m_hklm;
+    RunContext& m_run;
+    const TraceLog& m_trace;
+    const Clock& m_clock;
+    QString m_logFolder;
+    QString m_computerName;
+    QStringList m_log;
+    QString m_failure;
+};
+
+} // namespace corvellan

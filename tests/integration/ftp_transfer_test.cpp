@@ -1,0 +1,334 @@
+#include "catalogue/CredentialScrambler.h"
+#include "engine/CorvellanCore.h"
+#include "engine/NativePath.h"
+#include "process/ProcessState.h"
+#include "process/TraceLog.h"
+#include "remote/CopyFtpRemover.h"
+#include "remote/FtpAccount.h"
+#include "remote/FtpClient.h"
+#include "remote/FtpDownload.h"
+#include "remote/FtpUpload.h"
+#include "support/CoreFixture.h"
+#include "support/FtpServer.h"
+#include "support/ZipReaders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace corvellan;
+using namespace corvellan::test;
+
+namespace {
+
+const QString Id = QStringLiteral("4321");
+
+/// A core whose tasks store on a private FTP site.
+class FtpTransferTest : public CoreFixture
+{
+protected:
+    void SetUp() override
+    {
+        CoreFixture::SetUp();
+        ASSERT_TRUE(server.isRunning());
+        state.nivelDebug = 5;
+    }
+
+    void addFtpTask(const QString& id, const FtpServer& site, const QMap<QString, QVariant>& overrides = {},
+                    const QString& password = FtpServer::Password)
+    {
+        QMap<QString, QVariant> columns = {
+            {"Destino", "2"},
+            {"ServidorFtp", site.serverText()},
+            {"Usuario", FtpServer::User},
+            {"Pass", Encriptar(password, CredentialKeys(fake.hklm).text(CredentialKey::Ftp))},
+            {"Ruta", "/respaldos/"}};
+        for (auto it = overrides.begin(); it != overrides.end(); ++it)
+            columns.insert(it.key(), it.value());
+        addTask(id, columns);
+    }
+
+    /// The archive and `volumes` volumes in the working folder, each with bytes of its own.
+    QStringList makeLocalArchive(const QString& fileName, int volumes)
+    {
+        QStringList names;
+        for (int k = volumes; k >= 1; --k)
+            names << volumeName(fileName, k);
+        names << fileName;
+        for (const QString& name : names)
+            writeFile(QDir(work).filePath(name), name.toUtf8().repeated(3000 + name.size()));
+        core.CantVolumenes = volumes;
+        return names;
+    }
+
+    static QString volumeName(const QString& fileName, int k)
+    {
+        return fileName.left(fileName.size() - 3) + fileName.at(fileName.size() - 3) +
+               QStringLiteral("%1").arg(k, 2, 10, QLatin1Char('0'));
+    }
+
+    bool upload(const QString& fileName, const QString& ruta = QStringLiteral("/respaldos/"))
+    {
+        return core.transferirPorFtp(Id, "Contable", "1", QDir(work).filePath(fileName), ruta, fileName);
+    }
+
+    QStringList transferredInOrder()
+    {
+        QStringList names;
+        for (const QString& line : core.runLog()) {
+            const qsizetype at = line.indexOf(QStringLiteral("]: El archivo "));
+            if (at >= 0 && line.endsWith(QStringLiteral(" se transfirio al sitio FTP")))
+                names << line.mid(at + 14).section(QLatin1Char(' '), 0, 0);
+        }
+        return names;
+    }
+
+    QStringList traces() const { return traceMessages(readLines(QDir(work).filePath(TraceLog::FileName))); }
+    QStringList ftpLog() const { return readLines(QDir(work).filePath("Log/LogFTP.log")); }
+    QString remoteCopy(const FtpServer& site, int number) const
+    {
+        return site.file(QStringLiteral("respaldos/TESTHOST/Contable/%1").arg(number));
+    }
+
+    FtpServer server;
+};
+
+TEST_F(FtpTransferTest, UploadSendsVolumesLastFirstAndTheArchiveLastIntoTheCopyDirectory)
+{
+    struct Case
+    {
+        QString fileName;
+        int volumes;
+        QString firstVolume;
+    };
+    const Case cases[] = {{"copia.zip", 3, "copia.z03"}, {"copia.enc", 1, "copia.e01"}, {"copia.ZIP", 12, "copia.Z12"}};
+    addFtpTask(Id, server);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fileName.toStdString());
+        core.runLog().clear();
+        QFile::remove(QDir(work).filePath("BKP.dbg"));
+        const QStringList names = makeLocalArchive(c.fileName, c.volumes);
+
+        ASSERT_TRUE(upload(c.fileName)) << ftpLog().join('\n').toStdString();
+
+        EXPECT_EQ(transferredInOrder(), names);
+        EXPECT_EQ(names.first(), c.firstVolume);
+        for (const QString& name : names)
+            EXPECT_EQ(readFile(QDir(remoteCopy(server, 1)).filePath(name)), readFile(QDir(work).filePath(name)))
+                << name.toStdString();
+        EXPECT_FALSE(core.CopiaCancelada());
+    }
+    // The first upload made every level; the trace says so for each.
+    EXPECT_EQ(ftpLog().last(), QString(26, '-'));
+    EXPECT_TRUE(ftpLog().contains("[Backup Id] : " + Id));
+}
+
+TEST_F(FtpTransferTest, MissingLevelsAreMadeAndTraced)
+{
+    addFtpTask(Id, server);
+    makeLocalArchive("copia.zip", 0);
+    ASSERT_TRUE(QDir().mkpath(server.file("respaldos")));
+
+    ASSERT_TRUE(upload("copia.zip"));
+
+    QStringList made;
+    for (const QString& line : traces())
+        if (line.startsWith("FTP se creo la Carpeta "))
+            made << line.mid(23);
+    EXPECT_EQ(made, (QStringList{"TESTHOST", "Contable", "1"}));
+    EXPECT_TRUE(traces().contains("[3]Fin Transferencia FTP"));
+    EXPECT_TRUE(QFile::exists(QDir(remoteCopy(server, 1)).filePath("copia.zip")));
+}
+
+TEST_F(FtpTransferTest, AFullRunStoresOnTheSiteRetentionDeletesThereAndADownloadRestoresIt)
+{
+    const QByteArray noise = QByteArray::fromStdString(pseudoRandom(250000, 3));
+    const QString data = source("ruido.bin", noise);
+    addFtpTask(Id, server, {{"Nro_full", "1"}, {"Split", "1"}, {"Split_tamano", "100000"}});
+
+    core.EjecutarCopia(Id);
+    const QStringList first = QDir(remoteCopy(server, 1)).entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(first, (QStringList{"copia.z01", "copia.z02", "copia.zip"})) << core.runLog().join('\n').toStdString();
+    EXPECT_TRUE(logHas("]: Fin Transferencia Archivo"));
+    EXPECT_EQ(historyRows(), 1);
+
+    core.EjecutarCopia(Id);
+    EXPECT_FALSE(QDir(remoteCopy(server, 1)).exists()) << "retention keeps one full copy";
+    ASSERT_TRUE(QFile::exists(QDir(remoteCopy(server, 2)).filePath("copia.zip")));
+    EXPECT_EQ(historyRows(), 1);
+
+    const QString restore = path("restaurar");
+    QDir().mkpath(restore);
+    ASSERT_TRUE(core.DescargarCopiaFTP(Id, "/respaldos/TESTHOST/Contable/2/", "copia.zip", restore, 2));
+    for (const QString& name : {QStringLiteral("copia.zip"), QStringLiteral("copia.z01"), QStringLiteral("copia.z02")})
+        EXPECT_EQ(readFile(QDir(restore).filePath(name)), readFile(QDir(remoteCopy(server, 2)).filePath(name)));
+    EXPECT_EQ(checkWithSevenZip(toNativePath(QDir(restore).filePath("copia.zip")),
+                                {{data.mid(1).toStdString(), toNativePath(data)}}),
+              "");
+    EXPECT_TRUE(ui.runEvents.contains("transfer window: copia.zip, 2"));
+    EXPECT_EQ(ui.runEvents.last(), "transfer window closed");
+}
+
+TEST_F(FtpTransferTest, ADownloadFindsVolumesWhoseLetterHasTheOtherCase)
+{
+    addFtpTask(Id, server);
+    const QString remote = server.file("viejo");
+    QDir().mkpath(remote);
+    writeFile(QDir(remote).filePath("copia.zip"), "archivo");
+    writeFile(QDir(remote).filePath("copia.Z01"), "volumen uno");
+    const QString restore = path("restaurar");
+    QDir().mkpath(restore);
+
+    ASSERT_TRUE(core.DescargarCopiaFTP(Id, "/viejo/", "copia.zip", restore, 1));
+
+    EXPECT_EQ(readFile(QDir(restore).filePath("copia.z01")), "volumen uno");
+    EXPECT_FALSE(core.DescargarCopiaFTP(Id, "/viejo/", "copia.zip", restore, 2)) << "a missing volume fails";
+}
+
+TEST_F(FtpTransferTest, ConnectionFailuresEndTheRunWithError302AndAreLogged)
+{
+    FtpServer unreachable;
+    const int closed = FtpServer::closedPort();
+    struct Case
+    {
+        const char* name;
+        QString server;
+        QString password;
+    };
+    const Case cases[] = {{"wrong password", server.serverText(), "otra"},
+                          {"nobody listening", "127.0.0.1:" + QString::number(closed), FtpServer::Password}};
+    int id = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString taskId = QString::number(id++);
+        source("a.txt", "contenido");
+        addFtpTask(taskId, server, {{"ServidorFtp", c.server}}, c.password);
+
+        core.EjecutarCopia(taskId);
+
+        EXPECT_TRUE(logHas("]: Error[302] No se ha podido tranferir el archivo copia.zip al sitio FTP"));
+        EXPECT_FALSE(core.CopiaCancelada());
+        EXPECT_EQ(taskValue(taskId, "Nro_backup").toString(), "1");
+        EXPECT_TRUE(ui.trayIcons.last().startsWith("3: ")) << ui.trayIcons.last().toStdString();
+        const QStringList log = ftpLog();
+        ASSERT_GE(log.size(), 3);
+        EXPECT_EQ(log.last(), QString(26, '-'));
+        EXPECT_TRUE(log.at(log.size() - 2).contains("] : ")) << log.at(log.size() - 2).toStdString();
+        EXPECT_TRUE(traces().contains("FTP No se pudo conectar al servidor"));
+    }
+    EXPECT_EQ(historyRows(), 0);
+}
+
+TEST_F(FtpTransferTest, AConnectionDroppedDuringTheSecondFileCancelsTheRun)
+{
+    FtpServer dropping({"--drop-on-store", "2"});
+    ASSERT_TRUE(dropping.isRunning());
+    addFtpTask(Id, dropping);
+    makeLocalArchive("copia.zip", 2);
+
+    EXPECT_FALSE(upload("copia.zip"));
+
+    EXPECT_TRUE(core.CopiaCancelada());
+    EXPECT_EQ(transferredInOrder(), QStringList{"copia.z02"});
+    EXPECT_EQ(readFile(QDir(remoteCopy(dropping, 1)).filePath("copia.z02")),
+              readFile(QDir(work).filePath("copia.z02")));
+    EXPECT_TRUE(logHas("]: Transferir al sitio FTP Cancelado."));
+    EXPECT_TRUE(traces().contains("FTP Upload: " + QDir(work).filePath("copia.z01") + " -> copia.z01"));
+    EXPECT_EQ(ftpLog().last(), QString(26, '-'));
+    EXPECT_FALSE(QFile::exists(QDir(remoteCopy(dropping, 1)).filePath("copia.zip")));
+}
+
+TEST_F(FtpTransferTest, CancelDuringAnUploadStopsItAndTheRunEndsCancelled)
+{
+    addFtpTask(Id, server);
+    writeFile(QDir(work).filePath("copia.zip"), QByteArray::fromStdString(pseudoRandom(30 * 1024 * 1024, 9)));
+    core.CantVolumenes = 0;
+    int events = 0;
+    ui.onPendingEvents = [&] {
+        if (++events == 3)
+            core.BtnCancelarClick();
+    };
+
+    EXPECT_FALSE(upload("copia.zip"));
+
+    EXPECT_TRUE(logHas("]: Transferir al sitio FTP Cancelado."));
+    EXPECT_FALSE(logHas("se transfirio al sitio FTP"));
+    EXPECT_LT(QFileInfo(QDir(remoteCopy(server, 1)).filePath("copia.zip")).size(), 30 * 1024 * 1024);
+}
+
+TEST_F(FtpTransferTest, ASiteThatRefusesToMakeTheCopyDirectoryFailsWithoutCancelling)
+{
+    FtpServer noMkd({"--no-mkd"});
+    ASSERT_TRUE(noMkd.isRunning());
+    addFtpTask(Id, noMkd);
+    makeLocalArchive("copia.zip", 0);
+
+    EXPECT_FALSE(upload("copia.zip"));
+
+    EXPECT_FALSE(core.CopiaCancelada());
+    EXPECT_TRUE(traces().contains("FTP No se pudo conectar al servidor"));
+    EXPECT_TRUE(ftpLog().at(ftpLog().size() - 2).contains("] : ")) << ftpLog().join('\n').toStdString();
+}
+
+TEST_F(FtpTransferTest, AnEmptyServerUsesTheMachineDefaultAndNoDefaultIsAConnectionFailure)
+{
+    addFtpTask(Id, server, {{"ServidorFtp", ""}});
+    makeLocalArchive("copia.zip", 0);
+
+    EXPECT_FALSE(upload("copia.zip"));
+    EXPECT_TRUE(ftpLog().at(ftpLog().size() - 2).endsWith("] : No se indicó el servidor FTP"));
+
+    fake.hklm.writeValue(MachineSettings::ProgramKey, MachineSettings::ServidorFtpPredeterminado, server.serverText());
+    EXPECT_TRUE(upload("copia.zip"));
+}
+
+TEST_F(FtpTransferTest, RemoteDeletionRemovesTheArchiveFilesAndTheDirectoryOnTheTasksOwnSite)
+{
+    FtpServer other;
+    ASSERT_TRUE(other.isRunning());
+    addFtpTask("1", server);
+    addFtpTask("2", other);
+    for (const FtpServer* site : {&server, &other}) {
+        const QString copy = site->file("respaldos/TESTHOST/Contable/3");
+        QDir().mkpath(copy);
+        writeFile(QDir(copy).filePath("copia.zip"), "a");
+        writeFile(QDir(copy).filePath("copia.z01"), "b");
+    }
+    QDir().mkpath(server.file("respaldos/TESTHOST/Contable/4/carpeta"));
+    writeFile(server.file("respaldos/TESTHOST/Contable/4/copia.zip"), "c");
+
+    CopyFtpRemover remover(core.catalogue(), fake.hklm, ui, core.traceLog(), [] { return false; });
+    remover.EliminarCopiaFTP("1", "3", "/respaldos/", "copia.zip", "TESTHOST", "Contable");
+    // The next deletion is for another site: it must not go over the open session.
+    remover.EliminarCopiaFTP("2", "3", "/respaldos/", "copia.zip", "TESTHOST", "Contable");
+    remover.EliminarCopiaFTP("1", "4", "/respaldos/", "copia.zip", "TESTHOST", "Contable");
+
+    EXPECT_FALSE(QDir(server.file("respaldos/TESTHOST/Contable/3")).exists());
+    EXPECT_FALSE(QDir(other.file("respaldos/TESTHOST/Contable/3")).exists());
+    // A directory inside the copy is never deleted, so the copy directory stays, without its archive.
+    EXPECT_TRUE(QDir(server.file("respaldos/TESTHOST/Contable/4/carpeta")).exists());
+    EXPECT_FALSE(QFile::exists(server.file("respaldos/TESTHOST/Contable/4/copia.zip")));
+    EXPECT_TRUE(traces().contains("FTP Delete OK!: \"3/copia.z01\""));
+    bool removeDirFailed = false;
+    for (const QString& line : traces())
+        removeDirFailed |= line.startsWith("Error FTP RemoveDir: \"");
+    EXPECT_TRUE(removeDirFailed);
+}
+
+TEST_F(FtpTransferTest, RemoteSizeComesFromSizeOrFromTheListingWhenSizeIsRefused)
+{
+    FtpServer noSize({"--no-size"});
+    ASSERT_TRUE(noSize.isRunning());
+    for (const FtpServer* site : {&server, &noSize}) {
+        QDir().mkpath(site->file("d"));
+        writeFile(site->file("d/copia con blancos.zip"), QByteArray(123457, 'x'));
+        FtpClient client(FtpAccount{"127.0.0.1", site->port(), FtpServer::User, FtpServer::Password});
+        ASSERT_TRUE(client.logOn());
+        EXPECT_EQ(FtpDownload::TamanoArchivoFTP(client, "/d", "copia con blancos.zip"), 123457);
+        EXPECT_EQ(FtpDownload::TamanoArchivoFTP(client, "/d", "otro.zip"), 0);
+    }
+}
+
+} // namespace
