@@ -7,6 +7,18 @@
         <source> Tarea: </source>
         <translation> Task: </translation>
     </message>
+    <message>
+        <source> Transferencia FTP </source>
+        <translation> FTP Transfer </translation>
+    </message>
+    <message>
+        <source>Proceso Total</source>
+        <translation>Overall Progress</translation>
+    </message>
+    <message>
+        <source>Descargando Archivo...</source>
+        <translation>Downloading file...</translation>
+    </message>
 </context>
 <context>
     <name>EngineTexts</name>
@@ -257,6 +269,18 @@
     <message>
         <source>Esperando para Reiniciar la Applicación...</source>
         <translation>Waiting to restart the application...</translation>
+    </message>
+    <message>
+        <source>Descargando archivo...</source>
+        <translation>Downloading file...</translation>
+    </message>
+    <message>
+        <source>Archivo Descargado</source>
+        <translation>File downloaded</translation>
+    </message>
+    <message>
+        <source>Eliminando Copias anteriores...</source>
+        <translation>Deleting old backups...</translation>
     </message>
 </context>
 <context>
@@ -600,10 +624,6 @@
         <translation>Could not start the restore program %1</translation>
     </message>
     <message>
-        <source>Restaurar Copia desde un servidor FTP</source>
-        <translation>Restore Backup from an FTP Server</translation>
-    </message>
-    <message>
         <source>No se encuentra el archivo de ayuda %1</source>
         <translation>The help file %1 cannot be found</translation>
     </message>
@@ -614,6 +634,20 @@
     <message>
         <source>No</source>
         <translation>No</translation>
+    </message>
+    <message>
+        <source>Seleccione la carpeta de destino:</source>
+        <translation>Choose the destination folder:</translation>
+    </message>
+    <message>
+        <source>La &quot;Copia de Seguridad&quot; que desea Restaurar, se encuentra en un servidor FTP.
+¿ Desea descargarlo ahora ?</source>
+        <translation>The &quot;Backup&quot; you want to restore is on an FTP server.
+Do you want to download it now?</translation>
+    </message>
+    <message>
+        <source>No se pudo bajar el Archivo desde el servidor FTP</source>
+        <translation>Could not download the file from the FTP server</translation>
     </message>
 </context>
 <context>
@@ -939,10 +973,6 @@
         <translation>Example: /destination/path/</translation>
     </message>
     <message>
-        <source>La prueba del servidor FTP todavía no está disponible en esta versión de Corvellan.</source>
-        <translation>Testing the FTP server is not available yet in this version of Corvellan.</translation>
-    </message>
-    <message>
         <source>Servidor FTP:</source>
         <translation>FTP Server:</translation>
     </message>
@@ -1077,6 +1107,46 @@
     <message>
         <source>No se pudo establecer el intervalo para programar la tarea agendada.</source>
         <translation>Could not set the interval for the scheduled task.</translation>
+    </message>
+    <message>
+        <source>Resolviendo Nombre del Servidor...</source>
+        <translation>Resolving the server name...</translation>
+    </message>
+    <message>
+        <source>Conectando...</source>
+        <translation>Connecting...</translation>
+    </message>
+    <message>
+        <source>Conectado.</source>
+        <translation>Connected.</translation>
+    </message>
+    <message>
+        <source>Desconectando...</source>
+        <translation>Disconnecting...</translation>
+    </message>
+    <message>
+        <source>Desconectado.</source>
+        <translation>Disconnected.</translation>
+    </message>
+    <message>
+        <source> Prueba Servidor FTP </source>
+        <translation> FTP Server Test </translation>
+    </message>
+    <message>
+        <source>Prueba Servidor Ftp</source>
+        <translation>FTP Server Test</translation>
+    </message>
+    <message>
+        <source>Iniciando...</source>
+        <translation>Starting...</translation>
+    </message>
+    <message>
+        <source>Las Contraseñas No Coinciden</source>
+        <translation>The passwords do not match</translation>
+    </message>
+    <message>
+        <source>Error al Conectarse, revise la conexión a internet, el nombre de usuario y contraseña.</source>
+        <translation>Could not connect. Check the internet connection, the user name and the password.</translation>
     </message>
 </context>
 <context>

@@ -134,6 +134,20 @@ void drawTick(QPainter& p)
     p.drawPath(tick);
 }
 
+void drawCross(QPainter& p)
+{
+    QPainterPath cross;
+    cross.moveTo(3.5, 3.5);
+    cross.lineTo(12.5, 12.5);
+    cross.moveTo(12.5, 3.5);
+    cross.lineTo(3.5, 12.5);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(roundPen(QColor(0x8e, 0x15, 0x15), 3.4));
+    p.drawPath(cross);
+    p.setPen(roundPen(QColor(0xe0, 0x3b, 0x3b), 2.0));
+    p.drawPath(cross);
+}
+
 void drawExclamation(QPainter& p, const QPointF& top, qreal length, qreal width, const QColor& colour)
 {
     p.setPen(roundPen(colour, width));
@@ -275,6 +289,11 @@ QIcon running()
 QIcon tick()
 {
     return painted(drawTick);
+}
+
+QIcon cross()
+{
+    return painted(drawCross);
 }
 
 QIcon warning()

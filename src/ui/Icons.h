@@ -14,6 +14,8 @@ QIcon clock();
 QIcon running();
 /// A run that ended well: a green tick.
 QIcon tick();
+/// A red cross: a test that failed.
+QIcon cross();
 /// A run with omitted files or a warning: an amber triangle with "!".
 QIcon warning();
 /// An encrypted task: a golden key.

@@ -5,9 +5,13 @@
 #include "engine/ScheduledRuns.h"
 #include "engine/TaskEditorRules.h"
 #include "engine/TaskEditorStore.h"
+#include "platform/Clock.h"
 #include "platform/Platform.h"
 #include "process/ProcessState.h"
 #include "remote/CopyFolder.h"
+#include "remote/FtpConnectionTest.h"
+#include "ui/Icons.h"
+#include "ui/TFBarraDeProgreso.h"
 #include "ui/MessageBoxes.h"
 #include "ui/TFOpcionesDeCarpeta.h"
 #include "ui/TFSeleccionTipoBackup.h"
@@ -15,6 +19,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileIconProvider>
@@ -28,6 +33,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
@@ -447,10 +453,20 @@ QWidget* TFTemplateBackup::buildDestinoPage()
     m_puerto->setMaxLength(5);
     auto* probar = new QPushButton(tr("Probar"), m_ftpGroup);
     probar->setObjectName(QStringLiteral("BtnProbarFtp"));
-    connect(probar, &QPushButton::clicked, this, [this] {
-        messageBoxes().information(
-            this, tr("La prueba del servidor FTP todavía no está disponible en esta versión de Corvellan."));
-    });
+    connect(probar, &QPushButton::clicked, this, &TFTemplateBackup::BtnProbarFtpClick);
+    m_ftpOk = new QLabel(m_ftpGroup);
+    m_ftpOk->setObjectName(QStringLiteral("ImgFtpOk"));
+    m_ftpOk->setPixmap(Icons::tick().pixmap(16, 16));
+    m_ftpOk->hide();
+    m_ftpFailed = new QLabel(m_ftpGroup);
+    m_ftpFailed->setObjectName(QStringLiteral("ImgFtpError"));
+    m_ftpFailed->setPixmap(Icons::cross().pixmap(16, 16));
+    m_ftpFailed->hide();
+    auto* probarRow = new QHBoxLayout;
+    probarRow->addWidget(probar);
+    probarRow->addWidget(m_ftpOk);
+    probarRow->addWidget(m_ftpFailed);
+    probarRow->addStretch();
     auto* ftp = new QFormLayout(m_ftpGroup);
     ftp->addRow(tr("Servidor FTP:"), m_servidorFtp);
     ftp->addRow(tr("Usuario:"), m_usuario);
@@ -458,7 +474,7 @@ QWidget* TFTemplateBackup::buildDestinoPage()
     ftp->addRow(tr("Contraseña:"), m_pass2);
     ftp->addRow(tr("Ruta:"), m_rutaFtp);
     ftp->addRow(tr("Puerto:"), m_puerto);
-    ftp->addRow(QString(), probar);
+    ftp->addRow(QString(), probarRow);
 
     m_emailGroup = new QGroupBox(page);
     m_emailGroup->setObjectName(QStringLiteral("GrpEmail"));
@@ -1169,6 +1185,83 @@ void TFTemplateBackup::reject()
 void TFTemplateBackup::reportDatabaseError(const QString& error)
 {
     m_core.errorHandler().AppException(QStringLiteral("EDatabaseError"), error);
+}
+
+// ----- FTP connection test -----
+
+namespace {
+
+QString ftpStepText(FtpConnectionTest::Step step)
+{
+    switch (step) {
+    case FtpConnectionTest::Resolving:
+        return TFTemplateBackup::tr("Resolviendo Nombre del Servidor...");
+    case FtpConnectionTest::Connecting:
+        return TFTemplateBackup::tr("Conectando...");
+    case FtpConnectionTest::Connected:
+        return TFTemplateBackup::tr("Conectado.");
+    case FtpConnectionTest::Disconnecting:
+        return TFTemplateBackup::tr("Desconectando...");
+    case FtpConnectionTest::Disconnected:
+        return TFTemplateBackup::tr("Desconectado.");
+    }
+    return {};
+}
+
+} // namespace
+
+void TFTemplateBackup::BtnProbarFtpClick()
+{
+    TFBarraDeProgreso window(this);
+    window.reshapeForFtp(true);
+    window.setGroupCaption(tr(" Prueba Servidor FTP "));
+    window.setWindowTitle(tr("Prueba Servidor Ftp"));
+    window.partialBar()->setRange(0, 5);
+    window.partialBar()->setValue(0);
+    window.setMessage(1, tr("Iniciando..."));
+    window.show();
+    QCoreApplication::processEvents();
+
+    if (m_pass1->text() != m_pass2->text()) {
+        messageBoxes().error(this, tr("Las Contraseñas No Coinciden"));
+        window.hide();
+        m_pass1->setFocus();
+        return;
+    }
+    // A server written "host:port" names its own port, as the upload reads it; otherwise the port field.
+    FtpAccount account = FtpAccount::fromServerText(m_servidorFtp->text());
+    if (!m_servidorFtp->text().contains(QLatin1Char(':')))
+        account.port = m_puerto->text().toInt();
+    account.user = m_usuario->text();
+    account.password = m_pass1->text();
+    FtpConnectionTest test(account, [&window](FtpConnectionTest::Step step) {
+        window.setMessage(1, ftpStepText(step));
+        window.partialBar()->setValue(step);
+        QCoreApplication::processEvents();
+    });
+    const bool connected = account.port > 0 && account.port < 65536 && test.connect();
+    m_ftpOk->setVisible(connected);
+    m_ftpFailed->setVisible(!connected);
+    if (!connected)
+        messageBoxes().error(
+            this, tr("Error al Conectarse, revise la conexión a internet, el nombre de usuario y contraseña."));
+    if (test.isConnected()) {
+        window.setMessage(1, ftpStepText(FtpConnectionTest::Disconnecting));
+        waitShowing(2000);
+        test.disconnect();
+    }
+    waitShowing(2000);
+    window.hide();
+}
+
+void TFTemplateBackup::waitShowing(int milliseconds)
+{
+    Clock& clock = m_core.platform().clock;
+    const QDateTime until = clock.now().addMSecs(milliseconds);
+    while (clock.now() < until) {
+        QCoreApplication::processEvents();
+        clock.sleep(std::chrono::milliseconds(50));
+    }
 }
 
 } // namespace corvellan

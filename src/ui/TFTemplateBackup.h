@@ -51,6 +51,8 @@ public:
 
     /// "Aceptar": the checks in order; when all pass, the task is saved and the dialog accepted.
     void BtnAceptarClick();
+    /// "Probar": logs on to the FTP site of the destination page and says whether that worked.
+    void BtnProbarFtpClick();
     /// "Cancelar": a new task leaves nothing behind.
     void reject() override;
 
@@ -88,6 +90,8 @@ public:
     QMenu* itemMenu() const { return m_itemMenu; }
 
 private:
+    /// Waits with the windows kept alive, on the program's clock.
+    void waitShowing(int milliseconds);
     QWidget* buildGeneralPage();
     QWidget* buildArchivosPage();
     QWidget* buildBaseDeDatosPage();
@@ -141,6 +145,8 @@ private:
     QGroupBox* m_incrementalGroup = nullptr;
     QCheckBox* m_incremental = nullptr;
     QLabel* m_cicloFullLabel = nullptr;
+    QLabel* m_ftpOk = nullptr;
+    QLabel* m_ftpFailed = nullptr;
     QLineEdit* m_cicloFull = nullptr;
     QCheckBox* m_reiniciarAppl = nullptr;
 

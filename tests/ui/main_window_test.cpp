@@ -1,5 +1,7 @@
+#include "catalogue/CredentialScrambler.h"
 #include "engine/ScheduledRuns.h"
 #include "support/CoreFixture.h"
+#include "support/FtpServer.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingMessageBoxes.h"
 #include "ui/DesktopUi.h"
@@ -238,6 +240,53 @@ TEST_F(MainWindowTest, CloseBoxOnlyHidesAndSalirEnds)
     window->action("actionSalir")->trigger();
     EXPECT_TRUE(core.CerrarPrograma);
     EXPECT_FALSE(window->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, RestoreOfACopyOnAnFtpSiteDownloadsItFirst)
+{
+    FtpServer site;
+    ASSERT_TRUE(site.isRunning());
+    addTask("1", {{"Destino", "2"},
+                  {"ServidorFtp", site.serverText()},
+                  {"Usuario", FtpServer::User},
+                  {"Pass", Encriptar(FtpServer::Password, CredentialKeys(fake.hklm).text(CredentialKey::Ftp))},
+                  {"Ruta", "/"}});
+    window->refreshTasks();
+    window->action("actionIniciar")->trigger();
+    ASSERT_EQ(historyRows(), 1) << core.runLog().join('\n').toStdString();
+    window->HistoricoClick();
+    const QString restore = QDir(work).filePath("CorvellanRestore");
+    const QString received = QDir(work).filePath("recibido.txt");
+    ASSERT_TRUE(writeFile(restore, ("#!/bin/sh\nprintf '%s' \"$1\" > '" + received + "'\n").toUtf8()));
+    QFile::setPermissions(restore, QFile::permissions(restore) | QFileDevice::ExeOwner);
+    const QString folder = path("bajado");
+    QDir().mkpath(folder);
+    window->chooseRestoreFolder = [&] { return folder; };
+
+    boxes.answerYes = false;
+    window->action("actionRestaurarCopia")->trigger();
+    EXPECT_FALSE(QFile::exists(QDir(folder).filePath("copia.zip")));
+
+    boxes.answerYes = true;
+    boxes.shown.clear();
+    window->action("actionRestaurarCopia")->trigger();
+    ASSERT_EQ(boxes.shown.size(), 1) << boxes.shown.join('\n').toStdString();
+    EXPECT_EQ(boxes.shown.first(), "question: La \"Copia de Seguridad\" que desea Restaurar, se encuentra en un "
+                                   "servidor FTP.\n¿ Desea descargarlo ahora ?");
+    for (int i = 0; i < 100 && !QFile::exists(received); ++i)
+        QTest::qWait(50);
+    EXPECT_EQ(readFile(received), QDir(folder).filePath("copia.zip").toUtf8());
+    EXPECT_EQ(readFile(QDir(folder).filePath("copia.zip")), readFile(site.file("TESTHOST/Contable/1/copia.zip")));
+
+    boxes.shown.clear();
+    core.catalogue().exec("UPDATE backups SET ServidorFtp = ?",
+                          QVariantList{QString("127.0.0.1:" + QString::number(FtpServer::closedPort()))});
+    window->action("actionRestaurarCopia")->trigger();
+    EXPECT_EQ(boxes.shown.last(), "error: No se pudo bajar el Archivo desde el servidor FTP");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/IniFile.h"
 #include "scheduler/ScheduleRule.h"
 #include "support/CoreFixture.h"
+#include "support/FtpServer.h"
 #include "support/RecordingMessageBoxes.h"
 #include "support/ZipReaders.h"
 #include "ui/TFTemplateBackup.h"
@@ -749,6 +750,46 @@ TEST_F(TaskEditorTest, CancelledTypeChooserCreatesNothing)
     EXPECT_FALSE(editor->prepararNuevaTarea());
     EXPECT_EQ(editor->NuevaTarea(), 0);
     EXPECT_TRUE(editor->idBackup().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TaskEditorTest, FtpTestLogsOnToTheSiteAndShowsTheOutcome)
+{
+    FtpServer site;
+    ASSERT_TRUE(site.isRunning());
+    ASSERT_TRUE(editor->prepararNuevaTarea());
+    editor->show();
+    widget<QRadioButton>("RadioDestinoFtp")->click();
+    type("EditServidorFtp", "127.0.0.1");
+    type("EditUsuarioFtp", FtpServer::User);
+    // Typing goes through ASCII key codes only; the password has an "ñ".
+    widget<QLineEdit>("EditPassFtp1")->setText(FtpServer::Password);
+    widget<QLineEdit>("EditPassFtp2")->setText(FtpServer::Password);
+    type("EditPuertoFtp", QString::number(site.port()));
+    const QDateTime before = fake.clock.now();
+
+    click("BtnProbarFtp");
+
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join('\n').toStdString();
+    EXPECT_TRUE(widget<QWidget>("ImgFtpOk")->isVisible());
+    EXPECT_FALSE(widget<QWidget>("ImgFtpError")->isVisible());
+    EXPECT_GE(before.msecsTo(fake.clock.now()), 4000) << "two waits of two seconds";
+
+    type("EditPuertoFtp", QString::number(FtpServer::closedPort()));
+    click("BtnProbarFtp");
+    EXPECT_EQ(boxes.shown, QStringList{"error: Error al Conectarse, revise la conexión a internet, el nombre de "
+                                       "usuario y contraseña."});
+    EXPECT_FALSE(widget<QWidget>("ImgFtpOk")->isVisible());
+    EXPECT_TRUE(widget<QWidget>("ImgFtpError")->isVisible());
+
+    boxes.shown.clear();
+    type("EditPassFtp2", "otra");
+    click("BtnProbarFtp");
+    EXPECT_EQ(boxes.shown, QStringList{"error: Las Contraseñas No Coinciden"});
+    EXPECT_EQ(focused(), "EditPassFtp1");
 }
 
 } // namespace
