@@ -153,17 +153,16 @@ TEST_F(ScheduledRunsTest, ServiceSkipsWhileTheDesktopRunsAndTheRebuildRestoresTh
     EXPECT_EQ(taskValue("1", "ProximaTarea").toString(), "2026-12-14 08:00:00");
 }
 
-TEST(ScheduledServiceTest, ServiceRunsAnHourlyTaskAtItsMinute)
+/// An hourly task of the sandbox's catalogue, switched on, due at the start of the next minute (or the one
+/// after when this one is nearly over, so start-up cannot miss it); gives that minute.
+QDateTime addHourlyTaskDueNextMinute(const ServiceSandbox& sandbox)
 {
-    ServiceSandbox sandbox;
-    sandbox.writeMachineSettings(5);
     const QString sources = sandbox.file("origen");
     const QString destination = sandbox.file("destino");
     QDir().mkpath(sources);
     QDir().mkpath(destination);
-    ASSERT_TRUE(writeFile(QDir(sources).filePath("informe.txt"), "datos"));
+    EXPECT_TRUE(writeFile(QDir(sources).filePath("informe.txt"), "datos"));
 
-    // The next minute, or the one after when this one is nearly over, so start-up cannot miss it.
     const QDateTime now = QDateTime::currentDateTime();
     const QDateTime due = QDateTime(now.date(), QTime(now.time().hour(), now.time().minute()))
                               .addSecs(now.time().second() < 45 ? 60 : 120);
@@ -171,8 +170,8 @@ TEST(ScheduledServiceTest, ServiceRunsAnHourlyTaskAtItsMinute)
     writeCurrentCatalogue(catalogue);
     {
         SqliteDatabase db;
-        ASSERT_TRUE(db.open(catalogue));
-        ASSERT_TRUE(db.exec("INSERT INTO backups (Id_backup, Activado, Nombre, Programacion, ALasHora, "
+        EXPECT_TRUE(db.open(catalogue));
+        EXPECT_TRUE(db.exec("INSERT INTO backups (Id_backup, Activado, Nombre, Programacion, ALasHora, "
                             "ALasMin, ALasAMPM, Filename, "
                             "Destino, Ruta, Encriptar, Incremental, Num_inc, Nro_full, Ciclo_full, "
                             "Nro_backup, Split, Split_tamano, "
@@ -180,12 +179,22 @@ TEST(ScheduledServiceTest, ServiceRunsAnHourlyTaskAtItsMinute)
                             "'Horaria', '01', ?, 'a.m.', "
                             "'copia.zip', '1', ?, '0', '0', '-1', '2', '3', '1', '0', '0', 'FF', 24, 0)",
                             {QString::asprintf("%02d", due.time().minute()), destination}));
-        ASSERT_TRUE(
+        EXPECT_TRUE(
             db.exec("INSERT INTO filesandfolders (Id_fileandfolder, Id_backup, ArchivoOCarpeta, Path, "
                     "OpcionesDeCarpeta, FiltroDeCarpeta, IncluirSubcarpetas) "
                     "VALUES (1, '5', 'Carpeta', ?, 'AllFiles', '*.*', '1')",
                     {sources}));
     }
+
+    return due;
+}
+
+TEST(ScheduledServiceTest, ServiceRunsAnHourlyTaskAtItsMinute)
+{
+    ServiceSandbox sandbox;
+    sandbox.writeMachineSettings(5);
+    const QDateTime due = addHourlyTaskDueNextMinute(sandbox);
+    const QString catalogue = sandbox.file("Corvellan.db3");
 
     QProcess service;
     // The trace is echoed on standard error; nobody reads it here, and a full pipe would stall the run.
@@ -203,6 +212,34 @@ TEST(ScheduledServiceTest, ServiceRunsAnHourlyTaskAtItsMinute)
     EXPECT_GE(started, due);
     EXPECT_LT(started, due.addSecs(60));
     EXPECT_TRUE(sandbox.traceMessages().contains("Activacion Tarea Agendada [5]"));
+}
+
+TEST(ScheduledServiceTest, ServiceSkipsTheTaskWhileTheDesktopProgramRuns)
+{
+    ServiceSandbox sandbox;
+    sandbox.writeMachineSettings(5);
+    addHourlyTaskDueNextMinute(sandbox);
+    // Any process of that name counts as the desktop program.
+    const QString desktop = sandbox.file("Corvellan");
+    ASSERT_TRUE(QFile::copy("/bin/sleep", desktop));
+    QProcess desktopProgram;
+    desktopProgram.start(desktop, {"600"});
+    ASSERT_TRUE(desktopProgram.waitForStarted());
+
+    QProcess service;
+    service.setStandardErrorFile(QProcess::nullDevice());
+    sandbox.start(service, {"--foreground"}, false);
+    const bool skipped = sandbox.waitForTrace("Saltear Tarea, Corvellan en Uso.", 1, 200000);
+    service.terminate();
+    service.waitForFinished(30000);
+    desktopProgram.kill();
+    desktopProgram.waitForFinished();
+    ASSERT_TRUE(skipped) << sandbox.traceMessages().join('\n').toStdString();
+
+    SqliteDatabase db;
+    ASSERT_TRUE(db.open(sandbox.file("Corvellan.db3")));
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM historial").value_or(QVariant()).toInt(), 0);
+    EXPECT_FALSE(sandbox.traceMessages().contains("Fin Copia de Seguridad"));
 }
 
 } // namespace

@@ -10,6 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using namespace corvellan;
@@ -190,6 +197,94 @@ TEST(ServiceProgramTest, CatalogueItMayNotWriteIsRefusedAndLeftUnchanged)
     EXPECT_EQ(service.exitCode(), 1) << errors.toStdString();
     EXPECT_TRUE(errors.contains("No se puede Conectar a la Base de Datos")) << errors.toStdString();
     EXPECT_EQ(readFile(sandbox.file("Corvellan.db3")), before);
+}
+
+} // namespace
+
+namespace {
+
+/// A stand-in for systemctl that writes down each call and succeeds.
+QString recordingSystemctl(const ServiceSandbox& sandbox)
+{
+    const QString program = sandbox.file("systemctl");
+    writeFile(program, ("#!/bin/sh\necho \"$*\" >> '" + sandbox.file("systemctl.log") + "'\n").toUtf8());
+    QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner);
+    return program;
+}
+
+TEST(ServiceProgramTest, InstallWritesAndEnablesTheUnitAndUninstallRemovesIt)
+{
+    ServiceSandbox sandbox;
+    const QString units = sandbox.file("units");
+    QProcessEnvironment environment = sandbox.environment(false);
+    environment.insert("CORVELLAN_SYSTEMCTL", recordingSystemctl(sandbox));
+    environment.insert("CORVELLAN_SYSTEMD_DIR", units);
+    auto runService = [&](const QStringList& arguments) {
+        QProcess service;
+        service.setProcessEnvironment(environment);
+        service.start(ServiceSandbox::serviceProgram(), arguments);
+        EXPECT_TRUE(service.waitForFinished(30000));
+        return std::make_pair(service.exitCode(), QString::fromLocal8Bit(service.readAllStandardError()).trimmed());
+    };
+
+    EXPECT_EQ(runService({"/install", "/silent"}), std::make_pair(0, QString()));
+    const QString unit = QDir(units).filePath("FServicioBKP.service");
+    const QStringList lines = readLines(unit);
+    const QStringList expectedLines = {
+         QStringLiteral("Description=Corvellan"),
+          QStringLiteral("ExecStart=\"") + ServiceSandbox::serviceProgram() + QLatin1Char('"'),
+          QStringLiteral("WorkingDirectory=") + QFileInfo(ServiceSandbox::serviceProgram()).absolutePath(),
+          QStringLiteral("User=root"), QStringLiteral("Restart=on-failure"), QStringLiteral("Type=notify"),
+          QStringLiteral("WantedBy=multi-user.target")};
+    for (const QString& expected : expectedLines)
+        EXPECT_TRUE(lines.contains(expected)) << expected.toStdString();
+    EXPECT_EQ(readLines(sandbox.file("systemctl.log")),
+              (QStringList{"daemon-reload", "enable FServicioBKP.service"}));
+
+    if (QFileInfo("/usr/bin/systemd-analyze").isExecutable()) {
+        QProcess verify;
+        verify.start("/usr/bin/systemd-analyze", {"verify", unit});
+        ASSERT_TRUE(verify.waitForFinished(60000));
+        EXPECT_EQ(verify.exitCode(), 0) << verify.readAllStandardError().toStdString();
+    }
+
+    QFile::remove(sandbox.file("systemctl.log"));
+    EXPECT_EQ(runService({"-UNINSTALL"}), std::make_pair(0, QString("Service uninstalled successfully")));
+    EXPECT_FALSE(QFile::exists(unit));
+    EXPECT_EQ(readLines(sandbox.file("systemctl.log")),
+              (QStringList{"disable FServicioBKP.service", "daemon-reload"}));
+}
+
+TEST(ServiceProgramTest, TellsSystemdWhenItIsReadyAndWhenItStops)
+{
+    ServiceSandbox sandbox;
+    sandbox.writeMachineSettings(3);
+    sandbox.copyTemplate();
+    const QString socketPath = sandbox.file("notify");
+    const int listener = ::socket(AF_UNIX, SOCK_DGRAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socketPath.toLocal8Bit().constData(), sizeof(address.sun_path) - 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    timeval timeout{60, 0};
+    ::setsockopt(listener, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
+    auto nextMessage = [listener] {
+        char buffer[256] = {};
+        const ssize_t size = ::recv(listener, buffer, sizeof(buffer) - 1, 0);
+        return size > 0 ? QString::fromLatin1(buffer, size) : QString();
+    };
+
+    QProcess service;
+    QProcessEnvironment environment = sandbox.environment(true);
+    environment.insert("NOTIFY_SOCKET", socketPath);
+    service.setProcessEnvironment(environment);
+    service.start(ServiceSandbox::serviceProgram(), {});
+    EXPECT_EQ(nextMessage(), "READY=1");
+    service.terminate();
+    EXPECT_EQ(nextMessage(), "STOPPING=1");
+    EXPECT_TRUE(service.waitForFinished(60000));
+    EXPECT_EQ(service.exitCode(), 0);
+    ::close(listener);
 }
 
 } // namespace

@@ -6,6 +6,10 @@
 #include "engine/UiPort.h"
 #include "platform/EventLog.h"
 #include "platform/linux/LinuxPlatform.h"
+#include "platform/linux/ServiceInstaller.h"
+#include "platform/linux/SystemctlServiceControl.h"
+#include "platform/linux/SystemdNotifier.h"
+#include "process/ServiceRestart.h"
 #include "process/ProcessState.h"
 
 #include <QCoreApplication>
@@ -96,6 +100,24 @@ bool installStopSignals(bool alsoInterrupt)
 
 } // namespace
 
+int ServiceProgram::installOrUninstall(const Switches& switches, Platform& platform)
+{
+    SystemctlServiceControl systemctl;
+    ServiceInstaller installer(systemctl, ServiceName);
+    QString error;
+    const bool done = switches.install ? installer.install(QCoreApplication::applicationFilePath(), &error)
+                                       : installer.uninstall(&error);
+    if (!done) {
+        platform.eventLog.error(QStringLiteral("CorvellanSvc: ") + error);
+        printToTerminal(QStringLiteral("CorvellanSvc: ") + error);
+        return 1;
+    }
+    if (!switches.silent)
+        printToTerminal(switches.install ? QStringLiteral("Service installed successfully")
+                                         : QStringLiteral("Service uninstalled successfully"));
+    return 0;
+}
+
 ServiceProgram::Switches ServiceProgram::parseSwitches(const QStringList& arguments)
 {
     Switches switches;
@@ -137,14 +159,8 @@ int ServiceProgram::run(int argc, char** argv)
                         switches.unknown.join(QLatin1Char(' ')));
         return 2;
     }
-    if (switches.install || switches.uninstall) {
-        const QString message =
-            QStringLiteral("CorvellanSvc: installing and removing the service is not available in "
-                           "this build yet.");
-        platform.eventLog.error(message);
-        printToTerminal(message);
-        return 2;
-    }
+    if (switches.install || switches.uninstall)
+        return installOrUninstall(switches, platform);
     if (!switches.foreground && !startedBySystemd()) {
         const QString message =
             QStringLiteral("CorvellanSvc must be started by systemd as the service FServicioBKP "
@@ -183,6 +199,8 @@ int ServiceProgram::run(int argc, char** argv)
     QObject::connect(&stopNotifier, &QSocketNotifier::activated, [&] {
         char byte = 0;
         [[maybe_unused]] const ssize_t got = ::read(g_signalPipe[0], &byte, 1);
+        // systemd hears at once that the stop is under way, even while a run still has to finish.
+        SystemdNotifier::notify("STOPPING=1");
         stopWhenIdle.start();
         stopWhenNoRun();
     });
@@ -191,7 +209,9 @@ int ServiceProgram::run(int argc, char** argv)
     int exitCode = 1;
     if (core.iniciar({}, QCoreApplication::applicationDirPath()) != StartupSequence::Outcome::Ended) {
         core.scheduledRuns().startChecker();
+        SystemdNotifier::notify("READY=1");
         exitCode = app.exec();
+        SystemdNotifier::notify("STOPPING=1");
     }
     core.traceLog().RegistrarTraza(QStringLiteral("Fin del Programa"));
     return exitCode;

@@ -4,6 +4,8 @@
 
 namespace corvellan {
 
+struct Platform;
+
 /// The service program's entry and end: a headless process that runs the scheduler and the engine,
 /// started by systemd (or in a terminal with /FOREGROUND) and stopped by SIGTERM.
 class ServiceProgram
@@ -24,6 +26,11 @@ public:
     static bool startedBySystemd();
 
     int run(int argc, char** argv);
+
+private:
+    /// "INSTALL" or "UNINSTALL": the systemd unit written or removed; with "SILENT" nothing is printed
+    /// on success.
+    static int installOrUninstall(const Switches& switches, Platform& platform);
 };
 
 } // namespace corvellan

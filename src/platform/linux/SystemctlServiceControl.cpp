@@ -79,6 +79,11 @@ bool SystemctlServiceControl::setStartType(const QString& service, int startType
     return false;
 }
 
+bool SystemctlServiceControl::reloadUnits()
+{
+    return succeeds({QStringLiteral("daemon-reload")});
+}
+
 SystemctlServiceControl::Result SystemctlServiceControl::run(const QStringList& arguments) const
 {
     Result result;

@@ -19,6 +19,9 @@ public:
     std::optional<int> startType(const QString& service) const override;
     bool setStartType(const QString& service, int startType) override;
 
+    /// Has systemd read the unit files again, after one was written or removed.
+    bool reloadUnits();
+
     /// $CORVELLAN_SYSTEMCTL, else "systemctl" from the PATH.
     static QString defaultProgram();
 
