@@ -2,6 +2,7 @@
 
 #include "engine/UiPort.h"
 #include "ui/TFBarraDeProgreso.h"
+#include "ui/TFMensaje.h"
 #include "ui/TFPrincipal.h"
 #include "ui/TFSplashScreen.h"
 
@@ -25,6 +26,7 @@ public:
     void setCore(CorvellanCore* core) { m_core = core; }
     void setSplash(TFSplashScreen* splash) { m_splash = splash; }
     void setMainWindow(TFPrincipal* window) { m_window = window; }
+    void setWaitingWindow(TFMensaje* window) { m_waiting = window; }
     /// The progress window of the run in progress; nothing between runs.
     TFBarraDeProgreso* progressWindow() const { return m_progress; }
 
@@ -47,6 +49,9 @@ public:
     void setOverallProgressParts(int done, int total) override;
     void setTrayIcon(int image, const QString& hint) override;
     void setSchedulerState(int glyph, const QString& hint) override;
+    void hideWaitingWindow() override;
+    bool confirmPowerOff() override;
+    bool restartProgram(const QString& argument) override;
 
 private:
     QWidget* parentWindow() const;
@@ -55,6 +60,7 @@ private:
     QPointer<TFSplashScreen> m_splash;
     QPointer<TFPrincipal> m_window;
     QPointer<TFBarraDeProgreso> m_progress;
+    QPointer<TFMensaje> m_waiting;
 };
 
 } // namespace corvellan

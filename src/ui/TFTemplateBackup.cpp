@@ -9,6 +9,7 @@
 #include "process/ProcessState.h"
 #include "remote/CopyFolder.h"
 #include "ui/MessageBoxes.h"
+#include "ui/ShutdownGuard.h"
 #include "ui/TFOpcionesDeCarpeta.h"
 #include "ui/TFSeleccionTipoBackup.h"
 
@@ -1149,6 +1150,9 @@ bool TFTemplateBackup::guardar()
 
 void TFTemplateBackup::BtnAceptarClick()
 {
+    // A save rebuilds the alarms, which must not happen while the program is about to go away.
+    if (ShutdownGuard::refuses(m_core, this))
+        return;
     if (!checksPass())
         return;
     if (guardar())

@@ -190,6 +190,7 @@ int ServiceProgram::run(int argc, char** argv)
 
     int exitCode = 1;
     if (core.iniciar({}, QCoreApplication::applicationDirPath()) != StartupSequence::Outcome::Ended) {
+        core.powerOffOrRestart().enableTimer();
         core.scheduledRuns().startChecker();
         exitCode = app.exec();
     }
