@@ -1,9 +1,8 @@
 #include "ui/ShutdownGuard.h"
 
 #include "engine/CorvellanCore.h"
+#include "ui/EngineTexts.h"
 #include "ui/MessageBoxes.h"
-
-#include <QCoreApplication>
 
 namespace corvellan::ShutdownGuard {
 
@@ -11,8 +10,9 @@ bool refuses(const CorvellanCore& core, QWidget* parent)
 {
     if (!core.ApagandoOReiniciando)
         return false;
-    messageBoxes().information(parent, QCoreApplication::translate(
-                                           "ShutdownGuard", "La aplicación se encuentra en proceso de Apagado o Reinicio."));
+    // The engine refuses with the same box (a task's deletion), so the text is translated as the engine's.
+    messageBoxes().information(
+        parent, EngineTexts::translated(QStringLiteral("La aplicación se encuentra en proceso de Apagado o Reinicio.")));
     return true;
 }
 
