@@ -2,8 +2,8 @@
 
 #include "catalogue/Configuracion.h"
 #include "catalogue/SqliteDatabase.h"
-#include "engine/RunContext.h"
 #include "engine/PowerOffOrRestart.h"
+#include "engine/RunContext.h"
 #include "engine/RunServices.h"
 #include "process/AtomSweep.h"
 #include "process/ErrorHandler.h"

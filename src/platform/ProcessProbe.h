@@ -8,7 +8,8 @@ namespace corvellan {
 class ProcessProbe
 {
 public:
-    enum class Access {
+    enum class Access
+    {
         /// The process exists and may be queried and its memory read.
         Open,
         /// No process has this identifier.

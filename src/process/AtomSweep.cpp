@@ -90,8 +90,9 @@ void AtomSweep::sweepCandidate(int atom, const QString& name, quint32 processId,
         QString error;
         if (m_atoms.remove(atom, &error)) {
             ++counters.removed;
-            trace(QStringLiteral("- LEAK! Atom was removed from Global Atom Table because ProcID is not active "
-                                 "anymore!"));
+            trace(
+                QStringLiteral("- LEAK! Atom was removed from Global Atom Table because ProcID is not active "
+                               "anymore!"));
         } else {
             ++counters.notRemoved;
             trace(QStringLiteral("- Atom was not removed from Global Atom Table because function "
@@ -102,7 +103,8 @@ void AtomSweep::sweepCandidate(int atom, const QString& name, quint32 processId,
     }
     case ProcessProbe::Access::Unknown:
         ++counters.undetermined;
-        trace(QStringLiteral("- Could not get information about the process and the Atom will not be removed!"));
+        trace(QStringLiteral(
+            "- Could not get information about the process and the Atom will not be removed!"));
         break;
     }
 }

@@ -34,10 +34,11 @@ TEST(PowerOffCountdown, ShowsTheTextCountsFromFiftyNineAndPowersOffAtZero)
     EXPECT_EQ(dialog.windowTitle(), "Apagar el Equipo");
     EXPECT_TRUE(dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_EQ(dialog.findChild<QGroupBox*>("GrpApagado")->title(), " Corvellan Apagado Automático ");
-    EXPECT_EQ(dialog.findChild<QLabel*>("LblTexto")->text(),
-              "El programa Corvellan, apagará en forma automática el equipo, si no desea apagarlo, presione el "
-              "botón \"No Apagar\".\nDe lo contrario cierre todos los programas y espere a que se apague en "
-              "forma automática, presione \"Apagar\" si no desea esperar la cuenta regresiva.");
+    EXPECT_EQ(
+        dialog.findChild<QLabel*>("LblTexto")->text(),
+        "El programa Corvellan, apagará en forma automática el equipo, si no desea apagarlo, presione el "
+        "botón \"No Apagar\".\nDe lo contrario cierre todos los programas y espere a que se apague en "
+        "forma automática, presione \"Apagar\" si no desea esperar la cuenta regresiva.");
 
     dialog.open();
     EXPECT_EQ(dialog.remainingSeconds(), 59);

@@ -22,9 +22,9 @@ protected:
         CoreFixture::SetUp();
         source("informe.txt", "datos del día");
         state.nivelDebug = 6;
-        addTask("1");                              // the task the computer powers off after
-        addTask("2");                              // any other task
-        addTask("3", {{"ReiniciarAppl", 1}});      // restarts the program after its run
+        addTask("1");                         // the task the computer powers off after
+        addTask("2");                         // any other task
+        addTask("3", {{"ReiniciarAppl", 1}}); // restarts the program after its run
         Configuracion& settings = core.configuracion();
         settings.ApagarAlFinlizar = true;
         settings.ApagarDespuesDe_IdBackup = "1";
@@ -81,13 +81,27 @@ struct RunCase
 TEST_F(PowerOffRestartTest, WhatARunLeadsToThirtySecondsLater)
 {
     const QList<RunCase> cases = {
-        {"scheduled run, power off only after automatic runs", "1", true, true, false, true, WaitingToPowerOff,
-         1, {}},
+        {"scheduled run, power off only after automatic runs",
+         "1",
+         true,
+         true,
+         false,
+         true,
+         WaitingToPowerOff,
+         1,
+         {}},
         {"manual run, power off only after automatic runs", "1", true, false, false, false, {}, 0, {}},
         {"manual run, power off after every run", "1", false, false, false, true, WaitingToPowerOff, 1, {}},
         {"scheduled run of another task", "2", false, true, false, false, {}, 0, {}},
         {"manual run of another task", "2", false, false, false, false, {}, 0, {}},
-        {"run of a task that restarts the program", "3", true, false, false, true, WaitingToRestart, 0,
+        {"run of a task that restarts the program",
+         "3",
+         true,
+         false,
+         false,
+         true,
+         WaitingToRestart,
+         0,
          {"Restart"}},
         {"cancelled run of a task that restarts the program", "3", true, false, true, false, {}, 0, {}},
     };
@@ -111,7 +125,8 @@ TEST_F(PowerOffRestartTest, WhatARunLeadsToThirtySecondsLater)
         if (c.armed)
             EXPECT_EQ(lastNextBackupPane(), c.waitingText);
         else
-            EXPECT_FALSE(lastNextBackupPane().startsWith("1: Esperando")) << lastNextBackupPane().toStdString();
+            EXPECT_FALSE(lastNextBackupPane().startsWith("1: Esperando"))
+                << lastNextBackupPane().toStdString();
         EXPECT_FALSE(core.InicioManual);
         EXPECT_EQ(fake.atoms.contains(0xC123), c.cancel) << "the sweep runs after every run not cancelled";
 

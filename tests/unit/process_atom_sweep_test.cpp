@@ -25,19 +25,15 @@ using Access = ProcessProbe::Access;
 TEST(AtomSweepNameTest, TakesTheProcessIdFromTheLastEightHexDigitsOfAPrefixedName)
 {
     const QList<std::pair<QString, std::optional<quint32>>> cases = {
-        {"ControlOfs0040000000000A3C", 0xA3C},
-        {"WndProcPtr00400000FFFFFFFF", 0xFFFFFFFF},
-        {"DlgInstancePtr0000abcd", 0xABCD},
-        {"Qt00001F40", 0x1F40},
-        {"ControlOfs", std::nullopt},      // the prefix alone
-        {"DlgInstancePtr", std::nullopt},  // the prefix alone, ending in letters
-        {"Qt1234567", std::nullopt},       // shorter than 9 characters
-        {"Qt-0001F40", std::nullopt},      // a sign is not a digit
-        {"Qt 0001F40", std::nullopt},      // nor is a blank
-        {"ControlOfs0x001F40", std::nullopt},
-        {"ControlOfsG00001F40", 0x1F40},   // only the last eight count
-        {"Other00001F40", std::nullopt},
-        {"controlofs00001F40", std::nullopt},
+        {"ControlOfs0040000000000A3C", 0xA3C}, {"WndProcPtr00400000FFFFFFFF", 0xFFFFFFFF},
+        {"DlgInstancePtr0000abcd", 0xABCD},    {"Qt00001F40", 0x1F40},
+        {"ControlOfs", std::nullopt},     // the prefix alone
+        {"DlgInstancePtr", std::nullopt}, // the prefix alone, ending in letters
+        {"Qt1234567", std::nullopt},      // shorter than 9 characters
+        {"Qt-0001F40", std::nullopt},     // a sign is not a digit
+        {"Qt 0001F40", std::nullopt},     // nor is a blank
+        {"ControlOfs0x001F40", std::nullopt},  {"ControlOfsG00001F40", 0x1F40}, // only the last eight count
+        {"Other00001F40", std::nullopt},       {"controlofs00001F40", std::nullopt},
     };
     for (const auto& [name, expected] : cases)
         EXPECT_EQ(AtomSweep::candidateProcessId(name), expected) << name.toStdString();

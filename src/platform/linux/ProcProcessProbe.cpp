@@ -18,8 +18,11 @@ ProcessProbe::Access ProcProcessProbe::probe(qint64 processId) const
     // Identifier 0 names no process here; /proc/0 never exists, but say so without asking.
     if (processId <= 0)
         return Access::Gone;
-    const QByteArray directory = QFile::encodeName(m_procRoot + QLatin1Char('/') + QString::number(processId));
-    struct stat info {};
+    const QByteArray directory =
+        QFile::encodeName(m_procRoot + QLatin1Char('/') + QString::number(processId));
+    struct stat info
+    {
+    };
     if (::stat(directory.constData(), &info) != 0)
         return errno == ENOENT ? Access::Gone : Access::Unknown;
     const QByteArray environment = directory + "/environ";
