@@ -36,7 +36,9 @@ const QString CorvellanCore::RunInProgressMessage =
 
 CorvellanCore::CorvellanCore(ProcessState& state, Platform& platform, UiPort& ui)
     : m_state(state), m_platform(platform), m_ui(ui), m_trace(state, platform.clock),
-      m_errors(state, platform), m_pendingServices(std::make_unique<PendingRunServices>(*this, m_trace)),
+      m_errors(state, platform), m_powerOffOrRestart(*this),
+      m_atomSweep(platform.atoms, platform.processProbe, m_trace),
+      m_pendingServices(std::make_unique<PendingRunServices>(*this, m_trace, m_powerOffOrRestart, m_atomSweep)),
       m_services(m_pendingServices.get()), m_scheduled(std::make_unique<ScheduledRuns>(*this))
 {
 }
@@ -173,6 +175,7 @@ void CorvellanCore::TimerIniciarBackupPorParametroTimer()
     if (m_state.secondArgument == QLatin1String("1")) {
         // The power-off countdown takes over from here.
         ApagadoPendiente = true;
+        m_powerOffOrRestart.armar();
     } else {
         CerrarPrograma = true;
         m_ui.closeMainWindow();

@@ -2,8 +2,10 @@
 
 #include "catalogue/Configuracion.h"
 #include "catalogue/SqliteDatabase.h"
+#include "engine/PowerOffOrRestart.h"
 #include "engine/RunContext.h"
 #include "engine/RunServices.h"
+#include "process/AtomSweep.h"
 #include "process/ErrorHandler.h"
 #include "process/StartupSequence.h"
 #include "process/TraceLog.h"
@@ -62,6 +64,8 @@ public:
     /// The operations that live outside the engine; PendingRunServices until they are built.
     void setServices(RunServices* services) { m_services = services; }
     RunServices& services() { return *m_services; }
+    /// TimerParaApagarOCerrar and what it does when it fires.
+    PowerOffOrRestart& powerOffOrRestart() { return m_powerOffOrRestart; }
 
     // RunContext
     void AgregarAlLog(const QString& line) override;
@@ -148,6 +152,8 @@ private:
     std::unique_ptr<CopyFtpDeleter> m_ftpDeleter;
     std::unique_ptr<CopyRetention> m_retention;
     std::unique_ptr<CopyDeletion> m_deletion;
+    PowerOffOrRestart m_powerOffOrRestart;
+    AtomSweep m_atomSweep;
     std::unique_ptr<PendingRunServices> m_pendingServices;
     RunServices* m_services = nullptr;
     // Last: it refers to the catalogue, the trace and the run state above.

@@ -1,12 +1,18 @@
 #include "engine/RunServices.h"
 
 #include "engine/CorvellanCore.h"
+#include "engine/PowerOffOrRestart.h"
 #include "engine/RunContext.h"
+#include "process/AtomSweep.h"
 #include "process/TraceLog.h"
 
 namespace corvellan {
 
-PendingRunServices::PendingRunServices(RunContext& run, const TraceLog& trace) : m_run(run), m_trace(trace) {}
+PendingRunServices::PendingRunServices(RunContext& run, const TraceLog& trace, PowerOffOrRestart& powerOff,
+                                       AtomSweep& atomSweep)
+    : m_run(run), m_trace(trace), m_powerOff(powerOff), m_atomSweep(atomSweep)
+{
+}
 
 void PendingRunServices::unavailable(const QString& what)
 {
@@ -45,9 +51,12 @@ bool PendingRunServices::EnviarMonitoreo(const QVariantMap&)
 
 void PendingRunServices::armarTimerParaApagarOCerrar()
 {
-    m_trace.trace(1, QStringLiteral("Apagado o Reinicio automático: no disponible en esta versión."));
+    m_powerOff.armar();
 }
 
-void PendingRunServices::BarrerAtomos() {}
+void PendingRunServices::BarrerAtomos()
+{
+    m_atomSweep.BarrerAtomos();
+}
 
 } // namespace corvellan

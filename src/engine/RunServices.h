@@ -8,6 +8,8 @@
 
 namespace corvellan {
 
+class AtomSweep;
+class PowerOffOrRestart;
 class RunContext;
 class TraceLog;
 
@@ -60,7 +62,8 @@ public:
 class PendingRunServices : public RunServices
 {
 public:
-    PendingRunServices(RunContext& run, const TraceLog& trace);
+    PendingRunServices(RunContext& run, const TraceLog& trace, PowerOffOrRestart& powerOff,
+                       AtomSweep& atomSweep);
 
     QString CrearArchivoSQL(const QVariantMap& motordbRow) override;
     bool TransferirPorFTP(const QString& idBackup, const QString& nombre, const QString& nroBackup,
@@ -77,6 +80,8 @@ private:
 
     RunContext& m_run;
     const TraceLog& m_trace;
+    PowerOffOrRestart& m_powerOff;
+    AtomSweep& m_atomSweep;
 };
 
 } // namespace corvellan

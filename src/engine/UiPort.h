@@ -45,6 +45,21 @@ public:
     virtual void closeTransferWindow() {}
     /// The scheduler-state pane: its glyph (17 active, 14 inactive) and hint.
     virtual void setSchedulerState(int glyph, const QString& hint) = 0;
+
+    /// Hides the waiting window "Actualizando Agenda, Espere..." (a desktop window; nothing elsewhere).
+    virtual void hideWaitingWindow() {}
+    /// The power-off countdown, modal: true when the user chose "Apagar Ahora" or the count ran out,
+    /// false for "No Apagar". Without a screen nobody can answer, which is the count running out.
+    virtual bool confirmPowerOff() { return true; }
+    /// The desktop's self-restart: starts the program file again with `argument` alone, hides the
+    /// notification icon and the main window and ends this process at once with exit code 0, without any
+    /// of the close handling. Returns only when the new process could not be started (false), or where
+    /// there is no program to restart.
+    virtual bool restartProgram(const QString& argument)
+    {
+        Q_UNUSED(argument);
+        return false;
+    }
 };
 
 } // namespace corvellan

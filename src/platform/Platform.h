@@ -2,10 +2,13 @@
 
 namespace corvellan {
 
+class AtomTable;
 class AutostartEntry;
 class Clock;
 class EventLog;
 class HostInfo;
+class PowerControl;
+class ProcessProbe;
 class ProcessList;
 class Registry;
 class ServiceControl;
@@ -21,6 +24,9 @@ struct Platform
     ServiceControl& services;
     EventLog& eventLog;
     Clock& clock;
+    PowerControl& power;
+    AtomTable& atoms;
+    ProcessProbe& processProbe;
 };
 
 } // namespace corvellan

@@ -3,13 +3,18 @@
 #include "engine/CorvellanCore.h"
 #include "ui/EngineTexts.h"
 #include "ui/MessageBoxes.h"
+#include "ui/TFApagarEquipo.h"
 #include "ui/TFBarraDeProgreso.h"
 #include "ui/TFPrincipal.h"
 #include "ui/TFSplashScreen.h"
 
 #include <QCoreApplication>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace corvellan {
 
@@ -177,6 +182,30 @@ void DesktopUi::setSchedulerState(int glyph, const QString& hint)
 {
     if (m_window)
         m_window->setSchedulerState(glyph, EngineTexts::translated(hint));
+}
+
+void DesktopUi::hideWaitingWindow()
+{
+    if (m_waiting)
+        m_waiting->hide();
+}
+
+bool DesktopUi::confirmPowerOff()
+{
+    TFApagarEquipo countdown;
+    return countdown.exec() == QDialog::Accepted;
+}
+
+bool DesktopUi::restartProgram(const QString& argument)
+{
+    if (!QProcess::startDetached(QCoreApplication::applicationFilePath(), {argument}))
+        return false;
+    if (m_window)
+        m_window->hideForRestart();
+    std::fflush(nullptr);
+    // At once: back in the event loop the close handling would save the settings and write the catalogue
+    // copy, and a restart does neither.
+    std::_Exit(EXIT_SUCCESS);
 }
 
 } // namespace corvellan

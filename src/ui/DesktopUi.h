@@ -2,6 +2,7 @@
 
 #include "engine/UiPort.h"
 #include "ui/TFBarraDeProgreso.h"
+#include "ui/TFMensaje.h"
 #include "ui/TFPrincipal.h"
 #include "ui/TFSplashScreen.h"
 
@@ -27,6 +28,7 @@ public:
     void setMainWindow(TFPrincipal* window) { m_window = window; }
     /// The window progress goes to: an FTP download's while one runs, else the run's; nothing between.
     TFBarraDeProgreso* progressWindow() const { return m_transfer ? m_transfer : m_progress; }
+    void setWaitingWindow(TFMensaje* window) { m_waiting = window; }
 
     // StartupView
     void setSplashText(const QString& text) override;
@@ -49,6 +51,9 @@ public:
     void setSchedulerState(int glyph, const QString& hint) override;
     void showTransferWindow(const QString& fileName, int volumes) override;
     void closeTransferWindow() override;
+    void hideWaitingWindow() override;
+    bool confirmPowerOff() override;
+    bool restartProgram(const QString& argument) override;
 
 private:
     QWidget* parentWindow() const;
@@ -58,6 +63,7 @@ private:
     QPointer<TFPrincipal> m_window;
     QPointer<TFBarraDeProgreso> m_progress;
     QPointer<TFBarraDeProgreso> m_transfer;
+    QPointer<TFMensaje> m_waiting;
 };
 
 } // namespace corvellan

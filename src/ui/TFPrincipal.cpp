@@ -14,6 +14,7 @@
 #include "remote/RunLogFiles.h"
 #include "ui/Icons.h"
 #include "ui/MessageBoxes.h"
+#include "ui/ShutdownGuard.h"
 #include "ui/TFAcercaDe.h"
 #include "ui/TFBarraDeProgreso.h"
 #include "ui/TFSeleccionarCarpeta.h"
@@ -662,10 +663,7 @@ void TFPrincipal::updateTaskMenu()
 
 bool TFPrincipal::blockedByShutdown()
 {
-    if (!m_core.ApagandoOReiniciando)
-        return false;
-    messageBoxes().information(this, tr("La aplicación se encuentra en proceso de Apagado o Reinicio."));
-    return true;
+    return ShutdownGuard::refuses(m_core, this);
 }
 
 void TFPrincipal::notAvailableYet(const QString& what)
@@ -875,7 +873,13 @@ void TFPrincipal::ReiniciarAplicacionClick()
 {
     if (blockedByShutdown())
         return;
-    notAvailableYet(tr("Reinicar Aplicación"));
+    m_core.powerOffOrRestart().ReiniciarPrograma();
+}
+
+void TFPrincipal::hideForRestart()
+{
+    m_tray->hide();
+    hide();
 }
 
 void TFPrincipal::SalirDelPrograma()

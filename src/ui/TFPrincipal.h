@@ -45,6 +45,8 @@ public:
     void setTrayState(int image, const QString& hint);
     void runStarted();
     void runFinished();
+    /// Before the self-restart: the notification icon and the window go away.
+    void hideForRestart();
     /// The progress window of the run in progress; nothing between runs.
     void setProgressWindow(TFBarraDeProgreso* window) { m_progressWindow = window; }
 

@@ -13,6 +13,7 @@
 #include "ui/Icons.h"
 #include "ui/TFBarraDeProgreso.h"
 #include "ui/MessageBoxes.h"
+#include "ui/ShutdownGuard.h"
 #include "ui/TFOpcionesDeCarpeta.h"
 #include "ui/TFSeleccionTipoBackup.h"
 
@@ -1165,6 +1166,9 @@ bool TFTemplateBackup::guardar()
 
 void TFTemplateBackup::BtnAceptarClick()
 {
+    // A save rebuilds the alarms, which must not happen while the program is about to go away.
+    if (ShutdownGuard::refuses(m_core, this))
+        return;
     if (!checksPass())
         return;
     if (guardar())

@@ -2,10 +2,16 @@
 #include "support/ServiceProcess.h"
 #include "support/TestFiles.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 using namespace corvellan;
 using namespace corvellan::test;
@@ -21,6 +27,43 @@ void startDesktop(const ServiceSandbox& sandbox, QProcess& process, const QStrin
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(CORVELLAN_TEST_BIN_DIR "/Corvellan"), arguments);
     ASSERT_TRUE(process.waitForStarted()) << process.errorString().toStdString();
+}
+
+/// Processes of the desktop program started with "Restart" alone in this working folder.
+QList<qint64> restartedDesktops(const QString& folder)
+{
+    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
+    QList<qint64> found;
+    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool numeric = false;
+        const qint64 pid = entry.toLongLong(&numeric);
+        QFile cmdline("/proc/" + entry + "/cmdline");
+        if (!numeric || !cmdline.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> arguments = cmdline.readAll().split('\0');
+        // The command line ends in a NUL, which leaves an empty last piece.
+        if (arguments.size() != 3 || QFileInfo(QString::fromLocal8Bit(arguments[0])).fileName() != "Corvellan" ||
+            arguments[1] != "Restart")
+            continue;
+        if (QFileInfo("/proc/" + entry + "/cwd").canonicalFilePath() == canonicalFolder)
+            found << pid;
+    }
+    return found;
+}
+
+/// Ends a process that is not our child, by its id: asks first, then forces.
+void endProcess(qint64 pid)
+{
+    const auto alive = [pid] {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        // A zombie has ended; nobody here may reap it.
+        return stat.open(QIODevice::ReadOnly) && !stat.readAll().contains(") Z ");
+    };
+    ::kill(static_cast<pid_t>(pid), SIGTERM);
+    for (int waited = 0; waited < 10000 && alive(); waited += 50)
+        QThread::msleep(50);
+    if (alive())
+        ::kill(static_cast<pid_t>(pid), SIGKILL);
 }
 
 void addFolderTask(const ServiceSandbox& sandbox)
@@ -98,6 +141,55 @@ TEST(DesktopProgramTest, SecondInstanceEndsAtOnceWithoutTouchingAnything)
         first.kill();
         first.waitForFinished();
     }
+}
+
+TEST(DesktopProgramTest, ScheduledRunOfARestartTaskStartsTheProgramAnewAndEndsWithoutTheCopy)
+{
+    ServiceSandbox sandbox;
+    sandbox.writeMachineSettings(2);
+    addFolderTask(sandbox);
+    // The next minute, or the one after when this one is nearly over, so start-up cannot miss it.
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime due = QDateTime(now.date(), QTime(now.time().hour(), now.time().minute()))
+                              .addSecs(now.time().second() < 45 ? 60 : 120);
+    {
+        SqliteDatabase db;
+        ASSERT_TRUE(db.open(sandbox.file("Corvellan.db3")));
+        ASSERT_TRUE(db.exec("UPDATE backups SET Activado = '1', Programacion = 'Horaria', ALasHora = '01', "
+                            "ALasMin = ?, ALasAMPM = 'a.m.', ReiniciarAppl = 1 WHERE Id_backup = '12345678'",
+                            {QString::asprintf("%02d", due.time().minute())}));
+    }
+
+    QProcess desktop;
+    desktop.setWorkingDirectory(sandbox.path());
+    // The successor inherits the output channels; a pipe that closes with its parent would kill it with
+    // the first line it writes.
+    desktop.setStandardOutputFile(QProcess::nullDevice());
+    desktop.setStandardErrorFile(sandbox.file("salida.txt"));
+    // The program waits its 30 seconds through an environment value, so the test need not.
+    qputenv("CORVELLAN_APAGAR_O_CERRAR_MS", "200");
+    startDesktop(sandbox, desktop, {});
+    qunsetenv("CORVELLAN_APAGAR_O_CERRAR_MS");
+    const bool ended = desktop.waitForFinished(200000);
+    if (!ended) {
+        desktop.kill();
+        desktop.waitForFinished();
+    }
+    ASSERT_TRUE(ended) << sandbox.traceMessages().join('\n').toStdString();
+    EXPECT_EQ(desktop.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(desktop.exitCode(), 0);
+    EXPECT_FALSE(QFile::exists(sandbox.file("Corvellan.bak"))) << "the close handling did not run";
+
+    const bool restarted = sandbox.waitForTrace("Inicio del Programa", 2);
+    const QList<qint64> successors = restartedDesktops(sandbox.path());
+    for (const qint64 pid : successors)
+        endProcess(pid);
+    ASSERT_TRUE(restarted) << sandbox.traceMessages().join('\n').toStdString();
+    EXPECT_EQ(successors.size(), 1);
+    const QStringList traced = sandbox.traceMessages();
+    EXPECT_EQ(traced.count("Reinicio del Programa"), 1);
+    EXPECT_FALSE(traced.contains("Fin del Programa")) << traced.join('\n').toStdString();
+    EXPECT_LT(traced.indexOf("Fin Copia de Seguridad"), traced.indexOf("Reinicio del Programa"));
 }
 
 } // namespace

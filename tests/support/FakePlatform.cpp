@@ -2,7 +2,9 @@
 
 namespace corvellan::test {
 
-FakePlatform::FakePlatform() : m_platform{hklm, hkcu, autostart, processes, host, services, eventLog, clock}
+FakePlatform::FakePlatform()
+    : m_platform{hklm,     hkcu,  autostart, processes, host,        services,
+                 eventLog, clock, power,     atoms,     processProbe}
 {
 }
 

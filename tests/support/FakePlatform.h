@@ -1,9 +1,12 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "support/FakeAtomTable.h"
 #include "support/FakeAutostart.h"
 #include "support/FakeClock.h"
 #include "support/FakeHostInfo.h"
+#include "support/FakePowerControl.h"
+#include "support/FakeProcessProbe.h"
 #include "support/FakeProcessList.h"
 #include "support/FakeServiceControl.h"
 #include "support/MemoryRegistry.h"
@@ -28,6 +31,9 @@ struct FakePlatform
     FakeServiceControl services;
     RecordingEventLog eventLog;
     FakeClock clock;
+    FakePowerControl power;
+    FakeAtomTable atoms;
+    FakeProcessProbe processProbe;
 
 private:
     // Last: it refers to every member above.

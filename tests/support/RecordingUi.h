@@ -72,6 +72,17 @@ public:
         boxes << QStringLiteral("question: ") + question;
         return answerYes;
     }
+    void hideWaitingWindow() override { ++waitingWindowHides; }
+    bool confirmPowerOff() override
+    {
+        ++powerOffCountdowns;
+        return powerOffAnswer;
+    }
+    bool restartProgram(const QString& argument) override
+    {
+        restarts << argument;
+        return restartStarts;
+    }
 
     QStringList splashTexts;
     QStringList fatalErrors;
@@ -98,6 +109,13 @@ public:
     /// The answer to every confirmation box.
     bool answerYes = true;
     int closeRequests = 0;
+    int waitingWindowHides = 0;
+    /// Countdowns shown, and how each ended: true for "Apagar Ahora" or the count running out.
+    int powerOffCountdowns = 0;
+    bool powerOffAnswer = true;
+    /// The argument of every self-restart, and whether the new program starts (the process would end).
+    QStringList restarts;
+    bool restartStarts = true;
 };
 
 } // namespace corvellan::test

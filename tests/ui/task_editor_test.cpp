@@ -793,3 +793,18 @@ TEST_F(TaskEditorTest, FtpTestLogsOnToTheSiteAndShowsTheOutcome)
 }
 
 } // namespace
+TEST_F(TaskEditorTest, AcceptWaitsWhileThePowerOffOrRestartIsPending)
+{
+    openValidNewTask();
+    core.ApagandoOReiniciando = true;
+    click("BtnAceptar");
+    EXPECT_EQ(boxes.shown,
+              QStringList{"information: La aplicación se encuentra en proceso de Apagado o Reinicio."});
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM backups WHERE Nombre = ?", {"Contable"}), 0);
+
+    core.ApagandoOReiniciando = false;
+    click("BtnAceptar");
+    EXPECT_EQ(editor->result(), QDialog::Accepted);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM backups WHERE Nombre = ?", {"Contable"}), 1);
+}

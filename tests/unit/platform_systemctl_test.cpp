@@ -1,3 +1,4 @@
+#include "platform/linux/SystemctlPowerControl.h"
 #include "platform/linux/SystemctlServiceControl.h"
 
 #include <QFile>
@@ -12,12 +13,14 @@ namespace {
 const QString service = QStringLiteral("FServicioBKP");
 
 // A stand-in for systemctl: it logs each call's arguments as "[arg][arg]..." and answers a command
-// (its first argument) with the text of "<command>.out" and the exit code in "<command>.rc".
+// (its first argument) with the text of "<command>.out", the error text of "<command>.err" and the exit
+// code in "<command>.rc".
 const QByteArray fakeSystemctlScript = R"sh(#!/bin/sh
 dir=$(dirname "$0")
 for argument in "$@"; do printf '[%s]' "$argument"; done >> "$dir/calls.log"
 echo >> "$dir/calls.log"
 if [ -f "$dir/$1.out" ]; then cat "$dir/$1.out"; fi
+if [ -f "$dir/$1.err" ]; then cat "$dir/$1.err" >&2; fi
 if [ -f "$dir/$1.rc" ]; then exit "$(cat "$dir/$1.rc")"; fi
 exit 0
 )sh";
@@ -44,6 +47,7 @@ protected:
     }
 
     void installed() { answer(QStringLiteral("show"), "loaded"); }
+    void complain(const QString& command, const QByteArray& error) { writeFile(command + ".err", error + '\n'); }
 
     QStringList calls() const
     {
@@ -178,4 +182,22 @@ TEST(SystemctlMissingTest, MissingProgramMeansNotInstalledAndFailure)
     EXPECT_FALSE(control.start(service));
     EXPECT_EQ(control.startType(service), std::nullopt);
     EXPECT_FALSE(control.setStartType(service, ServiceControl::StartDisabled));
+}
+
+TEST_F(SystemctlTest, PowerOffAsksSystemctlAndReportsItsRefusal)
+{
+    SystemctlPowerControl power(program());
+    QString error;
+    EXPECT_TRUE(power.powerOff(&error));
+    EXPECT_EQ(calls(), QStringList{"[poweroff]"});
+
+    answer(QStringLiteral("poweroff"), "", 1);
+    complain(QStringLiteral("poweroff"), "Call to PowerOff failed: Access denied");
+    EXPECT_FALSE(power.powerOff(&error));
+    EXPECT_EQ(error, "Call to PowerOff failed: Access denied");
+
+    SystemctlPowerControl missing(QStringLiteral("/nonexistent/bin/systemctl"));
+    error.clear();
+    EXPECT_FALSE(missing.powerOff(&error));
+    EXPECT_FALSE(error.isEmpty());
 }

@@ -42,6 +42,15 @@ bool skipsInstanceTest(const QString& firstArgument)
     return firstArgument.size() == 8 || firstArgument == QLatin1String("Restart");
 }
 
+/// TimerParaApagarOCerrar's wait; $CORVELLAN_APAGAR_O_CERRAR_MS shortens it for the tests that restart the
+/// real program.
+int powerOffDelayMs()
+{
+    bool ok = false;
+    const int configured = qEnvironmentVariableIntValue("CORVELLAN_APAGAR_O_CERRAR_MS", &ok);
+    return ok && configured >= 0 ? configured : PowerOffOrRestart::DelayMs;
+}
+
 } // namespace
 
 int DesktopProgram::run(int argc, char** argv)
@@ -102,6 +111,8 @@ int DesktopProgram::run(int argc, char** argv)
     window.startUpDone();
     TFMensaje waiting;
     waiting.hide();
+    ui.setWaitingWindow(&waiting);
+    core.powerOffOrRestart().enableTimer(powerOffDelayMs());
 
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, [&](QSessionManager&) {
         core.CerrarPrograma = true;

@@ -208,6 +208,7 @@ int ServiceProgram::run(int argc, char** argv)
 
     int exitCode = 1;
     if (core.iniciar({}, QCoreApplication::applicationDirPath()) != StartupSequence::Outcome::Ended) {
+        core.powerOffOrRestart().enableTimer();
         core.scheduledRuns().startChecker();
         SystemdNotifier::notify("READY=1");
         exitCode = app.exec();

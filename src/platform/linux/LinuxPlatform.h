@@ -2,10 +2,13 @@
 
 #include "platform/Clock.h"
 #include "platform/Platform.h"
+#include "platform/linux/EmptyAtomTable.h"
 #include "platform/linux/IniRegistry.h"
 #include "platform/linux/LinuxHostInfo.h"
 #include "platform/linux/ProcProcessList.h"
+#include "platform/linux/ProcProcessProbe.h"
 #include "platform/linux/SyslogEventLog.h"
+#include "platform/linux/SystemctlPowerControl.h"
 #include "platform/linux/SystemctlServiceControl.h"
 #include "platform/linux/XdgAutostart.h"
 
@@ -31,6 +34,9 @@ private:
     SystemctlServiceControl m_services;
     SyslogEventLog m_eventLog;
     SystemClock m_clock;
+    SystemctlPowerControl m_power;
+    EmptyAtomTable m_atoms;
+    ProcProcessProbe m_processProbe;
     // Last: it refers to every member above.
     Platform m_platform;
 };

@@ -1,0 +1,94 @@
+#include "engine/PowerOffOrRestart.h"
+
+#include "engine/CorvellanCore.h"
+#include "engine/ScheduledRuns.h"
+#include "engine/UiPort.h"
+#include "platform/Platform.h"
+#include "platform/PowerControl.h"
+
+#include <QTimer>
+
+namespace corvellan {
+
+const QString PowerOffOrRestart::RestartArgument = QStringLiteral("Restart");
+
+PowerOffOrRestart::PowerOffOrRestart(CorvellanCore& core) : m_core(core) {}
+
+PowerOffOrRestart::~PowerOffOrRestart() = default;
+
+void PowerOffOrRestart::enableTimer(int delayMs)
+{
+    m_timer = std::make_unique<QTimer>();
+    m_timer->setSingleShot(true);
+    m_timer->setInterval(delayMs);
+    QObject::connect(m_timer.get(), &QTimer::timeout, [this] {
+        m_core.errorHandler().guard([this] {
+            TimerParaApagarOCerrarTimer();
+            return true;
+        });
+    });
+}
+
+void PowerOffOrRestart::armar()
+{
+    m_core.ApagandoOReiniciando = true;
+    if (m_timer)
+        m_timer->start();
+}
+
+bool PowerOffOrRestart::isArmed() const
+{
+    return m_core.ApagandoOReiniciando;
+}
+
+void PowerOffOrRestart::disarm()
+{
+    if (m_timer)
+        m_timer->stop();
+    // The flag only mirrors the armed timer; left set, every guarded command would stay refused after
+    // "No Apagar" until the program ends.
+    m_core.ApagandoOReiniciando = false;
+}
+
+void PowerOffOrRestart::TimerParaApagarOCerrarTimer()
+{
+    m_core.traceLog().trace(5, QStringLiteral("TIMER: TimerParaApagarOCerrar"));
+    disarm();
+    UiPort& ui = m_core.ui();
+    ui.hideWaitingWindow();
+    if (m_core.ApagadoPendiente) {
+        m_core.ApagadoPendiente = false;
+        if (ui.confirmPowerOff())
+            ApagarComputadora();
+        else if (!m_core.isService())
+            m_core.scheduledRuns().ActualizarEstadoProximo();
+    } else if (m_core.CerrarPrograma) {
+        ui.closeMainWindow();
+    } else if (m_core.ReinicioPendiente && !m_core.CopiaEnProgreso) {
+        ReiniciarPrograma();
+    } else {
+        m_core.scheduledRuns().ActualizarEstadoProximo();
+    }
+}
+
+void PowerOffOrRestart::ApagarComputadora()
+{
+    QString error;
+    if (!m_core.platform().power.powerOff(&error))
+        m_core.traceLog().trace(1, QStringLiteral("No se pudo apagar el equipo: ") + error);
+}
+
+void PowerOffOrRestart::ReiniciarPrograma()
+{
+    if (m_core.isService())
+        return;
+    m_core.traceLog().trace(1, QStringLiteral("Reinicio del Programa"));
+    // Ending without a successor would leave nobody to run the scheduled copies, so a program that
+    // cannot be started again keeps this one running.
+    if (!m_core.ui().restartProgram(RestartArgument)) {
+        m_core.traceLog().trace(1, QStringLiteral("No se pudo reiniciar el programa."));
+        m_core.scheduledRuns().ActualizarEstadoProximo();
+    }
+}
+
+} // namespace corvellan
