@@ -20,6 +20,7 @@ class CopyDeletion;
 class CopyFtpDeleter;
 class CopyRetention;
 class FileLister;
+class NotificationMail;
 class ScheduledRuns;
 class UiPort;
 struct Platform;
@@ -142,6 +143,7 @@ private:
     std::unique_ptr<CopyFtpDeleter> m_ftpDeleter;
     std::unique_ptr<CopyRetention> m_retention;
     std::unique_ptr<CopyDeletion> m_deletion;
+    std::unique_ptr<NotificationMail> m_notificationMail;
     std::unique_ptr<PendingRunServices> m_pendingServices;
     RunServices* m_services = nullptr;
     // Last: it refers to the catalogue, the trace and the run state above.

@@ -1,6 +1,7 @@
 #include "engine/RunServices.h"
 
 #include "engine/RunContext.h"
+#include "notify/NotificationMail.h"
 #include "process/TraceLog.h"
 
 namespace corvellan {
@@ -25,8 +26,11 @@ bool PendingRunServices::TransferirPorFTP(const QString&, const QString&, const 
     return false;
 }
 
-bool PendingRunServices::EnviarNotificacion(const QString&, const QString&, int, int)
+bool PendingRunServices::EnviarNotificacion(const QString& idBackup, const QString& nombre, int status,
+                                            int nroBackup)
 {
+    if (m_notificationMail)
+        return m_notificationMail->EnviarNotificacion(idBackup, nombre, status, nroBackup);
     unavailable(QStringLiteral("Notificación por Email"));
     return false;
 }

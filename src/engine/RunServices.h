@@ -8,6 +8,7 @@
 
 namespace corvellan {
 
+class NotificationMail;
 class RunContext;
 class TraceLog;
 
@@ -72,11 +73,15 @@ public:
     void armarTimerParaApagarOCerrar() override;
     void BarrerAtomos() override;
 
+    /// The notification mail, once the core has made it.
+    void setNotificationMail(NotificationMail* mail) { m_notificationMail = mail; }
+
 private:
     void unavailable(const QString& what);
 
     RunContext& m_run;
     const TraceLog& m_trace;
+    NotificationMail* m_notificationMail = nullptr;
 };
 
 } // namespace corvellan

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QList>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace corvellan::test {
+
+/// A private aiosmtpd server on 127.0.0.1 and a free port, started by a test fixture and stopped by its
+/// PID. It records every message it accepts as a mail reader decodes it.
+class SmtpTestServer
+{
+public:
+    struct Options
+    {
+        /// Offer (and require) STARTTLS with this certificate of the test authority: "server" is made
+        /// for 127.0.0.1, "otherhost" for another name. Empty: no TLS.
+        QString certificate;
+        /// Require this log-in (over TLS when TLS is on).
+        QString user;
+        QString password;
+    };
+
+    ~SmtpTestServer();
+
+    /// Makes the test authority and its server certificates in folder; empty on success, else why not.
+    static QString makeCertificates(const QString& folder);
+    /// Starts the server; empty on success, else why it did not start.
+    QString start(const QString& certificateFolder, const Options& options);
+    void stop();
+
+    int port() const { return m_port; }
+    /// The messages taken so far, oldest first: mail_from, rcpt_tos, subject, from_name, from_address,
+    /// to, x_priority, importance, x_mailer, charset, text, defects, tls, authenticated.
+    QList<QJsonObject> messages() const;
+    /// Forgets the messages taken so far.
+    void clear();
+
+    /// A port on 127.0.0.1 where nothing listens.
+    static int unusedPort();
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    int m_port = 0;
+};
+
+} // namespace corvellan::test
