@@ -201,13 +201,18 @@ QString CorvellanCore::desktopProgramPath() const
     return QDir(m_state.workingDirectory).filePath(nativeExecutableName(QStringLiteral("Corvellan.exe")));
 }
 
+bool CorvellanCore::GuardarConfiguracion(QString* error)
+{
+    SettingsStore store(m_catalogue, CredentialKeys(m_platform.hklm).text(CredentialKey::Correo));
+    return store.GuardarConfiguracion(m_settings, error);
+}
+
 bool CorvellanCore::FormCloseQuery()
 {
     if (!CerrarPrograma)
         return false;
     QString error;
-    SettingsStore store(m_catalogue, CredentialKeys(m_platform.hklm).text(CredentialKey::Correo));
-    if (!store.GuardarConfiguracion(m_settings, &error))
+    if (!GuardarConfiguracion(&error))
         m_errors.AppException(QStringLiteral("ESettingsError"), error);
     if (!m_settings.EjecutarComoServicio) {
         AutostartEntry& autostart = m_platform.autostart;

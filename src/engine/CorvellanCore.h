@@ -57,6 +57,9 @@ public:
     /// The path the autostart entry and the command line name for the desktop program.
     QString desktopProgramPath() const;
 
+    /// GuardarConfiguracion: the settings record into the catalogue.
+    bool GuardarConfiguracion(QString* error = nullptr);
+
     /// CopiarCatalogo at the end of the program: only while the other program is not running.
     bool copiarCatalogoAlFinalizar();
 

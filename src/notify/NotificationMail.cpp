@@ -82,14 +82,9 @@ bool NotificationMail::EnviarNotificacion(const QString&, const QString& nombre,
     mailLog.load();
     mailLog.append(QStringLiteral("[Notificacion Backup] : \"") + nombre + QLatin1Char('"'));
 
-    SmtpAccount account;
-    account.host = m_settings.SMTP_Servidor;
-    account.port = m_settings.SMTP_Puerto;
-    account.user = m_settings.SMTP_Usuario;
-    account.password = m_settings.SMTP_Pass;
-    account.startTls = m_settings.SMTP_RequiereSSL;
-    account.caFile =
-        m_platform.hklm.readText(MachineSettings::ProgramKey, MachineSettings::ArchivoCertificadosSMTP);
+    const SmtpAccount account =
+        SmtpAccount::of(m_settings.SMTP_Servidor, m_settings.SMTP_Puerto, m_settings.SMTP_Usuario,
+                        m_settings.SMTP_Pass, m_settings.SMTP_RequiereSSL, m_platform.hklm);
 
     UiPort& ui = m_run.ui();
     bool workBegun = false;

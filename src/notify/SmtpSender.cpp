@@ -1,5 +1,8 @@
 #include "notify/SmtpSender.h"
 
+#include "catalogue/MachineSettings.h"
+#include "platform/Registry.h"
+
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -118,6 +121,14 @@ void initialiseCurlOnce()
 }
 
 } // namespace
+
+SmtpAccount SmtpAccount::of(const QString& host, int port, const QString& user, const QString& password,
+                            bool startTls, const Registry& hklm)
+{
+    return {host,     port,
+            user,     password,
+            startTls, hklm.readText(MachineSettings::ProgramKey, MachineSettings::ArchivoCertificadosSMTP)};
+}
 
 SmtpSender::SmtpSender(SmtpAccount account) : m_account(std::move(account)) {}
 

@@ -9,6 +9,8 @@
 
 namespace corvellan {
 
+class Registry;
+
 /// Where and as whom a mail is handed over.
 struct SmtpAccount
 {
@@ -22,6 +24,10 @@ struct SmtpAccount
     bool startTls = false;
     /// Certificates of the authorities trusted besides the system's, for a server with a private one.
     QString caFile;
+
+    /// An account of the program's own mail settings, with the machine's trusted authorities.
+    static SmtpAccount of(const QString& host, int port, const QString& user, const QString& password,
+                          bool startTls, const Registry& hklm);
 };
 
 /// Hands one mail to an SMTP server over libcurl.

@@ -16,6 +16,7 @@
 #include "ui/MessageBoxes.h"
 #include "ui/TFAcercaDe.h"
 #include "ui/TFBarraDeProgreso.h"
+#include "ui/TFConfiguracion.h"
 #include "ui/TFTemplateBackup.h"
 #include "ui/TFVerLog.h"
 
@@ -198,7 +199,7 @@ TFPrincipal::TFPrincipal(CorvellanCore& core, QWidget* parent)
 
 void TFPrincipal::startUpDone()
 {
-    action(QStringLiteral("actionEjecutarAlInicio"))->setChecked(m_core.configuracion().EjecutarAlInicio);
+    setSettingsCheckMarks();
     refreshTasks();
 }
 
@@ -833,7 +834,18 @@ void TFPrincipal::ConfiguracionClick()
 {
     if (blockedByShutdown())
         return;
-    notAvailableYet(tr("Configuración"));
+    TFConfiguracion dialog(m_core, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    setSettingsCheckMarks();
+    QString error;
+    if (!m_core.GuardarConfiguracion(&error))
+        messageBoxes().error(this, error);
+}
+
+void TFPrincipal::setSettingsCheckMarks()
+{
+    action(QStringLiteral("actionEjecutarAlInicio"))->setChecked(m_core.configuracion().EjecutarAlInicio);
 }
 
 void TFPrincipal::MinimizarEnSystemTrayClick()

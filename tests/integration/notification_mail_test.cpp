@@ -43,27 +43,24 @@ public:
     void trustTestAuthority(bool trust)
     {
         fake.hklm.writeValue(MachineSettings::ProgramKey, MachineSettings::ArchivoCertificadosSMTP,
-                             trust ? QDir(certificates->path()).filePath("ca.pem") : QString());
+                             trust ? secure->authorityFile() : QString());
     }
     static int otherHostPort() { return otherHostServer->port(); }
 
 protected:
     static void SetUpTestSuite()
     {
-        certificates = std::make_unique<QTemporaryDir>();
-        server = std::make_unique<SmtpTestServer>();
+        secure = std::make_unique<SecureSmtpServer>(User, Password);
         otherHostServer = std::make_unique<SmtpTestServer>();
-        startError = SmtpTestServer::makeCertificates(certificates->path());
+        startError = secure->error();
         if (startError.isEmpty())
-            startError = server->start(certificates->path(), {"server", User, Password});
-        if (startError.isEmpty())
-            startError = otherHostServer->start(certificates->path(), {"otherhost", User, Password});
+            startError = otherHostServer->start(secure->certificateFolder(), {"otherhost", User, Password});
+        server = &secure->server();
     }
     static void TearDownTestSuite()
     {
-        server.reset();
         otherHostServer.reset();
-        certificates.reset();
+        secure.reset();
     }
 
     void SetUp() override
@@ -92,8 +89,8 @@ protected:
 
     QStringList mailLog() { return readLines(mail().mailLogPath()); }
 
-    static inline std::unique_ptr<QTemporaryDir> certificates;
-    static inline std::unique_ptr<SmtpTestServer> server;
+    static inline std::unique_ptr<SecureSmtpServer> secure;
+    static inline SmtpTestServer* server = nullptr;
     static inline std::unique_ptr<SmtpTestServer> otherHostServer;
     static inline QString startError;
 };

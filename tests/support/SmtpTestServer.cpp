@@ -115,4 +115,16 @@ int SmtpTestServer::unusedPort()
     return port;
 }
 
+SecureSmtpServer::SecureSmtpServer(const QString& user, const QString& password)
+{
+    m_error = SmtpTestServer::makeCertificates(m_certificates.path());
+    if (m_error.isEmpty())
+        m_error = m_server.start(m_certificates.path(), {QStringLiteral("server"), user, password});
+}
+
+QString SecureSmtpServer::authorityFile() const
+{
+    return QDir(m_certificates.path()).filePath(QStringLiteral("ca.pem"));
+}
+
 } // namespace corvellan::test

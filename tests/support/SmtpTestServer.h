@@ -47,4 +47,24 @@ private:
     int m_port = 0;
 };
 
+/// The test authority's certificates and a server on them that wants STARTTLS and this log-in: what a
+/// test suite starts once.
+class SecureSmtpServer
+{
+public:
+    SecureSmtpServer(const QString& user, const QString& password);
+
+    /// Empty when the server runs, else why not.
+    QString error() const { return m_error; }
+    SmtpTestServer& server() { return m_server; }
+    QString certificateFolder() const { return m_certificates.path(); }
+    /// The test authority's certificate, for the mail's trusted-authorities setting.
+    QString authorityFile() const;
+
+private:
+    QTemporaryDir m_certificates;
+    SmtpTestServer m_server;
+    QString m_error;
+};
+
 } // namespace corvellan::test
