@@ -125,9 +125,14 @@ void initialiseCurlOnce()
 SmtpAccount SmtpAccount::of(const QString& host, int port, const QString& user, const QString& password,
                             bool startTls, const Registry& hklm)
 {
-    return {host,     port,
-            user,     password,
-            startTls, hklm.readText(MachineSettings::ProgramKey, MachineSettings::ArchivoCertificadosSMTP)};
+    SmtpAccount account;
+    account.host = host.trimmed();
+    account.port = port;
+    account.user = user;
+    account.password = password;
+    account.startTls = startTls;
+    account.caFile = hklm.readText(MachineSettings::ProgramKey, MachineSettings::ArchivoCertificadosSMTP);
+    return account;
 }
 
 SmtpSender::SmtpSender(SmtpAccount account) : m_account(std::move(account)) {}
