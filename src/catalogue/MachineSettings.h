@@ -26,6 +26,25 @@ inline const QString SitioWebDefault = QStringLiteral("https://www.varnholt.exam
 /// The FTP server of tasks that name none; empty unless the machine sets one.
 inline const QString ServidorFtpPredeterminado = QStringLiteral("ServidorFtpPredeterminado");
 
+/// The notification mail's sender when SMTP_EmailRemitente is empty.
+inline const QString RemitentePorDefecto = QStringLiteral("RemitentePorDefecto");
+inline const QString RemitentePorDefectoDefault = QStringLiteral("corvellan@varnholt.example");
+/// A PEM file of authorities trusted for the mail server's certificate besides the system's, for
+/// servers with a private authority; empty for the system's alone.
+inline const QString ArchivoCertificadosSMTP = QStringLiteral("ArchivoCertificadosSMTP");
+
+/// The mail server and mailboxes that error reports go to; nothing is configured by default.
+inline const QString SoporteServidor = QStringLiteral("SoporteServidor");
+inline const QString SoportePuerto = QStringLiteral("SoportePuerto");
+inline const int SoportePuertoDefault = 25;
+inline const QString SoporteUsuario = QStringLiteral("SoporteUsuario");
+/// Scrambled with the mail-password key.
+inline const QString SoportePass = QStringLiteral("SoportePass");
+inline const QString SoporteRemitente = QStringLiteral("SoporteRemitente");
+inline const QString SoporteDestinatario = QStringLiteral("SoporteDestinatario");
+/// STARTTLS on the support server; on by default, as the report goes out with the support account.
+inline const QString SoporteRequiereSSL = QStringLiteral("SoporteRequiereSSL");
+
 inline const QString LlaveCorreo = QStringLiteral("LlaveCorreo");
 inline const QString LlaveBaseDatos = QStringLiteral("LlaveBaseDatos");
 inline const QString LlaveFtp = QStringLiteral("LlaveFtp");

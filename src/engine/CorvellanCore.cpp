@@ -16,6 +16,7 @@
 #include "remote/CopyRetention.h"
 #include "remote/RetentionTask.h"
 #include "engine/UiPort.h"
+#include "notify/NotificationMail.h"
 #include "platform/Clock.h"
 #include "platform/ExecutableNames.h"
 #include "platform/Platform.h"
@@ -41,6 +42,9 @@ CorvellanCore::CorvellanCore(ProcessState& state, Platform& platform, UiPort& ui
       m_pendingServices(std::make_unique<PendingRunServices>(*this, m_trace, m_powerOffOrRestart, m_atomSweep)),
       m_services(m_pendingServices.get()), m_scheduled(std::make_unique<ScheduledRuns>(*this))
 {
+    m_notificationMail = std::make_unique<NotificationMail>(m_settings, *this, m_state, m_platform, m_runLog,
+                                                            HuboArchivosOmitidos);
+    m_pendingServices->setNotificationMail(m_notificationMail.get());
 }
 
 CorvellanCore::~CorvellanCore() = default;
@@ -223,13 +227,18 @@ QString CorvellanCore::desktopProgramPath() const
     return QDir(m_state.workingDirectory).filePath(nativeExecutableName(QStringLiteral("Corvellan.exe")));
 }
 
+bool CorvellanCore::GuardarConfiguracion(QString* error)
+{
+    SettingsStore store(m_catalogue, CredentialKeys(m_platform.hklm).text(CredentialKey::Correo));
+    return store.GuardarConfiguracion(m_settings, error);
+}
+
 bool CorvellanCore::FormCloseQuery()
 {
     if (!CerrarPrograma)
         return false;
     QString error;
-    SettingsStore store(m_catalogue, CredentialKeys(m_platform.hklm).text(CredentialKey::Correo));
-    if (!store.GuardarConfiguracion(m_settings, &error))
+    if (!GuardarConfiguracion(&error))
         m_errors.AppException(QStringLiteral("ESettingsError"), error);
     if (!m_settings.EjecutarComoServicio) {
         AutostartEntry& autostart = m_platform.autostart;

@@ -22,6 +22,7 @@ class CopyDeletion;
 class CopyFtpDeleter;
 class CopyRetention;
 class FileLister;
+class NotificationMail;
 class ScheduledRuns;
 class UiPort;
 struct Platform;
@@ -57,6 +58,9 @@ public:
     bool FormCloseQuery();
     /// The path the autostart entry and the command line name for the desktop program.
     QString desktopProgramPath() const;
+
+    /// GuardarConfiguracion: the settings record into the catalogue.
+    bool GuardarConfiguracion(QString* error = nullptr);
 
     /// CopiarCatalogo at the end of the program: only while the other program is not running.
     bool copiarCatalogoAlFinalizar();
@@ -154,6 +158,7 @@ private:
     std::unique_ptr<CopyDeletion> m_deletion;
     PowerOffOrRestart m_powerOffOrRestart;
     AtomSweep m_atomSweep;
+    std::unique_ptr<NotificationMail> m_notificationMail;
     std::unique_ptr<PendingRunServices> m_pendingServices;
     RunServices* m_services = nullptr;
     // Last: it refers to the catalogue, the trace and the run state above.

@@ -4,6 +4,7 @@
 #include "engine/PowerOffOrRestart.h"
 #include "engine/RunContext.h"
 #include "process/AtomSweep.h"
+#include "notify/NotificationMail.h"
 #include "process/TraceLog.h"
 
 namespace corvellan {
@@ -32,8 +33,11 @@ bool PendingRunServices::TransferirPorFTP(const QString& idBackup, const QString
                                                                fileName);
 }
 
-bool PendingRunServices::EnviarNotificacion(const QString&, const QString&, int, int)
+bool PendingRunServices::EnviarNotificacion(const QString& idBackup, const QString& nombre, int status,
+                                            int nroBackup)
 {
+    if (m_notificationMail)
+        return m_notificationMail->EnviarNotificacion(idBackup, nombre, status, nroBackup);
     unavailable(QStringLiteral("Notificación por Email"));
     return false;
 }

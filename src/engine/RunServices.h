@@ -10,6 +10,7 @@ namespace corvellan {
 
 class AtomSweep;
 class PowerOffOrRestart;
+class NotificationMail;
 class RunContext;
 class TraceLog;
 
@@ -75,6 +76,9 @@ public:
     void armarTimerParaApagarOCerrar() override;
     void BarrerAtomos() override;
 
+    /// The notification mail, once the core has made it.
+    void setNotificationMail(NotificationMail* mail) { m_notificationMail = mail; }
+
 private:
     void unavailable(const QString& what);
 
@@ -82,6 +86,7 @@ private:
     const TraceLog& m_trace;
     PowerOffOrRestart& m_powerOff;
     AtomSweep& m_atomSweep;
+    NotificationMail* m_notificationMail = nullptr;
 };
 
 } // namespace corvellan

@@ -18,6 +18,7 @@
 #include "ui/TFAcercaDe.h"
 #include "ui/TFBarraDeProgreso.h"
 #include "ui/TFSeleccionarCarpeta.h"
+#include "ui/TFConfiguracion.h"
 #include "ui/TFTemplateBackup.h"
 #include "ui/TFVerLog.h"
 
@@ -205,7 +206,7 @@ TFPrincipal::TFPrincipal(CorvellanCore& core, QWidget* parent)
 
 void TFPrincipal::startUpDone()
 {
-    action(QStringLiteral("actionEjecutarAlInicio"))->setChecked(m_core.configuracion().EjecutarAlInicio);
+    setSettingsCheckMarks();
     refreshTasks();
 }
 
@@ -860,7 +861,18 @@ void TFPrincipal::ConfiguracionClick()
 {
     if (blockedByShutdown())
         return;
-    notAvailableYet(tr("Configuración"));
+    TFConfiguracion dialog(m_core, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    setSettingsCheckMarks();
+    QString error;
+    if (!m_core.GuardarConfiguracion(&error))
+        messageBoxes().error(this, error);
+}
+
+void TFPrincipal::setSettingsCheckMarks()
+{
+    action(QStringLiteral("actionEjecutarAlInicio"))->setChecked(m_core.configuracion().EjecutarAlInicio);
 }
 
 void TFPrincipal::MinimizarEnSystemTrayClick()

@@ -83,6 +83,7 @@ public:
     void RestaurarCopiaClick();
     void EliminarCopiaClick();
     void DetalleDeLaCopiaClick();
+    /// Opens the settings dialog on its "General" page; on "Aceptar" the settings are saved.
     void ConfiguracionClick();
     void MinimizarEnSystemTrayClick();
     void ReiniciarAplicacionClick();
@@ -103,6 +104,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    /// The check marks that follow settings ("Ejecutar al inicio").
+    void setSettingsCheckMarks();
     void buildActions();
     void buildMenus();
     void buildToolBar();

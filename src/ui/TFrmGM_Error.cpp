@@ -1,7 +1,9 @@
 #include "ui/TFrmGM_Error.h"
 
+#include "notify/SupportMail.h"
 #include "ui/MessageBoxes.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -243,10 +245,33 @@ void TFrmGM_Error::BtnImprimirClick()
     m_printer->endJob(this, painted);
 }
 
+void TFrmGM_Error::setSupportMail(std::unique_ptr<SupportMail> mail)
+{
+    m_supportMail = std::move(mail);
+}
+
 void TFrmGM_Error::BtnEnviarClick()
 {
-    messageBoxes().information(
-        this, tr("El envío de errores al soporte técnico por eMail todavía no está disponible."));
+    if (!m_supportMail || !m_supportMail->configured()) {
+        messageBoxes().information(this, tr("No hay un servidor de correo de soporte técnico configurado: el "
+                                            "error no se puede enviar por eMail."));
+        return;
+    }
+    m_progressBar->setValue(0);
+    m_panelEnviando->setVisible(true);
+    QCoreApplication::processEvents();
+    const bool sent = m_supportMail->send(lines().join(QLatin1Char('\n')), QDateTime::currentDateTime(),
+                                          [this](int percent) {
+                                              m_progressBar->setValue(percent);
+                                              QCoreApplication::processEvents();
+                                          });
+    if (sent)
+        messageBoxes().information(this, tr("El mensaje se envío correctamente"));
+    else
+        messageBoxes().error(
+            this,
+            tr("No se pudo enviar la Noticiación, verifique la conexión a internet y vuelva a intentarlo"));
+    m_panelEnviando->setVisible(false);
 }
 
 } // namespace corvellan

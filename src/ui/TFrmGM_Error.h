@@ -15,6 +15,8 @@ class QPushButton;
 
 namespace corvellan {
 
+class SupportMail;
+
 /// Where the error report window's "Imprimir" sends its page. The program does not link a print
 /// module; the default writes a PDF (see TFrmGM_Error), and tests put their own device here.
 class ErrorReportPrinter
@@ -46,6 +48,9 @@ public:
     /// Replaces where "Imprimir" prints. The default writes "Error Corvellan <time>.pdf" into the
     /// user's documents folder and names the file in an information box.
     void setPrinter(std::unique_ptr<ErrorReportPrinter> printer);
+    /// Where "&Enviar error al soporte técnico por eMail" sends the report; without one (or with one
+    /// not configured) the command says that no support mail is set up.
+    void setSupportMail(std::unique_ptr<SupportMail> mail);
 
     /// Paints the printed page on `device` in its own units: "Mensaje de Error " at 16 points at
     /// (50, 20), then each line at 10 points at x 50, from y 200 in steps of 80, going on to a new page
@@ -62,6 +67,7 @@ private Q_SLOTS:
 private:
     QString m_errorClass;
     std::unique_ptr<ErrorReportPrinter> m_printer;
+    std::unique_ptr<SupportMail> m_supportMail;
     QPlainTextEdit* m_memo = nullptr;
     QPushButton* m_btnEnviar = nullptr;
     QPushButton* m_btnCerrar = nullptr;

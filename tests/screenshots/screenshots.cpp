@@ -6,6 +6,7 @@
 #include "support/RecordingMessageBoxes.h"
 #include "ui/DesktopUi.h"
 #include "ui/TFBarraDeProgreso.h"
+#include "ui/TFConfiguracion.h"
 #include "ui/TFPrincipal.h"
 #include "ui/TFTemplateArchivosYCarpetas.h"
 #include "ui/TFTemplateBackup.h"
@@ -170,6 +171,25 @@ TEST_F(Screenshots, TaskEditorPages)
     ASSERT_TRUE(databases.pages()->isTabVisible(databasePage));
     databases.pages()->setCurrentIndex(databasePage);
     save(databases, QStringLiteral("editor_page%1").arg(databasePage + 1));
+}
+
+TEST_F(Screenshots, SettingsDialogPages)
+{
+    Configuracion& settings = core.configuracion();
+    settings.SMTP_NotificarPorEmail = true;
+    settings.SMTP_EmailsDeNotificaciones = QStringLiteral("sistemas@example.com;gerencia@example.com");
+    settings.SMTP_Servidor = QStringLiteral("smtp.example.com");
+    settings.SMTP_Puerto = 587;
+    settings.SMTP_RequiereSSL = true;
+    settings.SMTP_Autenticacion = true;
+    settings.SMTP_Usuario = QStringLiteral("copias@example.com");
+    settings.SMTP_Pass = QStringLiteral("secreto");
+    TFConfiguracion dialog(core, window.get());
+    dialog.show();
+    for (int page = 0; page < dialog.pages()->count(); ++page) {
+        dialog.pages()->setCurrentIndex(page);
+        save(dialog, QStringLiteral("settings_page%1").arg(page + 1));
+    }
 }
 
 } // namespace

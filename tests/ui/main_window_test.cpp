@@ -192,8 +192,7 @@ TEST_F(MainWindowTest, CommandLineGoesToTheClipboardAndLaterCommandsSaySo)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "\"" + QDir(work).filePath("Corvellan") + "\" 12345678");
 
     window->action("actionActualizarCorvellan")->trigger();
-    window->action("actionConfiguracion")->trigger();
-    ASSERT_EQ(boxes.shown.size(), 2);
+    ASSERT_EQ(boxes.shown.size(), 1);
     for (const QString& shown : boxes.shown)
         EXPECT_TRUE(shown.startsWith("information: ") && shown.contains("no está disponible"))
             << shown.toStdString();

@@ -1,8 +1,11 @@
 #include "app/desktop/DesktopProgram.h"
 
 #include "app/GuardedApplication.h"
+#include "catalogue/CredentialScrambler.h"
 #include "engine/CorvellanCore.h"
 #include "engine/ScheduledRuns.h"
+#include "notify/SupportMail.h"
+#include "platform/Registry.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "process/ProcessState.h"
 #include "ui/DesktopUi.h"
@@ -95,8 +98,11 @@ int DesktopProgram::run(int argc, char** argv)
         return active->objectName() == QLatin1String("FPrincipal") ? active->windowTitle().trimmed()
                                                                    : active->objectName();
     });
-    core.errorHandler().setPresenter([](const ErrorReport& report, const QString&) {
+    core.errorHandler().setPresenter([&linux](const ErrorReport& report, const QString&) {
         TFrmGM_Error window(report.errorClass, report.lines());
+        const Registry& hklm = linux.platform().hklm;
+        window.setSupportMail(
+            std::make_unique<SupportMail>(hklm, CredentialKeys(hklm).text(CredentialKey::Correo)));
         window.exec();
         QApplication::restoreOverrideCursor();
     });
