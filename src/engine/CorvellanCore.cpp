@@ -33,7 +33,7 @@ const QString CorvellanCore::RunInProgressMessage =
 
 CorvellanCore::CorvellanCore(ProcessState& state, Platform& platform, UiPort& ui)
     : m_state(state), m_platform(platform), m_ui(ui), m_trace(state, platform.clock),
-      m_errors(state, platform), m_pendingServices(std::make_unique<PendingRunServices>(*this, m_trace)),
+      m_errors(state, platform), m_pendingServices(std::make_unique<PendingRunServices>(*this)),
       m_services(m_pendingServices.get()), m_scheduled(std::make_unique<ScheduledRuns>(*this))
 {
 }

@@ -1,21 +1,29 @@
 #include "engine/RunServices.h"
 
-#include "engine/RunContext.h"
-#include "process/TraceLog.h"
+#include "catalogue/CredentialScrambler.h"
+#include "dbdump/DatabaseDump.h"
+#include "engine/CorvellanCore.h"
+#include "platform/Platform.h"
+#include "process/ProcessState.h"
 
 namespace corvellan {
 
-PendingRunServices::PendingRunServices(RunContext& run, const TraceLog& trace) : m_run(run), m_trace(trace) {}
+PendingRunServices::PendingRunServices(CorvellanCore& core)
+    : m_core(core), m_run(core), m_trace(core.traceLog())
+{
+}
 
 void PendingRunServices::unavailable(const QString& what)
 {
     m_run.AgregarAlLog(what + QStringLiteral(": no disponible en esta versión."));
 }
 
-QString PendingRunServices::CrearArchivoSQL(const QVariantMap&)
+QString PendingRunServices::CrearArchivoSQL(const QVariantMap& motordbRow, const QStringList& namesTaken)
 {
-    unavailable(QStringLiteral("Copia de Bases de Datos"));
-    return {};
+    const CredentialKeys keys(m_core.platform().hklm);
+    DatabaseDump dump(m_core, m_trace, m_core.catalogue(), m_core.state().workingDirectory,
+                      keys.text(CredentialKey::BaseDatos));
+    return dump.CrearArchivoSQL(motordbRow, namesTaken);
 }
 
 bool PendingRunServices::TransferirPorFTP(const QString&, const QString&, const QString&, const QString&,
