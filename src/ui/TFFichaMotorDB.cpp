@@ -3,6 +3,7 @@
 #include "catalogue/ConnectionString.h"
 #include "dbdump/CadenaConexion.h"
 #include "dbdump/PruebaConexion.h"
+#include "ui/EngineTexts.h"
 #include "ui/MessageBoxes.h"
 #include "ui/TFAsistenteCadenaConexion.h"
 
@@ -342,10 +343,11 @@ void TFFichaMotorDB::RzBitBtn1Click()
     unsetCursor();
     m_cadena->setText(f.connectionString);
     for (const PruebaConexion::Box& box : boxes) {
+        const QString text = EngineTexts::translated(box.text);
         if (box.error)
-            messageBoxes().error(this, box.text);
+            messageBoxes().error(this, text);
         else
-            messageBoxes().information(this, box.text);
+            messageBoxes().information(this, text);
     }
 }
 
