@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace corvellan::test {
 
 namespace {
@@ -27,6 +30,8 @@ CREATE TRIGGER alta AFTER INSERT ON clientes FOR EACH ROW INSERT INTO auditoria 
 INSERT INTO clientes VALUES (4, 'Dora', 7);
 CREATE FUNCTION doble(x INT) RETURNS INT DETERMINISTIC RETURN x * 2;
 CREATE PROCEDURE limpiar() DELETE FROM auditoria;
+CREATE TABLE grande (id INT PRIMARY KEY, relleno VARCHAR(200));
+INSERT INTO grande SELECT seq, REPEAT('x', 200) FROM seq_1_to_5000;
 )");
 
 const QString MySqlSnapshot = QStringLiteral(R"(
@@ -37,6 +42,7 @@ SELECT * FROM ventas.deudores ORDER BY id;
 SELECT trigger_name, event_manipulation, action_statement FROM information_schema.triggers WHERE trigger_schema = 'ventas';
 SELECT routine_name, routine_type, routine_definition FROM information_schema.routines WHERE routine_schema = 'ventas' ORDER BY 1;
 SELECT ventas.doble(21);
+SELECT COUNT(*), SUM(LENGTH(relleno)) FROM ventas.grande;
 )");
 
 const QString PostgresSchema = QStringLiteral(R"(
@@ -52,6 +58,7 @@ CREATE FUNCTION registrar() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN INSERT 
 CREATE TRIGGER alta AFTER INSERT ON clientes FOR EACH ROW EXECUTE FUNCTION registrar();
 INSERT INTO clientes VALUES (4, 'Dora', 9, 'alta');
 SELECT nextval('archivo.numeros');
+CREATE TABLE grande AS SELECT g AS id, repeat('x', 200) AS relleno FROM generate_series(1, 5000) g;
 )");
 
 const QString PostgresSnapshot = QStringLiteral(R"(
@@ -64,6 +71,7 @@ SELECT routine_name FROM information_schema.routines WHERE routine_schema = 'pub
 SELECT domain_name FROM information_schema.domains WHERE domain_schema = 'public';
 SELECT typname FROM pg_type WHERE typname = 'estado';
 SELECT last_value FROM archivo.numeros;
+SELECT count(*), sum(length(relleno)) FROM grande;
 )");
 
 const QString FirebirdSchema = QStringLiteral(R"(
@@ -120,17 +128,16 @@ class DatabaseDumpTest : public CoreFixture
 public:
     static void SetUpTestSuite()
     {
-        mariadb = new MariaDbServer;
-        postgres = new PostgresServer;
-        firebird = new FirebirdServer;
-        serversUp = mariadb->start() && postgres->start() && firebird->start();
+        servers = new PrivateDatabaseServers;
+        mariadb = &servers->mariadb;
+        postgres = &servers->postgres;
+        firebird = &servers->firebird;
+        serversUp = servers->up;
     }
 
     static void TearDownTestSuite()
     {
-        delete mariadb;
-        delete postgres;
-        delete firebird;
+        delete servers;
     }
 
     void SetUp() override
@@ -208,6 +215,7 @@ public:
         EXPECT_EQ(dumpsInWorkingFolder(), QStringList());
     }
 
+    static inline PrivateDatabaseServers* servers = nullptr;
     static inline MariaDbServer* mariadb = nullptr;
     static inline PostgresServer* postgres = nullptr;
     static inline FirebirdServer* firebird = nullptr;
@@ -229,12 +237,26 @@ TEST_F(DatabaseDumpTest, ATaskWithOneDatabasePerServerDumpsArchivesAndRestores)
     addMySql("1");
     addPostgres("1");
     addFirebird("1", fdb);
-    QString seenDuringDumps;
-    ui.onPendingEvents = [&] {
-        if (core.CopiaEnProgreso && !dumpsInWorkingFolder().isEmpty() && seenDuringDumps.isEmpty())
-            seenDuringDumps = processList();
-    };
+    // Watch the processes for the whole run: every command line and environment the dump tools had.
+    const QStringList passwords = {MariaDbServer::password(), PostgresServer::password(), firebird->password()};
+    std::atomic<bool> running = true;
+    QStringList toolsSeen;
+    QStringList passwordsSeen;
+    std::thread watcher([&] {
+        while (running) {
+            const QString processes = processList();
+            for (const QString& tool : {QStringLiteral("mariadb-dump"), QStringLiteral("pg_dump")})
+                if (processes.contains(tool) && !toolsSeen.contains(tool))
+                    toolsSeen << tool;
+            for (const QString& password : passwords)
+                if (processes.contains(password) && !passwordsSeen.contains(password))
+                    passwordsSeen << password;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
     core.EjecutarCopia("1");
+    running = false;
+    watcher.join();
 
     EXPECT_FALSE(logHas("Error[-201]")) << core.runLog().join("\n").toStdString();
     EXPECT_EQ(historyRows(), 1);
@@ -251,11 +273,12 @@ TEST_F(DatabaseDumpTest, ATaskWithOneDatabasePerServerDumpsArchivesAndRestores)
                     .contains("gbak:"));
 
     // No password anywhere: trace log (at its most verbose), run log, and every process while dumping.
-    ASSERT_FALSE(seenDuringDumps.isEmpty());
-    for (const QString& password : {MariaDbServer::password(), PostgresServer::password(), firebird->password()}) {
+    toolsSeen.sort();
+    EXPECT_EQ(toolsSeen, QStringList({"mariadb-dump", "pg_dump"})) << "the dump tools ran unseen";
+    EXPECT_EQ(passwordsSeen, QStringList());
+    for (const QString& password : passwords) {
         EXPECT_FALSE(traceHas(password)) << password.toStdString();
         EXPECT_FALSE(core.runLog().join("\n").contains(password)) << password.toStdString();
-        EXPECT_FALSE(seenDuringDumps.contains(password)) << password.toStdString();
     }
     EXPECT_TRUE(traceHas("Motor    DB: MySQL"));
     EXPECT_TRUE(traceHas("Tipo Conexion: 2 (TCP/IP)"));
@@ -368,6 +391,31 @@ TEST_F(DatabaseDumpTest, CancelStopsAFirebirdBackupBetweenLinesAndBeforeADumpGiv
     EXPECT_EQ(refused.CrearArchivoSQL(row, {}), "");
     EXPECT_TRUE(traceHas("Backup Cancelado."));
     EXPECT_FALSE(traceHas("Motor    DB"));
+}
+
+TEST_F(DatabaseDumpTest, TheServiceProgramDumpsPostgreSqlAndInterBaseRowsReachTheBackupService)
+{
+    ASSERT_TRUE(postgres->sql("CREATE DATABASE servicio").ok);
+    const QString fdb = firebirdDatabase("interbase.fdb");
+    addDatabaseTask("40");
+    addPostgres("40", "servicio");
+    addDatabase("40", "InterBase", "127.0.0.1", QString::number(firebird->port()), fdb, FirebirdServer::user(),
+                firebird->password());
+    TestRunContext service;
+    service.service = true;
+    DatabaseDump dump(service, core.traceLog(), core.catalogue(), work, databaseKey(fake));
+    auto query = core.catalogue().query("SELECT * FROM motordb WHERE Id_backup = '40' ORDER BY Id_motordb");
+    QStringList names;
+    while (query && query->next()) {
+        QVariantMap row;
+        for (int i = 0; i < query->columnCount(); ++i)
+            row.insert(query->columnName(i), query->value(i));
+        names << dump.CrearArchivoSQL(row, names);
+    }
+    EXPECT_EQ(names, QStringList({"servicio_backup.sql", "interbase.GBK"}));
+    for (const QString& name : names)
+        EXPECT_GT(QFileInfo(QDir(work).filePath(name)).size(), 0) << name.toStdString();
+    EXPECT_TRUE(readFile(QDir(work).filePath("servicio_backup.sql")).contains("CREATE DATABASE servicio"));
 }
 
 TEST(DatabaseDumpMsSql, BackupAgainstALiveServer)

@@ -92,6 +92,17 @@ private:
     QString m_password;
 };
 
+/// The three servers the database tests use, started together.
+struct PrivateDatabaseServers
+{
+    PrivateDatabaseServers() { up = mariadb.start() && postgres.start() && firebird.start(); }
+
+    MariaDbServer mariadb;
+    PostgresServer postgres;
+    FirebirdServer firebird;
+    bool up = false;
+};
+
 /// Makes a folder (and its parents up to /tmp) reachable by the server users, and the folder itself
 /// writable by them: the backup services write their files as the server's user.
 void openFolderToServers(const QString& folder);

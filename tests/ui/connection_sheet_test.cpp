@@ -171,16 +171,15 @@ class ConnectionSheetLiveTest : public ConnectionSheetTest
 public:
     static void SetUpTestSuite()
     {
-        mariadb = new MariaDbServer;
-        postgres = new PostgresServer;
-        firebird = new FirebirdServer;
-        up = mariadb->start() && postgres->start() && firebird->start();
+        servers = new PrivateDatabaseServers;
+        mariadb = &servers->mariadb;
+        postgres = &servers->postgres;
+        firebird = &servers->firebird;
+        up = servers->up;
     }
     static void TearDownTestSuite()
     {
-        delete mariadb;
-        delete postgres;
-        delete firebird;
+        delete servers;
     }
 
     void fill(const QString& motor, int serverPort, const QString& database, const QString& user,
@@ -195,6 +194,7 @@ public:
         type("RzPass2DB", password);
     }
 
+    static inline PrivateDatabaseServers* servers = nullptr;
     static inline MariaDbServer* mariadb = nullptr;
     static inline PostgresServer* postgres = nullptr;
     static inline FirebirdServer* firebird = nullptr;
