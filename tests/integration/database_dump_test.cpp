@@ -355,17 +355,24 @@ TEST_F(DatabaseDumpTest, AFailedDumpEndsTheRunWithMinus201AndDeletesTheDumpsMade
 TEST_F(DatabaseDumpTest, CancelStopsAFirebirdBackupBetweenLinesAndBeforeADumpGivesNoName)
 {
     const QString fdb = firebirdDatabase("cancelar.fdb");
+    // Enough tables for a verbose output of more than 100 lines, which then sets the progress total.
+    QString tables;
+    for (int i = 1; i <= 40; ++i)
+        tables += QStringLiteral("CREATE TABLE extra%1 (a INTEGER);\n").arg(i);
+    ASSERT_TRUE(firebird->isql(tables + "COMMIT;\n", fdb).ok);
     TestRunContext run;
     DatabaseDump dump(run, core.traceLog(), core.catalogue(), work, databaseKey(fake));
     addDatabaseTask("30");
     addFirebird("30", fdb);
-    QVariantMap row;
-    {
+    // The row as the run reads it before each dump, with the Verbose text of the backup before.
+    const auto readRow = [&] {
+        QVariantMap row;
         auto query = core.catalogue().query("SELECT * FROM motordb WHERE Id_backup = '30'");
-        ASSERT_TRUE(query && query->next());
-        for (int i = 0; i < query->columnCount(); ++i)
-            row.insert(query->columnName(i), query->value(i));
-    }
+        while (query && query->next())
+            for (int i = 0; i < query->columnCount(); ++i)
+                row.insert(query->columnName(i), query->value(i));
+        return row;
+    };
     const auto verboseLines = [&] {
         return QString::fromUtf8(
                    core.catalogue().scalar("SELECT Verbose FROM motordb WHERE Id_backup = '30'")->toByteArray())
@@ -373,22 +380,28 @@ TEST_F(DatabaseDumpTest, CancelStopsAFirebirdBackupBetweenLinesAndBeforeADumpGiv
             .size();
     };
 
-    const QString whole = dump.CrearArchivoSQL(row, {});
+    const QString whole = dump.CrearArchivoSQL(readRow(), {});
     EXPECT_EQ(whole, "cancelar.FBK");
     const qsizetype fullLines = verboseLines();
-    ASSERT_GT(fullLines, 20);
+    ASSERT_GT(fullLines, 100);
+    // No history yet: the bar cycles over 1000 parts; afterwards the last backup's line count is the total.
+    EXPECT_EQ(run.recordingUi.progress.first(), "0/1000");
+    run.recordingUi.progress.clear();
+    const QString total = QString::number(fullLines);
 
     int linesRead = 0;
     run.cancelWhen = [&] { return ++linesRead > 5; };
-    EXPECT_EQ(dump.CrearArchivoSQL(row, {}), "cancelar.FBK");
+    EXPECT_EQ(dump.CrearArchivoSQL(readRow(), {}), "cancelar.FBK");
     EXPECT_EQ(verboseLines(), 5);
+    EXPECT_EQ(run.recordingUi.progress.first(), "0/" + total);
+    EXPECT_EQ(run.recordingUi.progress.last(), total + "/" + total);
     EXPECT_TRUE(traceHas("Archivo DUMP Firebird cancelar.FBK Cancelado."));
 
     TestRunContext cancelled;
     cancelled.cancelled = true;
     DatabaseDump refused(cancelled, core.traceLog(), core.catalogue(), work, databaseKey(fake));
     QFile::remove(QDir(work).filePath("BKP.dbg"));
-    EXPECT_EQ(refused.CrearArchivoSQL(row, {}), "");
+    EXPECT_EQ(refused.CrearArchivoSQL(readRow(), {}), "");
     EXPECT_TRUE(traceHas("Backup Cancelado."));
     EXPECT_FALSE(traceHas("Motor    DB"));
 }
