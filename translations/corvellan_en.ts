@@ -282,6 +282,42 @@
         <source>Eliminando Copias anteriores...</source>
         <translation>Deleting old backups...</translation>
     </message>
+    <message>
+        <source>Creando archivo SQL...</source>
+        <translation>Creating SQL file...</translation>
+    </message>
+    <message>
+        <source>No se ha podido crear el Archivo de Backup SQL de la Base de Datos</source>
+        <translation>The database&apos;s SQL backup file could not be created</translation>
+    </message>
+    <message>
+        <source>Las Contraseñas No Coiciden</source>
+        <translation>The Passwords Do Not Match</translation>
+    </message>
+    <message>
+        <source>No se pudo establecer la conexión con la Base de Datos.</source>
+        <translation>The connection to the database could not be established.</translation>
+    </message>
+    <message>
+        <source>Revise los datos de conexión </source>
+        <translation>Check the connection data of </translation>
+    </message>
+    <message>
+        <source>Revise que tenga instalado el Cliente </source>
+        <translation>Check that this client is installed: </translation>
+    </message>
+    <message>
+        <source>Conexión con la Base de Datos, OK...!!!</source>
+        <translation>Connection to the database OK!</translation>
+    </message>
+    <message>
+        <source>Conexión con la Base de Datos </source>
+        <translation>Connection to the database </translation>
+    </message>
+    <message>
+        <source>, OK...!!!</source>
+        <translation> OK!</translation>
+    </message>
 </context>
 <context>
     <name>ScheduleStatus</name>
@@ -333,6 +369,84 @@
     </message>
 </context>
 <context>
+    <name>corvellan::TFApagarEquipo</name>
+    <message>
+        <source>Apagar el Equipo</source>
+        <translation>Power Off the Computer</translation>
+    </message>
+    <message>
+        <source> Corvellan Apagado Automático </source>
+        <translation> Corvellan Automatic Power-Off </translation>
+    </message>
+    <message>
+        <source>El programa Corvellan, apagará en forma automática el equipo, si no desea apagarlo, presione el botón &quot;No Apagar&quot;.</source>
+        <translation>Corvellan will power off the computer automatically; if you do not want it to, press the &quot;Do Not Power Off&quot; button.</translation>
+    </message>
+    <message>
+        <source>De lo contrario cierre todos los programas y espere a que se apague en forma automática, presione &quot;Apagar&quot; si no desea esperar la cuenta regresiva.</source>
+        <translation>Otherwise close all programs and wait for the computer to power off by itself; press &quot;Power Off Now&quot; if you do not want to wait for the countdown.</translation>
+    </message>
+    <message>
+        <source>Apagar en</source>
+        <translation>Powering off in</translation>
+    </message>
+    <message>
+        <source>segundos</source>
+        <translation>seconds</translation>
+    </message>
+    <message>
+        <source>Apagar Ahora</source>
+        <translation>Power Off Now</translation>
+    </message>
+    <message>
+        <source>No Apagar</source>
+        <translation>Do Not Power Off</translation>
+    </message>
+</context>
+<context>
+    <name>corvellan::TFAsistenteCadenaConexion</name>
+    <message>
+        <source>Asistente Configuración</source>
+        <translation>Configuration Wizard</translation>
+    </message>
+    <message>
+        <source>Seguridad integrada (SSPI)</source>
+        <translation>Integrated security (SSPI)</translation>
+    </message>
+    <message>
+        <source>Guardar la información de seguridad</source>
+        <translation>Persist security information</translation>
+    </message>
+    <message>
+        <source>Proveedor:</source>
+        <translation>Provider:</translation>
+    </message>
+    <message>
+        <source>Servidor:</source>
+        <translation>Server:</translation>
+    </message>
+    <message>
+        <source>Base de Datos:</source>
+        <translation>Database:</translation>
+    </message>
+    <message>
+        <source>Usuario:</source>
+        <translation>User:</translation>
+    </message>
+    <message>
+        <source>Contraseña:</source>
+        <translation>Password:</translation>
+    </message>
+    <message>
+        <source>Aceptar</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>corvellan::TFBarraDeProgreso</name>
     <message>
         <source>Estado de la &quot;Copia de Seguridad&quot;</source>
@@ -349,6 +463,264 @@
     <message>
         <source>Cerrar</source>
         <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>corvellan::TFConfiguracion</name>
+    <message>
+        <source>Configuración</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>Correo electrónico</source>
+        <translation>E-mail</translation>
+    </message>
+    <message>
+        <source>Registro de Sucesos</source>
+        <translation>Event Log</translation>
+    </message>
+    <message>
+        <source>Aceptar</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Seleccionar Carpeta</source>
+        <translation>Select Folder</translation>
+    </message>
+    <message>
+        <source> Inicio Automático </source>
+        <translation> Automatic Start </translation>
+    </message>
+    <message>
+        <source>Ejecutar la Aplicación al Iniciar Windows</source>
+        <translation>Run the Application when Windows Starts</translation>
+    </message>
+    <message>
+        <source>Iniciar como servicio</source>
+        <translation>Start as a service</translation>
+    </message>
+    <message>
+        <source>Ejecutar minimizado</source>
+        <translation>Run minimized</translation>
+    </message>
+    <message>
+        <source> Apagado Automático </source>
+        <translation> Automatic Power-off </translation>
+    </message>
+    <message>
+        <source>Apagar el equipo después de la siguiente copia de seguridad</source>
+        <translation>Power off the computer after the following backup</translation>
+    </message>
+    <message>
+        <source>Solo apagar si se hace en forma automática</source>
+        <translation>Only power off if it runs automatically</translation>
+    </message>
+    <message>
+        <source> Mensajes </source>
+        <translation> Messages </translation>
+    </message>
+    <message>
+        <source>Mostrar Mensajes de Error</source>
+        <translation>Show Error Messages</translation>
+    </message>
+    <message>
+        <source> Actualización </source>
+        <translation> Update </translation>
+    </message>
+    <message>
+        <source>Buscar actualizaciones en forma automática</source>
+        <translation>Check for updates automatically</translation>
+    </message>
+    <message>
+        <source>Usar Asistente</source>
+        <translation>Use Wizard</translation>
+    </message>
+    <message>
+        <source>Notificar a esta dirección una vez finalizada la copia de seguridad:</source>
+        <translation>Notify this address when the backup has finished:</translation>
+    </message>
+    <message>
+        <source>Para especificar mas de una dirección de Email, separar por punto y copma (;)</source>
+        <translation>To enter more than one e-mail address, separate them with a semicolon (;)</translation>
+    </message>
+    <message>
+        <source>Servidor de salida (SMTP):</source>
+        <translation>Outgoing server (SMTP):</translation>
+    </message>
+    <message>
+        <source>Puerto:</source>
+        <translation>Port:</translation>
+    </message>
+    <message>
+        <source>Prioridad del mensaje:</source>
+        <translation>Message priority:</translation>
+    </message>
+    <message>
+        <source>Alta</source>
+        <translation>High</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>Baja</source>
+        <translation>Low</translation>
+    </message>
+    <message>
+        <source>Email del remitente:</source>
+        <translation>Sender&apos;s e-mail:</translation>
+    </message>
+    <message>
+        <source>Este servidor precisa una conexión cifrada (SSL)</source>
+        <translation>This server requires an encrypted connection (SSL)</translation>
+    </message>
+    <message>
+        <source>Mi servidor de salida (SMTP) requiere autenticación</source>
+        <translation>My outgoing server (SMTP) requires authentication</translation>
+    </message>
+    <message>
+        <source> Autenticación SMTP </source>
+        <translation> SMTP Authentication </translation>
+    </message>
+    <message>
+        <source>Usuario:</source>
+        <translation>User:</translation>
+    </message>
+    <message>
+        <source>Contraseña:</source>
+        <translation>Password:</translation>
+    </message>
+    <message>
+        <source>Envíar Email de Prueba</source>
+        <translation>Send Test E-mail</translation>
+    </message>
+    <message>
+        <source>Enviando</source>
+        <translation>Sending</translation>
+    </message>
+    <message>
+        <source>Grabar los Registros de Sucesos en el siguiente directorio:</source>
+        <translation>Save the Event Logs in the following folder:</translation>
+    </message>
+    <message>
+        <source>Examinar...</source>
+        <translation>Browse...</translation>
+    </message>
+    <message>
+        <source>Anexar al Correo Electrónico</source>
+        <translation>Attach to the E-mail</translation>
+    </message>
+    <message>
+        <source>Grabar Histórico de Copias de Seguridad</source>
+        <translation>Keep Backup History</translation>
+    </message>
+    <message>
+        <source>Monitorear</source>
+        <translation>Monitor</translation>
+    </message>
+    <message>
+        <source>Debe seleccionar después de que &quot;Copia de seguridad&quot; se apagará el equipo</source>
+        <translation>You must select after which &quot;Backup&quot; the computer will be powered off</translation>
+    </message>
+    <message>
+        <source>La contraseña no puede estar en Blanco</source>
+        <translation>The password cannot be blank</translation>
+    </message>
+    <message>
+        <source>No coinciden las contraseñas</source>
+        <translation>The passwords do not match</translation>
+    </message>
+    <message>
+        <source>En email se envío Correctamente.</source>
+        <translation>The e-mail was sent successfully.</translation>
+    </message>
+    <message>
+        <source>Error al envíar el email</source>
+        <translation>Error sending the e-mail</translation>
+    </message>
+</context>
+<context>
+    <name>corvellan::TFFichaMotorDB</name>
+    <message>
+        <source>Configuración de Base de Datos</source>
+        <translation>Database Settings</translation>
+    </message>
+    <message>
+        <source> Configuracion de la Base de Datos a Resguardar </source>
+        <translation> Settings of the Database to Back Up </translation>
+    </message>
+    <message>
+        <source>Motor de Base de datos:</source>
+        <translation>Database engine:</translation>
+    </message>
+    <message>
+        <source>Probar Conexión</source>
+        <translation>Test Connection</translation>
+    </message>
+    <message>
+        <source>Aceptar</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Local</source>
+        <translation>Local</translation>
+    </message>
+    <message>
+        <source>TCP/IP</source>
+        <translation>TCP/IP</translation>
+    </message>
+    <message>
+        <source>Servidor / Puerto TCP:</source>
+        <translation>Server / TCP Port:</translation>
+    </message>
+    <message>
+        <source>Nombre de la Base de Datos:</source>
+        <translation>Database name:</translation>
+    </message>
+    <message>
+        <source>Asistente Configuración</source>
+        <translation>Configuration Wizard</translation>
+    </message>
+    <message>
+        <source>Cadena de Conexión:</source>
+        <translation>Connection String:</translation>
+    </message>
+    <message>
+        <source>Autenticación de Windows</source>
+        <translation>Windows Authentication</translation>
+    </message>
+    <message>
+        <source>Usuario:</source>
+        <translation>User:</translation>
+    </message>
+    <message>
+        <source>Contraseña:</source>
+        <translation>Password:</translation>
+    </message>
+    <message>
+        <source>Repetir Contraseña:</source>
+        <translation>Repeat Password:</translation>
+    </message>
+    <message>
+        <source>Las contraseñas de la Base de datos a Resguardar NO coinciden.</source>
+        <translation>The passwords of the database to back up do NOT match.</translation>
+    </message>
+    <message>
+        <source>Las Contraseñas No Coinciden</source>
+        <translation>The Passwords Do Not Match</translation>
     </message>
 </context>
 <context>
@@ -608,10 +980,6 @@
         <translation>Corvellan &quot;Data Backup&quot;</translation>
     </message>
     <message>
-        <source>La aplicación se encuentra en proceso de Apagado o Reinicio.</source>
-        <translation>The application is about to power off the computer or restart.</translation>
-    </message>
-    <message>
         <source>%1: esta función todavía no está disponible en esta versión de Corvellan.</source>
         <translation>%1: this feature is not available yet in this version of Corvellan.</translation>
     </message>
@@ -795,10 +1163,6 @@ Do you want to download it now?</translation>
     <message>
         <source>Cancelar</source>
         <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>La prueba de la conexión todavía no está disponible en esta versión de Corvellan.</source>
-        <translation>Testing the connection is not available yet in this version of Corvellan.</translation>
     </message>
     <message>
         <source>Selección de Archivos y/o Carpetas</source>
@@ -1223,8 +1587,16 @@ Do you want to download it now?</translation>
         <translation>Error Message </translation>
     </message>
     <message>
-        <source>El envío de errores al soporte técnico por eMail todavía no está disponible.</source>
-        <translation>Sending errors to technical support by e-mail is not available yet.</translation>
+        <source>No hay un servidor de correo de soporte técnico configurado: el error no se puede enviar por eMail.</source>
+        <translation>No technical-support mail server is configured: the error cannot be sent by e-mail.</translation>
+    </message>
+    <message>
+        <source>El mensaje se envío correctamente</source>
+        <translation>The message was sent successfully</translation>
+    </message>
+    <message>
+        <source>No se pudo enviar la Noticiación, verifique la conexión a internet y vuelva a intentarlo</source>
+        <translation>The notification could not be sent; check the Internet connection and try again</translation>
     </message>
 </context>
 </TS>

@@ -166,7 +166,7 @@ BackupRun::Flow BackupRun::phaseDumps()
                                          QStringLiteral(", espere..."));
         m_core.ui().processPendingEvents();
         m_core.AgregarAlLog(QStringLiteral("Inicio Creacion Archivo Dump...") + nombreDB);
-        const QString name = m_core.services().CrearArchivoSQL(row);
+        const QString name = m_core.services().CrearArchivoSQL(row, m_dumpFiles);
         m_dumpFiles << name;
         if (name.isEmpty()) {
             const QString error = QStringLiteral(

@@ -39,7 +39,7 @@ CorvellanCore::CorvellanCore(ProcessState& state, Platform& platform, UiPort& ui
     : m_state(state), m_platform(platform), m_ui(ui), m_trace(state, platform.clock),
       m_errors(state, platform), m_powerOffOrRestart(*this),
       m_atomSweep(platform.atoms, platform.processProbe, m_trace),
-      m_pendingServices(std::make_unique<PendingRunServices>(*this, m_trace, m_powerOffOrRestart, m_atomSweep)),
+      m_pendingServices(std::make_unique<PendingRunServices>(*this, m_powerOffOrRestart, m_atomSweep)),
       m_services(m_pendingServices.get()), m_scheduled(std::make_unique<ScheduledRuns>(*this))
 {
     m_notificationMail = std::make_unique<NotificationMail>(m_settings, *this, m_state, m_platform, m_runLog,

@@ -1,17 +1,19 @@
 #include "engine/RunServices.h"
 
+#include "catalogue/CredentialScrambler.h"
+#include "dbdump/DatabaseDump.h"
 #include "engine/CorvellanCore.h"
 #include "engine/PowerOffOrRestart.h"
-#include "engine/RunContext.h"
-#include "process/AtomSweep.h"
 #include "notify/NotificationMail.h"
+#include "platform/Platform.h"
+#include "process/AtomSweep.h"
+#include "process/ProcessState.h"
 #include "process/TraceLog.h"
 
 namespace corvellan {
 
-PendingRunServices::PendingRunServices(RunContext& run, const TraceLog& trace, PowerOffOrRestart& powerOff,
-                                       AtomSweep& atomSweep)
-    : m_run(run), m_trace(trace), m_powerOff(powerOff), m_atomSweep(atomSweep)
+PendingRunServices::PendingRunServices(CorvellanCore& core, PowerOffOrRestart& powerOff, AtomSweep& atomSweep)
+    : m_core(core), m_run(core), m_trace(core.traceLog()), m_powerOff(powerOff), m_atomSweep(atomSweep)
 {
 }
 
@@ -20,16 +22,18 @@ void PendingRunServices::unavailable(const QString& what)
     m_run.AgregarAlLog(what + QStringLiteral(": no disponible en esta versión."));
 }
 
-QString PendingRunServices::CrearArchivoSQL(const QVariantMap&)
+QString PendingRunServices::CrearArchivoSQL(const QVariantMap& motordbRow, const QStringList& namesTaken)
 {
-    unavailable(QStringLiteral("Copia de Bases de Datos"));
-    return {};
+    const CredentialKeys keys(m_core.platform().hklm);
+    DatabaseDump dump(m_core, m_trace, m_core.catalogue(), m_core.state().workingDirectory,
+                      keys.text(CredentialKey::BaseDatos));
+    return dump.CrearArchivoSQL(motordbRow, namesTaken);
 }
 
 bool PendingRunServices::TransferirPorFTP(const QString& idBackup, const QString& nombre, const QString& nroBackup,
                                           const QString& localArchive, const QString& ruta, const QString& fileName)
 {
-    return static_cast<CorvellanCore&>(m_run).transferirPorFtp(idBackup, nombre, nroBackup, localArchive, ruta,
+    return m_core.transferirPorFtp(idBackup, nombre, nroBackup, localArchive, ruta,
                                                                fileName);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <optional>
@@ -11,6 +12,7 @@ namespace corvellan {
 class AtomSweep;
 class PowerOffOrRestart;
 class NotificationMail;
+class CorvellanCore;
 class RunContext;
 class TraceLog;
 
@@ -39,8 +41,8 @@ class RunServices
 public:
     virtual ~RunServices() = default;
     /// CrearArchivoSQL: dumps the database of one motordb row into the working folder; the dump file's
-    /// name, or empty on failure or cancel.
-    virtual QString CrearArchivoSQL(const QVariantMap& motordbRow) = 0;
+    /// name, or empty on failure or cancel. The name is none of `namesTaken`, the run's dumps so far.
+    virtual QString CrearArchivoSQL(const QVariantMap& motordbRow, const QStringList& namesTaken) = 0;
     /// TransferirPorFTP: uploads the archive and its volumes; true when every file was stored.
     virtual bool TransferirPorFTP(const QString& idBackup, const QString& nombre, const QString& nroBackup,
                                   const QString& localArchive, const QString& ruta,
@@ -63,10 +65,9 @@ public:
 class PendingRunServices : public RunServices
 {
 public:
-    PendingRunServices(RunContext& run, const TraceLog& trace, PowerOffOrRestart& powerOff,
-                       AtomSweep& atomSweep);
+    PendingRunServices(CorvellanCore& core, PowerOffOrRestart& powerOff, AtomSweep& atomSweep);
 
-    QString CrearArchivoSQL(const QVariantMap& motordbRow) override;
+    QString CrearArchivoSQL(const QVariantMap& motordbRow, const QStringList& namesTaken) override;
     bool TransferirPorFTP(const QString& idBackup, const QString& nombre, const QString& nroBackup,
                           const QString& localArchive, const QString& ruta, const QString& fileName) override;
     bool EnviarNotificacion(const QString& idBackup, const QString& nombre, int status,
@@ -82,6 +83,7 @@ public:
 private:
     void unavailable(const QString& what);
 
+    CorvellanCore& m_core;
     RunContext& m_run;
     const TraceLog& m_trace;
     PowerOffOrRestart& m_powerOff;

@@ -118,10 +118,22 @@ QList<QVariantMap> leerBasesDeDatos(SqliteDatabase& db, const QString& idBackup,
 
 const QStringList& databaseFields()
 {
-    static const QStringList fields = {QStringLiteral("MotorDB"),  QStringLiteral("ServidorDB"),
-                                       QStringLiteral("PuertoDB"), QStringLiteral("NombreDB"),
-                                       QStringLiteral("UserDB"),   QStringLiteral("PassDB")};
+    static const QStringList fields = {QStringLiteral("MotorDB"),      QStringLiteral("ServidorDB"),
+                                       QStringLiteral("PuertoDB"),     QStringLiteral("NombreDB"),
+                                       QStringLiteral("UserDB"),       QStringLiteral("PassDB"),
+                                       QStringLiteral("TipoConexion"), QStringLiteral("ConnectionString"),
+                                       QStringLiteral("AuthWindows")};
     return fields;
+}
+
+/// The stored value of a sheet field; a row from before the sheet knew the connection type is TCP/IP.
+QVariant databaseValue(const QVariantMap& row, const QString& field)
+{
+    if (field == QLatin1String("TipoConexion"))
+        return row.value(field, 2).toInt() == 1 ? 1 : 2;
+    if (field == QLatin1String("AuthWindows"))
+        return row.value(field, 0).toInt() == 1 ? 1 : 0;
+    return row.value(field).toString();
 }
 
 bool agregarBaseDeDatos(SqliteDatabase& db, const QString& idBackup, const QVariantMap& row, QString* error)
@@ -133,12 +145,11 @@ bool agregarBaseDeDatos(SqliteDatabase& db, const QString& idBackup, const QVari
         return false;
     QVariantList values = {*id, idBackup};
     for (const QString& field : databaseFields())
-        values << row.value(field).toString();
-    // A connection over TCP/IP unless the sheet says otherwise; the dump needs the type.
-    values << 2;
+        values << databaseValue(row, field);
+    QStringList marks(values.size(), QStringLiteral("?"));
     return db.exec(QStringLiteral("INSERT INTO motordb (Id_motordb, Id_backup, ") +
-                       databaseFields().join(QStringLiteral(", ")) +
-                       QStringLiteral(", TipoConexion) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                       databaseFields().join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                       marks.join(QStringLiteral(", ")) + QLatin1Char(')'),
                    values, error) &&
            transaction.commit(error);
 }
@@ -150,7 +161,7 @@ bool modificarBaseDeDatos(SqliteDatabase& db, const QString& idMotorDb, const QV
     QVariantList values;
     for (const QString& field : databaseFields()) {
         sets << field + QStringLiteral(" = ?");
-        values << row.value(field).toString();
+        values << databaseValue(row, field);
     }
     values << idMotorDb;
     return db.exec(QStringLiteral("UPDATE motordb SET ") + sets.join(QStringLiteral(", ")) +

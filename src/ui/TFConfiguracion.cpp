@@ -7,6 +7,7 @@
 #include "platform/Platform.h"
 #include "platform/Registry.h"
 #include "ui/MessageBoxes.h"
+#include "ui/ShutdownGuard.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -364,6 +365,8 @@ void TFConfiguracion::BtnExaminarClick()
 
 void TFConfiguracion::BtnAceptarClick()
 {
+    if (ShutdownGuard::refuses(m_core, this))
+        return;
     if (m_apagar->isChecked() && m_tareas->currentIndex() < 0) {
         messageBoxes().information(
             this, tr("Debe seleccionar después de que \"Copia de seguridad\" se apagará el equipo"));

@@ -14,6 +14,7 @@
 #include "ui/TFBarraDeProgreso.h"
 #include "ui/MessageBoxes.h"
 #include "ui/ShutdownGuard.h"
+#include "ui/TFFichaMotorDB.h"
 #include "ui/TFOpcionesDeCarpeta.h"
 #include "ui/TFSeleccionTipoBackup.h"
 
@@ -95,63 +96,6 @@ QStringList numbers(int from, int to)
     return texts;
 }
 
-/// Until the database connection sheet exists, the plain fields of a `motordb` row in its place.
-bool editDatabaseFields(QWidget* parent, QVariantMap& row)
-{
-    QDialog sheet(parent);
-    sheet.setObjectName(QStringLiteral("FichaMotorDB"));
-    sheet.setWindowTitle(TFTemplateBackup::tr("Base de Datos"));
-    QComboBox* motor =
-        comboBox("RzMotorDB",
-                 {QStringLiteral("MySQL"), QStringLiteral("PostgreSQL"), QStringLiteral("Firebird"),
-                  QStringLiteral("InterBase"), QStringLiteral("MS SQL")},
-                 &sheet);
-    motor->setCurrentText(row.value(QStringLiteral("MotorDB")).toString());
-    QLineEdit* servidor = lineEdit("EditServidorDB", &sheet);
-    servidor->setText(row.value(QStringLiteral("ServidorDB")).toString());
-    QLineEdit* puerto = lineEdit("EditPuertoDB", &sheet);
-    puerto->setValidator(new QIntValidator(1, 65535, puerto));
-    puerto->setText(row.value(QStringLiteral("PuertoDB")).toString());
-    QLineEdit* nombre = lineEdit("EditNombreDB", &sheet);
-    nombre->setText(row.value(QStringLiteral("NombreDB")).toString());
-    QLineEdit* usuario = lineEdit("EditUserDB", &sheet);
-    usuario->setText(row.value(QStringLiteral("UserDB")).toString());
-    QLineEdit* pass = passwordEdit("EditPassDB", &sheet);
-    pass->setText(row.value(QStringLiteral("PassDB")).toString());
-
-    auto* form = new QFormLayout;
-    form->addRow(TFTemplateBackup::tr("Motor DB"), motor);
-    form->addRow(TFTemplateBackup::tr("Servidor"), servidor);
-    form->addRow(TFTemplateBackup::tr("Puerto:"), puerto);
-    form->addRow(TFTemplateBackup::tr("Base de Datos"), nombre);
-    form->addRow(TFTemplateBackup::tr("Usuario:"), usuario);
-    form->addRow(TFTemplateBackup::tr("Contraseña:"), pass);
-    auto* buttons = new QDialogButtonBox(&sheet);
-    QPushButton* probar = buttons->addButton(TFTemplateBackup::tr("Probar"), QDialogButtonBox::ActionRole);
-    buttons->addButton(TFTemplateBackup::tr("Aceptar"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(TFTemplateBackup::tr("Cancelar"), QDialogButtonBox::RejectRole);
-    QObject::connect(probar, &QPushButton::clicked, &sheet, [&sheet] {
-        messageBoxes().information(
-            &sheet,
-            TFTemplateBackup::tr("La prueba de la conexión todavía no está disponible en esta versión de "
-                                 "Corvellan."));
-    });
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &sheet, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &sheet, &QDialog::reject);
-    auto* layout = new QVBoxLayout(&sheet);
-    layout->addLayout(form);
-    layout->addWidget(buttons);
-    if (sheet.exec() != QDialog::Accepted)
-        return false;
-    row.insert(QStringLiteral("MotorDB"), motor->currentText());
-    row.insert(QStringLiteral("ServidorDB"), servidor->text());
-    row.insert(QStringLiteral("PuertoDB"), puerto->text());
-    row.insert(QStringLiteral("NombreDB"), nombre->text());
-    row.insert(QStringLiteral("UserDB"), usuario->text());
-    row.insert(QStringLiteral("PassDB"), pass->text());
-    return true;
-}
-
 } // namespace
 
 TFTemplateBackup::TFTemplateBackup(CorvellanCore& core, QWidget* parent) : QDialog(parent), m_core(core)
@@ -181,7 +125,14 @@ TFTemplateBackup::TFTemplateBackup(CorvellanCore& core, QWidget* parent) : QDial
         return options.options();
     };
     chooseFolder = [this] { return QFileDialog::getExistingDirectory(this, tr("Seleccionar Carpeta")); };
-    editDatabase = [this](QVariantMap& row) { return editDatabaseFields(this, row); };
+    editDatabase = [this](QVariantMap& row) {
+        TFFichaMotorDB sheet(row, CredentialKeys(m_core.platform().hklm).text(CredentialKey::BaseDatos),
+                             m_core.isService(), this);
+        if (sheet.exec() != QDialog::Accepted)
+            return false;
+        row = sheet.row();
+        return true;
+    };
 
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("RzPageControl1"));

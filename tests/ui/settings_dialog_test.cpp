@@ -216,6 +216,20 @@ TEST_F(SettingsDialogTest, PowerOffWithoutATaskKeepsTheDialogOpen)
               std::nullopt);
 }
 
+TEST_F(SettingsDialogTest, AceptarWaitsWhileThePowerOffOrRestartIsPending)
+{
+    const Configuracion before = core.configuracion();
+    auto dialog = openDialog();
+    check(*dialog, "CBMostrarMensajes", !before.MostrarMensajesDeError);
+    core.ApagandoOReiniciando = true;
+
+    QTest::mouseClick(child<QPushButton>(*dialog, "BtnAceptar"), Qt::LeftButton);
+
+    EXPECT_EQ(boxes.shown, QStringList{"information: La aplicación se encuentra en proceso de Apagado o Reinicio."});
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(core.configuracion() == before);
+}
+
 TEST_F(SettingsDialogTest, EnablingRulesFollowTheirBoxesOnTheirOwnPage)
 {
     core.configuracion().SMTP_Autenticacion = true;
