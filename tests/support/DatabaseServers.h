@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/FreePort.h"
+
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -8,9 +10,6 @@
 #include <memory>
 
 namespace corvellan::test {
-
-/// A free TCP port on 127.0.0.1, found by binding to port 0.
-int freePort();
 
 /// What a command printed on standard output and whether it ended with exit code 0.
 struct CommandResult

@@ -1,11 +1,8 @@
 #include "support/FtpServer.h"
 
-#include <QDir>
+#include "support/FreePort.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <QDir>
 
 namespace corvellan::test {
 
@@ -52,16 +49,7 @@ QString FtpServer::file(const QString& relative) const
 
 int FtpServer::closedPort()
 {
-    // Bound and released at once: nothing listens there for the moment the test needs.
-    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(probe);
-    return ntohs(address.sin_port);
+    return freePort();
 }
 
 } // namespace corvellan::test

@@ -1,5 +1,7 @@
 #include "support/SmtpTestServer.h"
 
+#include "support/FreePort.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -102,17 +104,7 @@ void SmtpTestServer::clear()
 
 int SmtpTestServer::unusedPort()
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    int port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    ::close(fd);
-    return port;
+    return freePort();
 }
 
 SecureSmtpServer::SecureSmtpServer(const QString& user, const QString& password)

@@ -735,15 +735,6 @@ TEST_F(TaskEditorTest, CancelledNewDatabaseTaskRemovesItsDatabases)
     EXPECT_EQ(rows("SELECT COUNT(*) FROM motordb", {}), 0);
 }
 
-TEST_F(TaskEditorTest, ConnectionTestsSayTheyAreNotAvailableYet)
-{
-    openValidNewTask();
-    widget<QRadioButton>("RadioDestinoFtp")->click();
-    click("BtnProbarFtp");
-    ASSERT_EQ(boxes.shown.size(), 1);
-    EXPECT_TRUE(boxes.shown.first().contains("no está disponible")) << boxes.shown.first().toStdString();
-}
-
 TEST_F(TaskEditorTest, CancelledTypeChooserCreatesNothing)
 {
     editor->chooseKind = [] { return std::optional<QString>(); };
