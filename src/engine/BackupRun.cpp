@@ -494,15 +494,22 @@ void BackupRun::phaseMonitoring()
                     rows << row;
                 }
             }
+            bool failed = false;
             for (const QVariantMap& row : rows) {
-                if (m_core.services().EnviarMonitoreo(row)) {
-                    m_core.catalogue().exec(QStringLiteral("DELETE FROM registro_local WHERE Id_reg = ?"),
-                                            {row.value(QStringLiteral("Id_reg"))});
-                } else if (m_core.isService()) {
+                const MonitoringSend sent = m_core.services().EnviarMonitoreo(row);
+                if (sent == MonitoringSend::Sent &&
+                    !m_core.catalogue().exec(QStringLiteral("DELETE FROM registro_local WHERE Id_reg = ?"),
+                                             {row.value(QStringLiteral("Id_reg"))}))
+                    failed = true;
+                if (sent == MonitoringSend::Failed || failed) {
+                    // The rest stays queued in its order for a later run.
+                    trace(3, QStringLiteral("[11]Error al Registrar Monitoreo"));
+                    failed = true;
                     break;
                 }
             }
-            trace(3, QStringLiteral("[11]Fin Registrar Monitoreo"));
+            if (!failed)
+                trace(3, QStringLiteral("[11]Fin Registrar Monitoreo"));
         }
     }
     parts(11);
