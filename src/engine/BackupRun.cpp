@@ -480,39 +480,38 @@ void BackupRun::phaseMonitoring()
         record.totalPartes = m_core.CantVolumenes;
         record.status = m_status;
         record.monitorearHs = m_task.monitorearHs;
-        if (!m_core.services().RegistrarMonitoreo(record)) {
+        if (m_core.services().RegistrarMonitoreo(record) && sendQueuedReports())
+            trace(3, QStringLiteral("[11]Fin Registrar Monitoreo"));
+        else
             trace(3, QStringLiteral("[11]Error al Registrar Monitoreo"));
-        } else {
-            QList<QVariantMap> rows;
-            {
-                std::unique_ptr<SqliteQuery> query =
-                    m_core.catalogue().query(QStringLiteral("SELECT * FROM registro_local ORDER BY Id_reg"));
-                while (query && query->next()) {
-                    QVariantMap row;
-                    for (int i = 0; i < query->columnCount(); ++i)
-                        row.insert(query->columnName(i), query->value(i));
-                    rows << row;
-                }
-            }
-            bool failed = false;
-            for (const QVariantMap& row : rows) {
-                const MonitoringSend sent = m_core.services().EnviarMonitoreo(row);
-                if (sent == MonitoringSend::Sent &&
-                    !m_core.catalogue().exec(QStringLiteral("DELETE FROM registro_local WHERE Id_reg = ?"),
-                                             {row.value(QStringLiteral("Id_reg"))}))
-                    failed = true;
-                if (sent == MonitoringSend::Failed || failed) {
-                    // The rest stays queued in its order for a later run.
-                    trace(3, QStringLiteral("[11]Error al Registrar Monitoreo"));
-                    failed = true;
-                    break;
-                }
-            }
-            if (!failed)
-                trace(3, QStringLiteral("[11]Fin Registrar Monitoreo"));
-        }
     }
     parts(11);
+}
+
+bool BackupRun::sendQueuedReports()
+{
+    QList<QVariantMap> rows;
+    {
+        std::unique_ptr<SqliteQuery> query =
+            m_core.catalogue().query(QStringLiteral("SELECT * FROM registro_local ORDER BY Id_reg"));
+        while (query && query->next()) {
+            QVariantMap row;
+            for (int i = 0; i < query->columnCount(); ++i)
+                row.insert(query->columnName(i), query->value(i));
+            rows << row;
+        }
+    }
+    for (const QVariantMap& row : rows) {
+        const MonitoringSend sent = m_core.services().EnviarMonitoreo(row);
+        if (sent == MonitoringSend::Unreachable)
+            continue;
+        // A failure leaves this row and the later ones queued, in their order, for a later run.
+        if (sent == MonitoringSend::Failed ||
+            !m_core.catalogue().exec(QStringLiteral("DELETE FROM registro_local WHERE Id_reg = ?"),
+                                     {row.value(QStringLiteral("Id_reg"))}))
+            return false;
+    }
+    return true;
 }
 
 void BackupRun::closeCounters()
