@@ -33,6 +33,21 @@ bool isPlainName(const QString& name)
 {
     return CopyFolder::reasonNotPlainName(QString(), name).isEmpty();
 }
+
+/// Every row of a query, read before the caller writes to the same tables.
+QList<QVariantMap> readRows(SqliteDatabase& db, const QString& sql, const QVariantList& params = {})
+{
+    QList<QVariantMap> rows;
+    std::unique_ptr<SqliteQuery> query = db.query(sql, params);
+    while (query && query->next()) {
+        QVariantMap row;
+        for (int i = 0; i < query->columnCount(); ++i)
+            row.insert(query->columnName(i), query->value(i));
+        rows << row;
+    }
+    return rows;
+}
+
 } // namespace
 
 BackupRun::BackupRun(CorvellanCore& core) : m_core(core) {}
@@ -149,17 +164,8 @@ BackupRun::Flow BackupRun::phaseDumps()
         return Flow::Next;
     trace(3, QStringLiteral("[1]Inicio Bases de Datos"));
     SqliteDatabase& db = m_core.catalogue();
-    QList<QVariantMap> rows;
-    {
-        std::unique_ptr<SqliteQuery> query = db.query(
-            QStringLiteral("SELECT * FROM motordb WHERE Id_backup = ? ORDER BY rowid"), {m_task.idBackup});
-        while (query && query->next()) {
-            QVariantMap row;
-            for (int i = 0; i < query->columnCount(); ++i)
-                row.insert(query->columnName(i), query->value(i));
-            rows << row;
-        }
-    }
+    const QList<QVariantMap> rows =
+        readRows(db, QStringLiteral("SELECT * FROM motordb WHERE Id_backup = ? ORDER BY rowid"), {m_task.idBackup});
     for (const QVariantMap& row : rows) {
         const QString nombreDB = row.value(QStringLiteral("NombreDB")).toString();
         m_core.ui().setStatusPane(2, QStringLiteral("Creando archivo DB ") + nombreDB +
@@ -490,17 +496,8 @@ void BackupRun::phaseMonitoring()
 
 bool BackupRun::sendQueuedReports()
 {
-    QList<QVariantMap> rows;
-    {
-        std::unique_ptr<SqliteQuery> query =
-            m_core.catalogue().query(QStringLiteral("SELECT * FROM registro_local ORDER BY Id_reg"));
-        while (query && query->next()) {
-            QVariantMap row;
-            for (int i = 0; i < query->columnCount(); ++i)
-                row.insert(query->columnName(i), query->value(i));
-            rows << row;
-        }
-    }
+    const QList<QVariantMap> rows =
+        readRows(m_core.catalogue(), QStringLiteral("SELECT * FROM registro_local ORDER BY Id_reg"));
     for (const QVariantMap& row : rows) {
         const MonitoringSend sent = m_core.services().EnviarMonitoreo(row);
         if (sent == MonitoringSend::Unreachable)
