@@ -45,6 +45,16 @@ inline const QString SoporteDestinatario = QStringLiteral("SoporteDestinatario")
 /// STARTTLS on the support server; on by default, as the report goes out with the support account.
 inline const QString SoporteRequiereSSL = QStringLiteral("SoporteRequiereSSL");
 
+/// The central monitoring server: "host" or "host:port" (primary port 1410, secondary 3306), its database
+/// and account; the password is scrambled with the database-password key. Nothing is configured by default.
+inline const QString MonitoreoServidor = QStringLiteral("MonitoreoServidor");
+inline const QString MonitoreoServidorAlterno = QStringLiteral("MonitoreoServidorAlterno");
+inline const QString MonitoreoBase = QStringLiteral("MonitoreoBase");
+inline const QString MonitoreoUsuario = QStringLiteral("MonitoreoUsuario");
+inline const QString MonitoreoClave = QStringLiteral("MonitoreoClave");
+/// The installation's identifier at the monitoring server, made on the first report and kept.
+inline const QString MonitoreoInstalacion = QStringLiteral("MonitoreoInstalacion");
+
 inline const QString LlaveCorreo = QStringLiteral("LlaveCorreo");
 inline const QString LlaveBaseDatos = QStringLiteral("LlaveBaseDatos");
 inline const QString LlaveFtp = QStringLiteral("LlaveFtp");

@@ -33,6 +33,21 @@ bool isPlainName(const QString& name)
 {
     return CopyFolder::reasonNotPlainName(QString(), name).isEmpty();
 }
+
+/// Every row of a query, read before the caller writes to the same tables.
+QList<QVariantMap> readRows(SqliteDatabase& db, const QString& sql, const QVariantList& params = {})
+{
+    QList<QVariantMap> rows;
+    std::unique_ptr<SqliteQuery> query = db.query(sql, params);
+    while (query && query->next()) {
+        QVariantMap row;
+        for (int i = 0; i < query->columnCount(); ++i)
+            row.insert(query->columnName(i), query->value(i));
+        rows << row;
+    }
+    return rows;
+}
+
 } // namespace
 
 BackupRun::BackupRun(CorvellanCore& core) : m_core(core) {}
@@ -149,17 +164,8 @@ BackupRun::Flow BackupRun::phaseDumps()
         return Flow::Next;
     trace(3, QStringLiteral("[1]Inicio Bases de Datos"));
     SqliteDatabase& db = m_core.catalogue();
-    QList<QVariantMap> rows;
-    {
-        std::unique_ptr<SqliteQuery> query = db.query(
-            QStringLiteral("SELECT * FROM motordb WHERE Id_backup = ? ORDER BY rowid"), {m_task.idBackup});
-        while (query && query->next()) {
-            QVariantMap row;
-            for (int i = 0; i < query->columnCount(); ++i)
-                row.insert(query->columnName(i), query->value(i));
-            rows << row;
-        }
-    }
+    const QList<QVariantMap> rows =
+        readRows(db, QStringLiteral("SELECT * FROM motordb WHERE Id_backup = ? ORDER BY rowid"), {m_task.idBackup});
     for (const QVariantMap& row : rows) {
         const QString nombreDB = row.value(QStringLiteral("NombreDB")).toString();
         m_core.ui().setStatusPane(2, QStringLiteral("Creando archivo DB ") + nombreDB +
@@ -480,32 +486,29 @@ void BackupRun::phaseMonitoring()
         record.totalPartes = m_core.CantVolumenes;
         record.status = m_status;
         record.monitorearHs = m_task.monitorearHs;
-        if (!m_core.services().RegistrarMonitoreo(record)) {
-            trace(3, QStringLiteral("[11]Error al Registrar Monitoreo"));
-        } else {
-            QList<QVariantMap> rows;
-            {
-                std::unique_ptr<SqliteQuery> query =
-                    m_core.catalogue().query(QStringLiteral("SELECT * FROM registro_local ORDER BY Id_reg"));
-                while (query && query->next()) {
-                    QVariantMap row;
-                    for (int i = 0; i < query->columnCount(); ++i)
-                        row.insert(query->columnName(i), query->value(i));
-                    rows << row;
-                }
-            }
-            for (const QVariantMap& row : rows) {
-                if (m_core.services().EnviarMonitoreo(row)) {
-                    m_core.catalogue().exec(QStringLiteral("DELETE FROM registro_local WHERE Id_reg = ?"),
-                                            {row.value(QStringLiteral("Id_reg"))});
-                } else if (m_core.isService()) {
-                    break;
-                }
-            }
+        if (m_core.services().RegistrarMonitoreo(record) && sendQueuedReports())
             trace(3, QStringLiteral("[11]Fin Registrar Monitoreo"));
-        }
+        else
+            trace(3, QStringLiteral("[11]Error al Registrar Monitoreo"));
     }
     parts(11);
+}
+
+bool BackupRun::sendQueuedReports()
+{
+    const QList<QVariantMap> rows =
+        readRows(m_core.catalogue(), QStringLiteral("SELECT * FROM registro_local ORDER BY Id_reg"));
+    for (const QVariantMap& row : rows) {
+        const MonitoringSend sent = m_core.services().EnviarMonitoreo(row);
+        if (sent == MonitoringSend::Unreachable)
+            continue;
+        // A failure leaves this row and the later ones queued, in their order, for a later run.
+        if (sent == MonitoringSend::Failed ||
+            !m_core.catalogue().exec(QStringLiteral("DELETE FROM registro_local WHERE Id_reg = ?"),
+                                     {row.value(QStringLiteral("Id_reg"))}))
+            return false;
+    }
+    return true;
 }
 
 void BackupRun::closeCounters()

@@ -73,6 +73,8 @@ private:
     void phaseNotification();
     void phaseLogFiles();
     void phaseMonitoring();
+    /// Sends the queued monitoring reports in Id_reg order; false when a failure ended the walk.
+    bool sendQueuedReports();
     void closing();
     void closeCounters();
     void closeHistory();

@@ -4,8 +4,12 @@
 #include "dbdump/DatabaseDump.h"
 #include "engine/CorvellanCore.h"
 #include "engine/PowerOffOrRestart.h"
+#include "monitor/CentralMonitoring.h"
+#include "monitor/MonitoringIdentity.h"
+#include "monitor/MonitoringQueue.h"
 #include "notify/NotificationMail.h"
 #include "platform/Platform.h"
+#include "platform/Registry.h"
 #include "process/AtomSweep.h"
 #include "process/ProcessState.h"
 #include "process/TraceLog.h"
@@ -46,15 +50,29 @@ bool PendingRunServices::EnviarNotificacion(const QString& idBackup, const QStri
     return false;
 }
 
-bool PendingRunServices::RegistrarMonitoreo(const MonitoringRecord&)
+bool PendingRunServices::RegistrarMonitoreo(const MonitoringRecord& record)
 {
-    unavailable(QStringLiteral("Monitoreo"));
-    return false;
+    QString error;
+    const bool queued = MonitoringQueue(m_core.catalogue()).RegistrarMonitoreo(record, &error);
+    if (!queued)
+        m_trace.trace(4, QStringLiteral("RegistrarMonitoreo: ") + error);
+    return queued;
 }
 
-bool PendingRunServices::EnviarMonitoreo(const QVariantMap&)
+MonitoringSend PendingRunServices::EnviarMonitoreo(const QVariantMap& registroLocalRow)
 {
-    return false;
+    Registry& hklm = m_core.platform().hklm;
+    const CredentialKeys keys(hklm);
+    CentralMonitoring central(MonitoringAccount::fromMachine(hklm, keys.text(CredentialKey::BaseDatos)),
+                              {MonitoringIdentity::installationId(hklm), MonitoringIdentity::computerId(),
+                               m_core.state().programVersion},
+                              m_core.platform().clock);
+    QString error;
+    const MonitoringSend sent =
+        central.EnviarMonitoreo(MonitoringQueue::fromRow(registroLocalRow), m_core.isService(), &error);
+    if (sent != MonitoringSend::Sent)
+        m_trace.trace(4, QStringLiteral("EnviarMonitoreo: ") + error);
+    return sent;
 }
 
 void PendingRunServices::armarTimerParaApagarOCerrar()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "monitor/MonitoringRecord.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -15,24 +17,6 @@ class NotificationMail;
 class CorvellanCore;
 class RunContext;
 class TraceLog;
-
-/// What a run hands to the monitoring report.
-struct MonitoringRecord
-{
-    QString idBackup;
-    QString nroBackup;
-    QString nombre;
-    bool incremental = false;
-    QDateTime start;
-    QDateTime end;
-    QString computerName;
-    qint64 totalArchivos = 0;
-    quint32 tamanoKB = 0;
-    bool seOmitieronArchivos = false;
-    int totalPartes = 0;
-    int status = 0;
-    int monitorearHs = 0;
-};
 
 /// The operations a run calls that live outside the engine: database dumps, the FTP upload, the
 /// notification mail, the monitoring report, the power-off timer and the atom sweep.
@@ -52,8 +36,8 @@ public:
                                     int nroBackup) = 0;
     /// RegistrarMonitoreo: queues the run's report in registro_local.
     virtual bool RegistrarMonitoreo(const MonitoringRecord& record) = 0;
-    /// EnviarMonitoreo: sends one queued row; true when the server took it.
-    virtual bool EnviarMonitoreo(const QVariantMap& registroLocalRow) = 0;
+    /// EnviarMonitoreo: sends one queued row.
+    virtual MonitoringSend EnviarMonitoreo(const QVariantMap& registroLocalRow) = 0;
     /// Arms the 30-second power-off / restart timer.
     virtual void armarTimerParaApagarOCerrar() = 0;
     /// BarrerAtomos: the sweep of leaked atoms.
@@ -73,7 +57,7 @@ public:
     bool EnviarNotificacion(const QString& idBackup, const QString& nombre, int status,
                             int nroBackup) override;
     bool RegistrarMonitoreo(const MonitoringRecord& record) override;
-    bool EnviarMonitoreo(const QVariantMap& registroLocalRow) override;
+    MonitoringSend EnviarMonitoreo(const QVariantMap& registroLocalRow) override;
     void armarTimerParaApagarOCerrar() override;
     void BarrerAtomos() override;
 
