@@ -4,11 +4,14 @@
 #include "platform/ExecutableNames.h"
 #include "scheduler/AlarmFile.h"
 #include "support/CoreFixture.h"
+#include "support/DatagramListener.h"
 #include "support/QtPrinters.h"
 #include "support/ServiceProcess.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QDirIterator>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -153,9 +156,9 @@ TEST_F(ScheduledRunsTest, ServiceSkipsWhileTheDesktopRunsAndTheRebuildRestoresTh
     EXPECT_EQ(taskValue("1", "ProximaTarea").toString(), "2026-12-14 08:00:00");
 }
 
-/// An hourly task of the sandbox's catalogue, switched on, due at the start of the next minute (or the one
-/// after when this one is nearly over, so start-up cannot miss it); gives that minute.
-QDateTime addHourlyTaskDueNextMinute(const ServiceSandbox& sandbox)
+/// A catalogue in the sandbox with one hourly task, switched on, at minute `minute` (as stored), backing
+/// up the folder "origen" (with one small file) into "destino"; gives the folder "origen".
+QString writeHourlyTask(const ServiceSandbox& sandbox, const QString& minute)
 {
     const QString sources = sandbox.file("origen");
     const QString destination = sandbox.file("destino");
@@ -163,29 +166,33 @@ QDateTime addHourlyTaskDueNextMinute(const ServiceSandbox& sandbox)
     QDir().mkpath(destination);
     EXPECT_TRUE(writeFile(QDir(sources).filePath("informe.txt"), "datos"));
 
+    const QString catalogue = sandbox.file("Corvellan.db3");
+    writeCurrentCatalogue(catalogue);
+    SqliteDatabase db;
+    EXPECT_TRUE(db.open(catalogue));
+    EXPECT_TRUE(db.exec("INSERT INTO backups (Id_backup, Activado, Nombre, Programacion, ALasHora, "
+                        "ALasMin, ALasAMPM, Filename, "
+                        "Destino, Ruta, Encriptar, Incremental, Num_inc, Nro_full, Ciclo_full, "
+                        "Nro_backup, Split, Split_tamano, "
+                        "Tipo_backup, Monitorear_hs, ReiniciarAppl) VALUES ('5', '1', 'Horaria', "
+                        "'Horaria', '01', ?, 'a.m.', "
+                        "'copia.zip', '1', ?, '0', '0', '-1', '2', '3', '1', '0', '0', 'FF', 24, 0)",
+                        {minute, destination}));
+    EXPECT_TRUE(db.exec("INSERT INTO filesandfolders (Id_fileandfolder, Id_backup, ArchivoOCarpeta, Path, "
+                        "OpcionesDeCarpeta, FiltroDeCarpeta, IncluirSubcarpetas) "
+                        "VALUES (1, '5', 'Carpeta', ?, 'AllFiles', '*.*', '1')",
+                        {sources}));
+    return sources;
+}
+
+/// The hourly task of writeHourlyTask, due at the start of the next minute (or the one after when this
+/// one is nearly over, so start-up cannot miss it); gives that minute.
+QDateTime addHourlyTaskDueNextMinute(const ServiceSandbox& sandbox)
+{
     const QDateTime now = QDateTime::currentDateTime();
     const QDateTime due = QDateTime(now.date(), QTime(now.time().hour(), now.time().minute()))
                               .addSecs(now.time().second() < 45 ? 60 : 120);
-    const QString catalogue = sandbox.file("Corvellan.db3");
-    writeCurrentCatalogue(catalogue);
-    {
-        SqliteDatabase db;
-        EXPECT_TRUE(db.open(catalogue));
-        EXPECT_TRUE(db.exec("INSERT INTO backups (Id_backup, Activado, Nombre, Programacion, ALasHora, "
-                            "ALasMin, ALasAMPM, Filename, "
-                            "Destino, Ruta, Encriptar, Incremental, Num_inc, Nro_full, Ciclo_full, "
-                            "Nro_backup, Split, Split_tamano, "
-                            "Tipo_backup, Monitorear_hs, ReiniciarAppl) VALUES ('5', '1', 'Horaria', "
-                            "'Horaria', '01', ?, 'a.m.', "
-                            "'copia.zip', '1', ?, '0', '0', '-1', '2', '3', '1', '0', '0', 'FF', 24, 0)",
-                            {QString::asprintf("%02d", due.time().minute()), destination}));
-        EXPECT_TRUE(
-            db.exec("INSERT INTO filesandfolders (Id_fileandfolder, Id_backup, ArchivoOCarpeta, Path, "
-                    "OpcionesDeCarpeta, FiltroDeCarpeta, IncluirSubcarpetas) "
-                    "VALUES (1, '5', 'Carpeta', ?, 'AllFiles', '*.*', '1')",
-                    {sources}));
-    }
-
+    writeHourlyTask(sandbox, QString::asprintf("%02d", due.time().minute()));
     return due;
 }
 
@@ -240,6 +247,71 @@ TEST(ScheduledServiceTest, ServiceSkipsTheTaskWhileTheDesktopProgramRuns)
     ASSERT_TRUE(db.open(sandbox.file("Corvellan.db3")));
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM historial").value_or(QVariant()).toInt(), 0);
     EXPECT_FALSE(sandbox.traceMessages().contains("Fin Copia de Seguridad"));
+}
+
+TEST(ScheduledServiceTest, StopDuringARunLetsTheRunFinishFirst)
+{
+    ServiceSandbox sandbox;
+    sandbox.writeMachineSettings(5);
+    addHourlyTaskDueNextMinute(sandbox);
+    // Some seconds of packing: a large file of zeros, sparse on disk, that packs to almost nothing.
+    QFile large(QDir(sandbox.file("origen")).filePath("grande.bin"));
+    ASSERT_TRUE(large.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(large.resize(qint64(3) << 30));
+    large.close();
+
+    QProcess service;
+    service.setStandardErrorFile(QProcess::nullDevice());
+    sandbox.start(service);
+    ASSERT_TRUE(sandbox.waitForTrace("Inicio Copia de Seguridad", 1, 200000));
+    service.terminate();
+    ASSERT_FALSE(sandbox.traceMessages().contains("Fin Copia de Seguridad"))
+        << "the run ended before the stop request; the test needs a longer run";
+    ASSERT_TRUE(service.waitForFinished(600000));
+    EXPECT_EQ(service.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(service.exitCode(), 0);
+
+    const QStringList messages = sandbox.traceMessages();
+    const qsizetype runEnd = messages.indexOf("Fin Copia de Seguridad");
+    ASSERT_GE(runEnd, 0) << messages.join('\n').toStdString();
+    EXPECT_EQ(messages.last(), "Fin del Programa");
+    EXPECT_FALSE(messages.mid(runEnd).contains("Copia de Seguridad Cancelada"));
+    SqliteDatabase db;
+    ASSERT_TRUE(db.open(sandbox.file("Corvellan.db3")));
+    EXPECT_EQ(db.scalar("SELECT Total_archivos || ' ' || Errores FROM historial WHERE Id_backup = '5'")
+                  .value_or(QVariant())
+                  .toString(),
+              "2 No");
+    QDirIterator delivered(sandbox.file("destino"), {"copia.zip"}, QDir::Files, QDirIterator::Subdirectories);
+    EXPECT_TRUE(delivered.hasNext()) << "the copy was delivered";
+}
+
+TEST(ScheduledServiceTest, UncaughtErrorGoesToSyslogAndTheServiceKeepsRunning)
+{
+    ServiceSandbox sandbox;
+    sandbox.writeMachineSettings(5);
+    // A minute nobody can read: working out the next run fails while the service starts.
+    writeHourlyTask(sandbox, "xx");
+    const DatagramListener syslog(sandbox.syslogSocket());
+    ASSERT_TRUE(syslog.isListening());
+
+    QProcess service;
+    sandbox.start(service);
+    const QString entry = syslog.next();
+    const QRegularExpression shape(QStringLiteral(
+        "^<27>[A-Z][a-z]{2} [ \\d]\\d \\d\\d:\\d\\d:\\d\\d CorvellanSvc\\[%1\\]: EConvertError: 'xx' is not a "
+        "valid integer value \\(ALasMin\\)$").arg(service.processId()));
+    EXPECT_TRUE(shape.match(entry).hasMatch()) << entry.toStdString();
+
+    // Still there and still answering: it ends on a stop request as usual.
+    EXPECT_TRUE(sandbox.waitForTrace("Inicio del Programa", 2));
+    EXPECT_FALSE(service.waitForFinished(2000));
+    service.terminate();
+    ASSERT_TRUE(service.waitForFinished(60000));
+    EXPECT_EQ(service.exitCode(), 0);
+    EXPECT_EQ(sandbox.traceMessages().last(), "Fin del Programa");
+    EXPECT_TRUE(QDir(sandbox.path()).entryList({"Err*.txt"}).isEmpty()) << "no error report window nor file";
+    EXPECT_EQ(syslog.next(100), QString());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "catalogue/CredentialScrambler.h"
 #include "catalogue/SettingsStore.h"
 #include "catalogue/SqliteDatabase.h"
+#include "support/DatagramListener.h"
 #include "support/ServiceProcess.h"
 #include "support/TestFiles.h"
 
@@ -14,9 +15,6 @@
 #include <QFileInfo>
 #include <QProcess>
 
-#include <cstring>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 using namespace corvellan;
@@ -260,31 +258,18 @@ TEST(ServiceProgramTest, TellsSystemdWhenItIsReadyAndWhenItStops)
     ServiceSandbox sandbox;
     sandbox.writeMachineSettings(3);
     sandbox.copyTemplate();
-    const QString socketPath = sandbox.file("notify");
-    const int listener = ::socket(AF_UNIX, SOCK_DGRAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, socketPath.toLocal8Bit().constData(), sizeof(address.sun_path) - 1);
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-    timeval timeout{60, 0};
-    ::setsockopt(listener, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
-    auto nextMessage = [listener] {
-        char buffer[256] = {};
-        const ssize_t size = ::recv(listener, buffer, sizeof(buffer) - 1, 0);
-        return size > 0 ? QString::fromLatin1(buffer, size) : QString();
-    };
-
+    const DatagramListener systemd(sandbox.file("notify"));
+    ASSERT_TRUE(systemd.isListening());
     QProcess service;
     QProcessEnvironment environment = sandbox.environment(true);
-    environment.insert("NOTIFY_SOCKET", socketPath);
+    environment.insert("NOTIFY_SOCKET", systemd.path());
     service.setProcessEnvironment(environment);
     service.start(ServiceSandbox::serviceProgram(), {});
-    EXPECT_EQ(nextMessage(), "READY=1");
+    EXPECT_EQ(systemd.next(), "READY=1");
     service.terminate();
-    EXPECT_EQ(nextMessage(), "STOPPING=1");
+    EXPECT_EQ(systemd.next(), "STOPPING=1");
     EXPECT_TRUE(service.waitForFinished(60000));
     EXPECT_EQ(service.exitCode(), 0);
-    ::close(listener);
 }
 
 } // namespace

@@ -49,6 +49,7 @@ QProcessEnvironment ServiceSandbox::environment(bool bySystemd) const
         environment.insert(QStringLiteral("INVOCATION_ID"), QStringLiteral("0123456789abcdef0123456789abcdef"));
     environment.insert(QStringLiteral("CORVELLAN_HKLM"), hklmPath());
     environment.insert(QStringLiteral("CORVELLAN_HKCU"), file(QStringLiteral("hkcu.ini")));
+    environment.insert(QStringLiteral("CORVELLAN_SYSLOG_SOCKET"), syslogSocket());
     return environment;
 }
 

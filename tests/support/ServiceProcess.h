@@ -18,6 +18,8 @@ public:
     QString path() const { return m_dir.path(); }
     QString file(const QString& name) const;
     QString hklmPath() const { return file(QStringLiteral("hklm.ini")); }
+    /// Where the programs started from here write their syslog entries (never the machine's log).
+    QString syslogSocket() const { return file(QStringLiteral("syslog")); }
     /// Writes the machine settings: the working directory and the trace level.
     void writeMachineSettings(int traceLevel);
     void copyTemplate();

@@ -1,3 +1,4 @@
+#include "engine/HeadlessUi.h"
 #include "process/ErrorHandler.h"
 #include "process/ErrorReport.h"
 #include "process/ProcessState.h"
@@ -140,6 +141,34 @@ TEST_F(ErrorHandlerTest, ServiceProgramSendsErrorsToTheEventLogOnly)
     EXPECT_EQ(fake.eventLog.errors(), QStringList{"EDatabaseError: database is locked"});
     EXPECT_FALSE(presented);
     EXPECT_TRUE(QDir(dir.path()).entryList({"Err*.txt"}).isEmpty());
+}
+
+TEST_F(TraceLogTest, ServiceBoxesGoToTheEventLogAndTheTraceNeverToAWindow)
+{
+    state.nivelDebug = 1;
+    TraceLog trace(state, fake.clock);
+    QStringList echoed;
+    HeadlessUi ui(fake.eventLog, [&](const QString& text) { echoed << text; });
+    ui.showError(QStringLiteral("Error[301]\nNo se ha podido copiar el archivo copia.zip"));
+    ui.setTrace(&trace);
+    ui.showError(QStringLiteral("Error[301]\r\nNo se ha podido copiar el archivo copia.zip"));
+    ui.showInformation("Copia eliminada");
+    // Nobody can answer: No, so nothing is deleted unasked.
+    EXPECT_FALSE(ui.askYesNo(QStringLiteral("¿Eliminar la copia?")));
+
+    EXPECT_EQ(fake.eventLog.entries(),
+              (QStringList{"error: Error[301]\nNo se ha podido copiar el archivo copia.zip",
+                           "error: Error[301]\r\nNo se ha podido copiar el archivo copia.zip",
+                           "information: Copia eliminada", QStringLiteral("information: ¿Eliminar la copia?")}));
+    EXPECT_EQ(traceMessages(lines()),
+              (QStringList{"Error[301] No se ha podido copiar el archivo copia.zip", "Copia eliminada",
+                           QStringLiteral("¿Eliminar la copia?")}));
+    EXPECT_EQ(echoed.size(), 4);
+
+    // At level 0 the trace stays as the user set it.
+    state.nivelDebug = 0;
+    ui.showError("otro");
+    EXPECT_EQ(traceMessages(lines()).size(), 3);
 }
 
 } // namespace

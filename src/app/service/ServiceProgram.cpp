@@ -2,8 +2,8 @@
 
 #include "app/GuardedApplication.h"
 #include "engine/CorvellanCore.h"
+#include "engine/HeadlessUi.h"
 #include "engine/ScheduledRuns.h"
-#include "engine/UiPort.h"
 #include "platform/EventLog.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "platform/linux/ServiceInstaller.h"
@@ -37,52 +37,6 @@ void printToTerminal(const QString& text)
 {
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
 }
-
-/// The service has no windows: what start-up would show goes to the system log (and to the terminal
-/// when it runs in one).
-class HeadlessUi : public UiPort
-{
-public:
-    HeadlessUi(EventLog& log, bool echo) : m_log(log), m_echo(echo) {}
-    void setSplashText(const QString&) override {}
-    void showFatalError(const QString& message, const QString& detail) override
-    {
-        report(detail.isEmpty() ? message : message + QStringLiteral(" (") + detail + QLatin1Char(')'), true);
-    }
-    void showError(const QString& message) override { report(message, true); }
-    void showInformation(const QString& message) override { report(message, false); }
-    void processPendingEvents() override { QCoreApplication::processEvents(); }
-    void closeMainWindow() override { QCoreApplication::quit(); }
-    void setStatusPane(int, const QString&, const QString&) override {}
-    void setProgressMessage(int, const QString&) override {}
-    void setPartialProgressParts(qint64, qint64) override {}
-    void setPartialProgressPercent(int) override {}
-    void runStarted(const QString&, bool) override {}
-    void runFinished() override {}
-    void setOverallProgressParts(int, int) override {}
-    void setTrayIcon(int, const QString&) override {}
-    void setSchedulerState(int, const QString&) override {}
-    // Nobody can answer on a headless service: questions get No, so nothing is deleted unasked.
-    bool askYesNo(const QString& question) override
-    {
-        report(question, false);
-        return false;
-    }
-
-private:
-    void report(const QString& text, bool isError)
-    {
-        if (isError)
-            m_log.error(text);
-        else
-            m_log.information(text);
-        if (m_echo)
-            printToTerminal(text);
-    }
-
-    EventLog& m_log;
-    bool m_echo;
-};
 
 bool installStopSignals(bool alsoInterrupt)
 {
@@ -177,8 +131,9 @@ int ServiceProgram::run(int argc, char** argv)
     state.programVersion = QStringLiteral(CORVELLAN_VERSION);
     state.workingDirectory = resolveWorkingDirectory(platform.hklm, QCoreApplication::applicationDirPath());
 
-    HeadlessUi ui(platform.eventLog, switches.foreground);
+    HeadlessUi ui(platform.eventLog, switches.foreground ? HeadlessUi::Echo(printToTerminal) : HeadlessUi::Echo());
     CorvellanCore core(state, platform, ui);
+    ui.setTrace(&core.traceLog());
     app.setErrorHandler(&core.errorHandler());
     if (switches.foreground)
         core.traceLog().setMirror(printToTerminal);

@@ -3,23 +3,30 @@
 #include "platform/EventLog.h"
 
 #include <QByteArray>
+#include <QDateTime>
+#include <QString>
 
 namespace corvellan {
 
-/// The event log as syslog, daemon facility. openlog() is process-wide, so one instance per process.
+/// The event log as syslog, daemon facility: one datagram per entry to the local syslog socket
+/// (journald or a syslog daemon listening on /dev/log). The socket is named by $CORVELLAN_SYSLOG_SOCKET
+/// when set, so a test can read what the programs log. Nothing is written when nobody listens.
 class SyslogEventLog : public EventLog
 {
 public:
     explicit SyslogEventLog(const QString& ident);
-    ~SyslogEventLog() override;
-    SyslogEventLog(const SyslogEventLog&) = delete;
-    SyslogEventLog& operator=(const SyslogEventLog&) = delete;
 
     void error(const QString& message) override;
     void information(const QString& message) override;
 
+    /// The datagram for one entry: "<priority>Mmm dd hh:mm:ss ident[pid]: message".
+    static QByteArray formatEntry(int priority, const QByteArray& ident, const QDateTime& time, qint64 pid,
+                                  const QString& message);
+    static QString socketPath();
+
 private:
-    // openlog() keeps the pointer, not a copy, so the text must live as long as the log is open.
+    void send(int severity, const QString& message) const;
+
     QByteArray m_ident;
 };
 

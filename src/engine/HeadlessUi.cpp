@@ -1,0 +1,59 @@
+#include "engine/HeadlessUi.h"
+
+#include "platform/EventLog.h"
+#include "process/TraceLog.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+
+namespace corvellan {
+
+HeadlessUi::HeadlessUi(EventLog& log, Echo echo) : m_log(log), m_echo(std::move(echo)) {}
+
+void HeadlessUi::showFatalError(const QString& message, const QString& detail)
+{
+    report(detail.isEmpty() ? message : message + QStringLiteral(" (") + detail + QLatin1Char(')'), true);
+}
+
+void HeadlessUi::showError(const QString& message)
+{
+    report(message, true);
+}
+
+void HeadlessUi::showInformation(const QString& message)
+{
+    report(message, false);
+}
+
+void HeadlessUi::processPendingEvents()
+{
+    QCoreApplication::processEvents();
+}
+
+void HeadlessUi::closeMainWindow()
+{
+    QCoreApplication::quit();
+}
+
+bool HeadlessUi::askYesNo(const QString& question)
+{
+    report(question, false);
+    return false;
+}
+
+void HeadlessUi::report(const QString& text, bool isError)
+{
+    if (isError)
+        m_log.error(text);
+    else
+        m_log.information(text);
+    if (m_trace) {
+        // Box texts break their lines; a trace entry is one line.
+        static const QRegularExpression lineBreaks(QStringLiteral("\\s*[\\r\\n]+\\s*"));
+        m_trace->trace(1, QString(text).replace(lineBreaks, QStringLiteral(" ")));
+    }
+    if (m_echo)
+        m_echo(text);
+}
+
+} // namespace corvellan
