@@ -123,23 +123,9 @@ QString processList()
 } // namespace
 
 /// A database task against private MariaDB, PostgreSQL and Firebird servers, run by the real core.
-class DatabaseDumpTest : public CoreFixture
+class DatabaseDumpTest : public WithDatabaseServers<CoreFixture>
 {
 public:
-    static void SetUpTestSuite()
-    {
-        servers = new PrivateDatabaseServers;
-        mariadb = &servers->mariadb;
-        postgres = &servers->postgres;
-        firebird = &servers->firebird;
-        serversUp = servers->up;
-    }
-
-    static void TearDownTestSuite()
-    {
-        delete servers;
-    }
-
     void SetUp() override
     {
         ASSERT_TRUE(serversUp) << "the private database servers did not start";
@@ -214,12 +200,6 @@ public:
         EXPECT_EQ(historyRows(), 0);
         EXPECT_EQ(dumpsInWorkingFolder(), QStringList());
     }
-
-    static inline PrivateDatabaseServers* servers = nullptr;
-    static inline MariaDbServer* mariadb = nullptr;
-    static inline PostgresServer* postgres = nullptr;
-    static inline FirebirdServer* firebird = nullptr;
-    static inline bool serversUp = false;
 };
 
 TEST_F(DatabaseDumpTest, ATaskWithOneDatabasePerServerDumpsArchivesAndRestores)

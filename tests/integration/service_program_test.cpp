@@ -239,12 +239,11 @@ TEST(ServiceProgramTest, InstallWritesAndEnablesTheUnitAndUninstallRemovesIt)
     EXPECT_EQ(readLines(sandbox.file("systemctl.log")),
               (QStringList{"daemon-reload", "enable FServicioBKP.service"}));
 
-    if (QFileInfo("/usr/bin/systemd-analyze").isExecutable()) {
-        QProcess verify;
-        verify.start("/usr/bin/systemd-analyze", {"verify", unit});
-        ASSERT_TRUE(verify.waitForFinished(60000));
-        EXPECT_EQ(verify.exitCode(), 0) << verify.readAllStandardError().toStdString();
-    }
+    // systemd's own reader of unit files, which needs no running systemd.
+    QProcess verify;
+    verify.start("systemd-analyze", {"verify", unit});
+    ASSERT_TRUE(verify.waitForFinished(60000)) << verify.errorString().toStdString();
+    EXPECT_EQ(verify.exitCode(), 0) << verify.readAllStandardError().toStdString();
 
     QFile::remove(sandbox.file("systemctl.log"));
     EXPECT_EQ(runService({"-UNINSTALL"}), std::make_pair(0, QString("Service uninstalled successfully")));

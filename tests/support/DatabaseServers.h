@@ -18,8 +18,8 @@ struct CommandResult
     QString output;
     QString errors;
 };
-CommandResult runCommand(const QString& program, const QStringList& arguments, const QStringList& environment = {},
-                         const QByteArray& input = {});
+CommandResult runCommand(const QString& program, const QStringList& arguments,
+                         const QStringList& environment = {}, const QByteArray& input = {});
 
 /// A private MariaDB server on 127.0.0.1 and a free port, in a temporary folder, stopped by its PID.
 /// A TCP account with a password can do everything.
@@ -100,6 +100,33 @@ struct PrivateDatabaseServers
     PostgresServer postgres;
     FirebirdServer firebird;
     bool up = false;
+};
+
+/// A test fixture over `Base` whose suite shares the three servers: started before its first test,
+/// stopped after its last.
+template <typename Base> class WithDatabaseServers : public Base
+{
+public:
+    static void SetUpTestSuite()
+    {
+        servers = new PrivateDatabaseServers;
+        mariadb = &servers->mariadb;
+        postgres = &servers->postgres;
+        firebird = &servers->firebird;
+        serversUp = servers->up;
+    }
+    static void TearDownTestSuite()
+    {
+        delete servers;
+        servers = nullptr;
+    }
+
+protected:
+    static inline PrivateDatabaseServers* servers = nullptr;
+    static inline MariaDbServer* mariadb = nullptr;
+    static inline PostgresServer* postgres = nullptr;
+    static inline FirebirdServer* firebird = nullptr;
+    static inline bool serversUp = false;
 };
 
 /// Makes a folder (and its parents up to /tmp) reachable by the server users, and the folder itself

@@ -1,5 +1,7 @@
 #include "support/TestFiles.h"
 
+#include <QDirIterator>
+
 #include "catalogue/CatalogueSchema.h"
 #include "catalogue/Configuracion.h"
 #include "catalogue/CredentialScrambler.h"
@@ -62,6 +64,27 @@ QStringList traceMessages(const QStringList& lines)
         messages << (at < 0 ? line : line.mid(at + 3));
     }
     return messages;
+}
+
+QStringList startingWith(const QStringList& lines, const QString& prefix)
+{
+    QStringList found;
+    for (const QString& line : lines) {
+        if (line.startsWith(prefix))
+            found << line;
+    }
+    return found;
+}
+
+QStringList fileTree(const QString& root)
+{
+    QStringList paths;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        paths << it.next();
+    paths.sort();
+    return paths;
 }
 
 } // namespace corvellan::test

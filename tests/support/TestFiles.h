@@ -19,5 +19,9 @@ void writeTemplateCatalogue(const QString& path);
 void writeCurrentCatalogue(const QString& path);
 /// The messages of trace lines ("... - Tag[12345]: message" gives "message").
 QStringList traceMessages(const QStringList& lines);
+/// The lines that start with `prefix`, in their order.
+QStringList startingWith(const QStringList& lines, const QString& prefix);
+/// Every path under `root`, hidden ones included, sorted: a test can tell that nothing was created.
+QStringList fileTree(const QString& root);
 
 } // namespace corvellan::test

@@ -166,22 +166,9 @@ TEST_F(ConnectionSheetTest, TheWizardEditsThePlainStringAndStoresItScrambled)
 }
 
 /// "Probar Conexión" against private servers.
-class ConnectionSheetLiveTest : public ConnectionSheetTest
+class ConnectionSheetLiveTest : public WithDatabaseServers<ConnectionSheetTest>
 {
 public:
-    static void SetUpTestSuite()
-    {
-        servers = new PrivateDatabaseServers;
-        mariadb = &servers->mariadb;
-        postgres = &servers->postgres;
-        firebird = &servers->firebird;
-        up = servers->up;
-    }
-    static void TearDownTestSuite()
-    {
-        delete servers;
-    }
-
     void fill(const QString& motor, int serverPort, const QString& database, const QString& user,
               const QString& password)
     {
@@ -193,17 +180,11 @@ public:
         type("RzPass1DB", password);
         type("RzPass2DB", password);
     }
-
-    static inline PrivateDatabaseServers* servers = nullptr;
-    static inline MariaDbServer* mariadb = nullptr;
-    static inline PostgresServer* postgres = nullptr;
-    static inline FirebirdServer* firebird = nullptr;
-    static inline bool up = false;
 };
 
 TEST_F(ConnectionSheetLiveTest, ProbarConexionReportsSuccessAndFailure)
 {
-    ASSERT_TRUE(up) << "the private database servers did not start";
+    ASSERT_TRUE(serversUp) << "the private database servers did not start";
     ASSERT_TRUE(mariadb->sql("CREATE DATABASE prueba").ok);
     open();
     fill("MySQL", mariadb->port(), "prueba", MariaDbServer::user(), MariaDbServer::password());

@@ -34,28 +34,6 @@ QString systemText(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-QStringList startingWith(const QStringList& lines, const QString& prefix)
-{
-    QStringList found;
-    for (const QString& line : lines) {
-        if (line.startsWith(prefix))
-            found << line;
-    }
-    return found;
-}
-
-/// Every path under `root`, so a test can tell that nothing was created.
-QStringList tree(const QString& root)
-{
-    QStringList paths;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        paths << it.next();
-    paths.sort();
-    return paths;
-}
-
 class FolderDeliveryTest : public ::testing::Test
 {
 protected:
@@ -328,7 +306,7 @@ TEST_F(FolderDeliveryTest, UnsafeNamesAreRefusedAndNothingIsWritten)
          QStringLiteral("../copia.zip"), QStringLiteral("Filename")},
     };
     const QString source = writeArchive(1000);
-    const QStringList before = tree(dir.path());
+    const QStringList before = fileTree(dir.path());
     for (const auto& c : cases) {
         SCOPED_TRACE(
             QStringList({c.nombre, c.computer, c.nro, c.fileName}).join(QLatin1Char('|')).toStdString());
@@ -343,7 +321,7 @@ TEST_F(FolderDeliveryTest, UnsafeNamesAreRefusedAndNothingIsWritten)
             << line.toStdString();
         EXPECT_TRUE(line.endsWith(QStringLiteral(", Ruta:") + ruta)) << line.toStdString();
         EXPECT_EQ(caseRun.recordingUi.boxes, QStringList{QStringLiteral("error: ") + line});
-        EXPECT_EQ(tree(dir.path()), before);
+        EXPECT_EQ(fileTree(dir.path()), before);
     }
 }
 

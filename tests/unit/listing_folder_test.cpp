@@ -8,6 +8,7 @@
 #include "process/ProcessState.h"
 #include "process/TraceLog.h"
 #include "support/FakeClock.h"
+#include "support/ListingFixture.h"
 #include "support/TestFiles.h"
 #include "support/TestRunContext.h"
 
@@ -26,19 +27,9 @@ namespace {
 
 const QString IdBackup = QStringLiteral("12345678");
 
-class ListingTest : public ::testing::Test
+class ListingTest : public ListingFixture
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(work.isValid());
-        root = work.filePath("datos");
-        ASSERT_TRUE(QDir().mkpath(root));
-        writeCurrentCatalogue(work.filePath("Corvellan.db3"));
-        ASSERT_TRUE(db.open(work.filePath("Corvellan.db3")));
-        state.workingDirectory = work.path();
-    }
-
     QString path(const QString& relative) const { return relative.isEmpty() ? root : root + '/' + relative; }
 
     void makeFiles(const QStringList& relatives)
@@ -72,14 +63,6 @@ protected:
         return paths;
     }
 
-    QTemporaryDir work;
-    QString root;
-    SqliteDatabase db;
-    ProcessState state;
-    FakeClock clock;
-    TraceLog trace{state, clock};
-    TestRunContext run;
-    FileLister lister{db, run, trace, work.path()};
     int itemCount = 0;
 };
 

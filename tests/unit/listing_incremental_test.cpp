@@ -8,6 +8,7 @@
 #include "process/ProcessState.h"
 #include "process/TraceLog.h"
 #include "support/FakeClock.h"
+#include "support/ListingFixture.h"
 #include "support/TestFiles.h"
 #include "support/TestRunContext.h"
 
@@ -33,19 +34,9 @@ struct IncrementalRow
     qint64 actualizarFecha;
 };
 
-class IncrementalListingTest : public ::testing::Test
+class IncrementalListingTest : public ListingFixture
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(work.isValid());
-        root = work.filePath("datos");
-        ASSERT_TRUE(QDir().mkpath(root));
-        writeCurrentCatalogue(work.filePath("Corvellan.db3"));
-        ASSERT_TRUE(db.open(work.filePath("Corvellan.db3")));
-        state.workingDirectory = work.path();
-    }
-
     QString path(const QString& name) const { return root + '/' + name; }
 
     void makeFile(const QString& name, const QDateTime& modified)
@@ -96,14 +87,6 @@ protected:
         return entries;
     }
 
-    QTemporaryDir work;
-    QString root;
-    SqliteDatabase db;
-    ProcessState state;
-    FakeClock clock;
-    TraceLog trace{state, clock};
-    TestRunContext run;
-    FileLister lister{db, run, trace, work.path()};
 };
 
 TEST_F(IncrementalListingTest, NewFilesAreTakenAndGetRowsWithTheZeroDateAndNextIdentifiers)

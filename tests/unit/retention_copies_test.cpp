@@ -66,27 +66,6 @@ public:
     AskingUi askingUi;
 };
 
-QStringList startingWith(const QStringList& lines, const QString& prefix)
-{
-    QStringList found;
-    for (const QString& line : lines) {
-        if (line.startsWith(prefix))
-            found << line;
-    }
-    return found;
-}
-
-QStringList tree(const QString& root)
-{
-    QStringList paths;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        paths << it.next();
-    paths.sort();
-    return paths;
-}
-
 QString noSuchFile()
 {
     return QString::fromLocal8Bit(std::strerror(ENOENT));
@@ -476,7 +455,7 @@ protected:
     /// Everything the deletions may touch, to compare before and after.
     QStringList snapshot()
     {
-        QStringList state = tree(dir.path());
+        QStringList state = fileTree(dir.path());
         for (const char* table : {"backups", "historial", "motordb", "filesandfolders"})
             state << QStringLiteral("%1: %2").arg(table).arg(
                 count(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table)));
