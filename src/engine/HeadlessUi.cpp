@@ -47,12 +47,11 @@ void HeadlessUi::report(const QString& text, bool isError)
         m_log.error(text);
     else
         m_log.information(text);
-    if (m_trace) {
-        // Box texts break their lines; a trace entry is one line.
-        static const QRegularExpression lineBreaks(QStringLiteral("\\s*[\\r\\n]+\\s*"));
-        m_trace->trace(1, QString(text).replace(lineBreaks, QStringLiteral(" ")));
-    }
-    if (m_echo)
+    // Box texts break their lines; a trace entry is one line.
+    static const QRegularExpression lineBreaks(QStringLiteral("\\s*[\\r\\n]+\\s*"));
+    const bool traced = m_trace && m_trace->isEnabled(1) &&
+                        m_trace->RegistrarTraza(QString(text).replace(lineBreaks, QStringLiteral(" ")));
+    if (m_echo && !traced)
         m_echo(text);
 }
 

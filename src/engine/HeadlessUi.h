@@ -10,8 +10,9 @@ class EventLog;
 class TraceLog;
 
 /// The user port of the service program, which has no windows: what a box would show goes to the
-/// system log and, once the trace log exists, to the trace (level 1, as errors inside a run); in a
-/// terminal it is echoed there as well. Questions get No, so nothing is deleted unasked.
+/// system log and, once the trace log exists, to the trace (level 1, as errors inside a run). The echo
+/// (a terminal, which mirrors the trace) gets the texts the trace did not take. Questions get No, so
+/// nothing is deleted unasked.
 class HeadlessUi : public UiPort
 {
 public:

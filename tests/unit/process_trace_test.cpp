@@ -163,12 +163,14 @@ TEST_F(TraceLogTest, ServiceBoxesGoToTheEventLogAndTheTraceNeverToAWindow)
     EXPECT_EQ(traceMessages(lines()),
               (QStringList{"Error[301] No se ha podido copiar el archivo copia.zip", "Copia eliminada",
                            QStringLiteral("¿Eliminar la copia?")}));
-    EXPECT_EQ(echoed.size(), 4);
+    // The terminal mirrors the trace: it gets only what the trace did not take.
+    EXPECT_EQ(echoed, QStringList{"Error[301]\nNo se ha podido copiar el archivo copia.zip"});
 
     // At level 0 the trace stays as the user set it.
     state.nivelDebug = 0;
     ui.showError("otro");
     EXPECT_EQ(traceMessages(lines()).size(), 3);
+    EXPECT_EQ(echoed.last(), "otro");
 }
 
 } // namespace
