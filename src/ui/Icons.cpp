@@ -121,17 +121,23 @@ void drawRunning(QPainter& p)
     drawPlayBadge(p, QPointF(8, 8), 7);
 }
 
+/// A bold stroke: the path drawn wide in the dark colour, then narrower in the light one over it.
+void drawOutlinedStroke(QPainter& p, const QPainterPath& path, const QColor& dark, const QColor& light)
+{
+    p.setBrush(Qt::NoBrush);
+    p.setPen(roundPen(dark, 3.4));
+    p.drawPath(path);
+    p.setPen(roundPen(light, 2.0));
+    p.drawPath(path);
+}
+
 void drawTick(QPainter& p)
 {
     QPainterPath tick;
     tick.moveTo(2.6, 8.6);
     tick.lineTo(6.3, 12.2);
     tick.lineTo(13.4, 3.9);
-    p.setBrush(Qt::NoBrush);
-    p.setPen(roundPen(QColor(0x13, 0x73, 0x2b), 3.4));
-    p.drawPath(tick);
-    p.setPen(roundPen(QColor(0x3c, 0xb8, 0x58), 2.0));
-    p.drawPath(tick);
+    drawOutlinedStroke(p, tick, QColor(0x13, 0x73, 0x2b), QColor(0x3c, 0xb8, 0x58));
 }
 
 void drawCross(QPainter& p)
@@ -141,11 +147,7 @@ void drawCross(QPainter& p)
     cross.lineTo(12.5, 12.5);
     cross.moveTo(12.5, 3.5);
     cross.lineTo(3.5, 12.5);
-    p.setBrush(Qt::NoBrush);
-    p.setPen(roundPen(QColor(0x8e, 0x15, 0x15), 3.4));
-    p.drawPath(cross);
-    p.setPen(roundPen(QColor(0xe0, 0x3b, 0x3b), 2.0));
-    p.drawPath(cross);
+    drawOutlinedStroke(p, cross, QColor(0x8e, 0x15, 0x15), QColor(0xe0, 0x3b, 0x3b));
 }
 
 void drawExclamation(QPainter& p, const QPointF& top, qreal length, qreal width, const QColor& colour)
