@@ -1,7 +1,11 @@
 #pragma once
 
+#include "scheduler/ScheduleRule.h"
+
 #include <QDateTime>
 #include <QString>
+
+#include <optional>
 
 namespace corvellan {
 
@@ -39,6 +43,10 @@ struct AlarmEntry
     QDateTime executedLast;
     /// When the entry falls due next; set by the alarm list's activation.
     QDateTime pending;
+    /// The task's own schedule, when the reload found it. An entry with a rule falls due at the times
+    /// the rule gives (the times ProximaTarea shows); whole intervals cannot follow a rule such as "the
+    /// 31st of each month", which skips months.
+    std::optional<ScheduleRule> rule;
 };
 
 /// `time` moved by `count` intervals of `mode`. Hours and smaller units are elapsed time; days, weeks,

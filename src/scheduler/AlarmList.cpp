@@ -50,11 +50,34 @@ qint64 AlarmList::firstStepNotBefore(const AlarmEntry& entry, const Course& cour
     return high;
 }
 
+bool AlarmList::isZeroDateTime(const QDateTime& time)
+{
+    return time.isValid() && time.date() == ScheduleRule::zeroDateTime().date();
+}
+
+QDateTime AlarmList::nextByRule(const AlarmEntry& entry, const QDateTime& after)
+{
+    const std::optional<QDateTime> next = proximaEjecucion(*entry.rule, after);
+    if (!next || isZeroDateTime(*next))
+        return {};
+    return *next;
+}
+
 void AlarmList::activate(const QDateTime& now)
 {
     for (qsizetype i = 0; i < m_entries.size(); ++i) {
         AlarmEntry& entry = m_entries[i];
         Course& course = m_courses[i];
+        if (isZeroDateTime(entry.alarmTime)) {
+            // The rule names no run; stepping the zero date forward would invent one.
+            entry.pending = {};
+            continue;
+        }
+        if (entry.rule) {
+            entry.pending = entry.alarmTime.isValid() && entry.alarmTime >= now ? entry.alarmTime
+                                                                                : nextByRule(entry, now);
+            continue;
+        }
         if (entry.executedLast.isValid() && repeats(entry))
             course = {entry.executedLast, 1};
         else
@@ -74,9 +97,9 @@ void AlarmList::activate(const QDateTime& now)
     m_active = true;
 }
 
-std::optional<qsizetype> AlarmList::takeDue(const QDateTime& now)
+std::optional<qsizetype> AlarmList::takeDue(const QDateTime& now, bool evenIfInactive)
 {
-    if (!m_active)
+    if (!m_active && !evenIfInactive)
         return std::nullopt;
     std::optional<qsizetype> due;
     for (qsizetype i = 0; i < m_entries.size(); ++i) {
@@ -92,7 +115,9 @@ std::optional<qsizetype> AlarmList::takeDue(const QDateTime& now)
     ++entry.executed;
     entry.executedLast = entry.pending;
     const bool exhausted = entry.repeatTimes >= 0 && entry.executed >= entry.repeatTimes;
-    if (repeats(entry) && !exhausted) {
+    if (entry.rule && !exhausted) {
+        entry.pending = nextByRule(entry, entry.executedLast);
+    } else if (repeats(entry) && !exhausted) {
         ++course.step;
         entry.pending = occurrence(entry, course, course.step);
     } else {

@@ -33,7 +33,7 @@ NextRunTimes::NextRunTimes(SqliteDatabase& catalogue, const Clock& clock, const 
 {
 }
 
-std::optional<QDateTime> NextRunTimes::CalcularProximaTarea(const QString& idBackup, QString* error) const
+std::optional<ScheduleRule> NextRunTimes::reglaDe(const QString& idBackup, QString* error) const
 {
     std::unique_ptr<SqliteQuery> row = m_catalogue.query(
         QStringLiteral("SELECT Programacion, Cada_dia, ALasHora, ALasMin, ALasAMPM FROM backups "
@@ -42,15 +42,26 @@ std::optional<QDateTime> NextRunTimes::CalcularProximaTarea(const QString& idBac
     if (!row)
         return std::nullopt;
     if (!row->next()) {
-        if (row->hasError()) {
+        if (row->hasError())
             fail(row->error(), error);
+        return std::nullopt;
+    }
+    return ScheduleRule{row->value(0).toString(), row->value(1).toString(), row->value(2).toString(),
+                        row->value(3).toString(), row->value(4).toString()};
+}
+
+std::optional<QDateTime> NextRunTimes::CalcularProximaTarea(const QString& idBackup, QString* error) const
+{
+    QString failure;
+    const std::optional<ScheduleRule> rule = reglaDe(idBackup, &failure);
+    if (!rule) {
+        if (!failure.isEmpty()) {
+            fail(failure, error);
             return std::nullopt;
         }
         return ScheduleRule::zeroDateTime();
     }
-    const ScheduleRule rule{row->value(0).toString(), row->value(1).toString(), row->value(2).toString(),
-                            row->value(3).toString(), row->value(4).toString()};
-    return proximaEjecucion(rule, m_clock.now(), error);
+    return proximaEjecucion(*rule, m_clock.now(), error);
 }
 
 bool NextRunTimes::RecalcularProximasTareas(QString* error)

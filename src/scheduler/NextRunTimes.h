@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scheduler/ScheduleRule.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -21,6 +23,9 @@ public:
     /// or no task has this Id_backup. Nothing, with the reason, for a rule whose numbers cannot be read
     /// or a failed query. Writes nothing.
     std::optional<QDateTime> CalcularProximaTarea(const QString& idBackup, QString* error = nullptr) const;
+
+    /// The schedule the task's row holds; nothing when no task has this Id_backup or the query failed.
+    std::optional<ScheduleRule> reglaDe(const QString& idBackup, QString* error = nullptr) const;
 
     /// RecalcularProximasTareas: ProximaTarea of every task in table order, the next run for a scheduled
     /// task and NULL for the others, each row written as soon as it is known. The first failure stops the

@@ -134,6 +134,7 @@ bool Scheduler::RecargarAlarmas(QString* error)
         if (!ident)
             return false;
         entry.ident = *ident;
+        entry.rule = m_nextRunTimes.reglaDe(QString::number(*ident));
     }
     m_alarms.setEntries(std::move(entries));
     activate();
@@ -145,9 +146,9 @@ void Scheduler::activate()
     m_alarms.activate(m_clock.now());
 }
 
-std::optional<AlarmEntry> Scheduler::takeDue()
+std::optional<AlarmEntry> Scheduler::takeDue(bool evenIfInactive)
 {
-    const std::optional<qsizetype> due = m_alarms.takeDue(m_clock.now());
+    const std::optional<qsizetype> due = m_alarms.takeDue(m_clock.now(), evenIfInactive);
     if (!due)
         return std::nullopt;
     return m_alarms.entries().at(*due);

@@ -43,9 +43,9 @@ public:
     void activate();
     void deactivate() { m_alarms.deactivate(); }
 
-    /// The entry that is due now, already counted and moved to its following time; nothing when the
-    /// scheduler is inactive or nothing is due.
-    std::optional<AlarmEntry> takeDue();
+    /// The entry that is due now, already counted and moved to its following time; nothing when
+    /// nothing is due, or when the scheduler is inactive unless `evenIfInactive`.
+    std::optional<AlarmEntry> takeDue(bool evenIfInactive = false);
 
 private:
     bool writeEntry(class IniFile& file, qsizetype index, const QString& idBackup, const QString& nombre,

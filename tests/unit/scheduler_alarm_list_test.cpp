@@ -64,7 +64,7 @@ TEST(AlarmListTest, NextTimeCountsFromTheLastFiringWhenThereIsOne)
 TEST(AlarmListTest, AnEntryDatedDecadesBackFindsItsNextHourAtOnce)
 {
     AlarmList list;
-    list.setEntries({repeating(IntervalMode::Hours, at(1899, 12, 30, 0, 15))});
+    list.setEntries({repeating(IntervalMode::Hours, at(1950, 1, 1, 0, 15))});
     list.activate(at(2026, 12, 14, 10, 20));
     EXPECT_EQ(list.entries().at(0).pending, at(2026, 12, 14, 11, 15));
 }
