@@ -14,7 +14,7 @@ namespace Identifiers {
 /// WriteTransaction that also inserts the row, or another process may take the same number.
 /// Table and column are the program's own names; nothing when they are not plain identifiers or the
 /// query fails.
-std::optional<int> ProximoId(SqliteDatabase& db, const QString& table, const QString& column,
+[[nodiscard]] std::optional<int> ProximoId(SqliteDatabase& db, const QString& table, const QString& column,
                              QString* error = nullptr);
 
 /// IdAleatorio: decimal text of a random number of `digits` digits, from 10^(digits-1) to 10^digits - 2,

@@ -274,11 +274,13 @@ WriteTransaction::~WriteTransaction()
 {
     if (!m_active)
         return;
+    // A rollback that fails leaves SQLite to roll the transaction back when the connection closes;
+    // there is nobody left to tell here.
     if (m_nested) {
-        m_db.exec(QStringLiteral("ROLLBACK TO ") + SavepointName);
-        m_db.exec(QStringLiteral("RELEASE ") + SavepointName);
+        static_cast<void>(m_db.exec(QStringLiteral("ROLLBACK TO ") + SavepointName));
+        static_cast<void>(m_db.exec(QStringLiteral("RELEASE ") + SavepointName));
     } else {
-        m_db.exec(QStringLiteral("ROLLBACK"));
+        static_cast<void>(m_db.exec(QStringLiteral("ROLLBACK")));
     }
 }
 

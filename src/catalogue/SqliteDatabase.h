@@ -34,9 +34,9 @@ public:
     QString path() const { return m_path; }
 
     /// Runs a statement (or several separated by ";") without parameters and without result rows.
-    bool exec(const QString& sql, QString* error = nullptr);
+    [[nodiscard]] bool exec(const QString& sql, QString* error = nullptr);
     /// Runs one statement with bound parameters ("?" placeholders, in order).
-    bool exec(const QString& sql, const QVariantList& params, QString* error = nullptr);
+    [[nodiscard]] bool exec(const QString& sql, const QVariantList& params, QString* error = nullptr);
     /// Prepares a query; nothing when the statement cannot be prepared.
     std::unique_ptr<SqliteQuery> query(const QString& sql, const QVariantList& params = {},
                                        QString* error = nullptr);
@@ -100,7 +100,7 @@ public:
 
     bool isActive() const { return m_active; }
     QString error() const { return m_error; }
-    bool commit(QString* error = nullptr);
+    [[nodiscard]] bool commit(QString* error = nullptr);
 
 private:
     SqliteDatabase& m_db;

@@ -217,8 +217,11 @@ void DatabaseDump::guardarVerbose(const MotorDbRow& row, const QStringList& line
 {
     if (row.idMotorDb.isEmpty())
         return;
-    m_catalogue.exec(QStringLiteral("UPDATE motordb SET Verbose = ? WHERE Id_motordb = ?"),
-                     {lines.join(QLatin1Char('\n')).toUtf8(), row.idMotorDb});
+    QString error;
+    // Only the next backup's progress estimate depends on it.
+    if (!m_catalogue.exec(QStringLiteral("UPDATE motordb SET Verbose = ? WHERE Id_motordb = ?"),
+                          {lines.join(QLatin1Char('\n')).toUtf8(), row.idMotorDb}, &error))
+        m_trace.trace(1, QStringLiteral("No se pudo guardar la salida de la copia: ") + error);
 }
 
 } // namespace corvellan

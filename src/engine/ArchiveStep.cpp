@@ -32,20 +32,19 @@ QString volumeWithLetterCase(const QString& archive, int number, bool upper)
 } // namespace
 
 ArchiveStep::ArchiveStep(RunContext& run, QString workingDirectory)
-    : m_run(run), m_workingDirectory(std::move(workingDirectory))
+    : m_run(run), m_folder(std::move(workingDirectory))
 {
 }
 
 QString ArchiveStep::archivePath(const QString& fileName) const
 {
-    return QDir(m_workingDirectory).filePath(fileName);
+    return QDir(m_folder).filePath(fileName);
 }
 
 bool ArchiveStep::CrearArchivoZip(const FileList& files, const QString& fileName, const QString& key,
                                   const QString& tipoBackup, bool split, qint64 volumeSize)
 {
     UiPort& ui = m_run.ui();
-    EliminarZipTemporales(m_workingDirectory);
     CantArchivosZip = 0;
     CantArchivosOmitidos = 0;
     HuboArchivosOmitidos = false;
@@ -56,6 +55,9 @@ bool ArchiveStep::CrearArchivoZip(const FileList& files, const QString& fileName
     options.volumeSize = split ? quint64(qMax<qint64>(volumeSize, 0)) : 0;
     const bool nameOnly = tipoBackup == QLatin1String("DB");
     const QString path = archivePath(fileName);
+    // Pieces of an earlier archive of this name would join the new set; nothing else in the folder is
+    // ours to delete.
+    EliminarArchivoYVolumenes(path);
 
     zip::ZipWriter writer;
     bool archiveOpen = writer.create(toNativePath(path), options);

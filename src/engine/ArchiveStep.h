@@ -24,6 +24,9 @@ public:
 
     /// The archive's path in the working folder.
     QString archivePath(const QString& fileName) const;
+    /// The folder the archive is built in: the run's own folder, so the sweep of temporary archives
+    /// before it never touches anything else.
+    void setFolder(const QString& folder) { m_folder = folder; }
 
     // Counters of the step, read by the run and the notification.
     qint64 CantArchivosZip = 0;
@@ -35,7 +38,7 @@ public:
 
 private:
     RunContext& m_run;
-    QString m_workingDirectory;
+    QString m_folder;
 };
 
 /// ContarVolumenes: how many numbered volumes of a split archive are present, counting from 1 up to

@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <memory>
 
 namespace corvellan {
@@ -78,7 +79,7 @@ void BackupRun::clearStatus()
 
 QString BackupRun::archivePath() const
 {
-    return QDir(m_core.state().workingDirectory).filePath(m_task.fileName);
+    return QDir(m_folder.path()).filePath(m_task.fileName);
 }
 
 QString BackupRun::logFolder() const
@@ -89,8 +90,31 @@ QString BackupRun::logFolder() const
 
 bool BackupRun::copyWasMade() const
 {
-    return (m_status == StatusOk || m_status == StatusNotificationFailed) && !m_cancelledAtClosing &&
-           m_hasContent;
+    return m_recorded && (m_status == StatusOk || m_status == StatusNotificationFailed) && !m_cancelledAtClosing;
+}
+
+BackupRun::Flow BackupRun::catalogueFailed(const QString& what, const QString& error)
+{
+    const QString message = QStringLiteral("Error[102], No se pudo actualizar el catálogo (") + what +
+                            QStringLiteral("): ") + error;
+    m_core.AgregarAlLog(message);
+    trace(1, message);
+    m_status = StatusCatalogueFailed;
+    return Flow::ToRecord;
+}
+
+BackupRun::Flow BackupRun::prepareFolder()
+{
+    QString error;
+    if (m_folder.create(m_core.state().workingDirectory, &error)) {
+        m_core.setRunFolderPath(m_folder.path());
+        return Flow::Next;
+    }
+    m_core.AgregarAlLog(error);
+    trace(1, error);
+    m_core.reportError(QStringLiteral("Error[101], No se ha podido crear el Archivo ") + m_task.fileName);
+    m_status = StatusArchiveFailed;
+    return Flow::ToRecord;
 }
 
 bool BackupRun::readTask(const QString& idBackup)
@@ -166,6 +190,14 @@ BackupRun::Flow BackupRun::phaseDumps()
     SqliteDatabase& db = m_core.catalogue();
     const QList<QVariantMap> rows =
         readRows(db, QStringLiteral("SELECT * FROM motordb WHERE Id_backup = ? ORDER BY rowid"), {m_task.idBackup});
+    const bool serverWritesBackup = std::any_of(rows.begin(), rows.end(), [](const QVariantMap& row) {
+        const QString motor = row.value(QStringLiteral("MotorDB")).toString();
+        return motor != QLatin1String("MySQL") && motor != QLatin1String("PostgreSQL");
+    });
+    // Firebird, InterBase and SQL Server write the backup file themselves, as the server's own user.
+    if (serverWritesBackup && !m_folder.openToServersLike(m_core.state().workingDirectory))
+        trace(1, QStringLiteral("No se pudo abrir la carpeta temporal al servidor de base de datos: ") +
+                     m_folder.path());
     for (const QVariantMap& row : rows) {
         const QString nombreDB = row.value(QStringLiteral("NombreDB")).toString();
         m_core.ui().setStatusPane(2, QStringLiteral("Creando archivo DB ") + nombreDB +
@@ -188,18 +220,21 @@ BackupRun::Flow BackupRun::phaseDumps()
         if (cancelled())
             return Flow::ToClosing;
         m_core.AgregarAlLog(QStringLiteral("Fin Creacion Archivo Dump..."));
+        // Without its row the dump would simply be left out of the copy.
+        QString error;
         WriteTransaction transaction(db);
-        const std::optional<int> id =
-            Identifiers::ProximoId(db, QStringLiteral("filesandfolders"), QStringLiteral("Id_fileandfolder"));
-        if (id) {
+        const std::optional<int> id = Identifiers::ProximoId(db, QStringLiteral("filesandfolders"),
+                                                             QStringLiteral("Id_fileandfolder"), &error);
+        const bool listed =
+            id &&
             db.exec(QStringLiteral(
                         "INSERT INTO filesandfolders ( Id_fileandfolder, Id_backup, ArchivoOCarpeta, Path, "
                         "Info, OpcionesDeCarpeta, FiltroDeCarpeta, IncluirSubcarpetas) VALUES "
                         "( ?, ?, 'Archivo', ?, 'Todos los Archivos (*.*)', '', '', '0')"),
-                    {QString::number(*id), m_task.idBackup,
-                     QDir(m_core.state().workingDirectory).filePath(name)});
-        }
-        transaction.commit();
+                    {QString::number(*id), m_task.idBackup, QDir(m_folder.path()).filePath(name)}, &error) &&
+            transaction.commit(&error);
+        if (!listed)
+            return catalogueFailed(QStringLiteral("archivo de la base de datos ") + name, error);
     }
     trace(3, QStringLiteral("[1]Fin Bases de Datos"));
     return Flow::Next;
@@ -218,11 +253,13 @@ BackupRun::Flow BackupRun::phaseDecision()
         trace(3, QStringLiteral("[2]Inicio Incremental"));
         const int next = m_task.numInc.trimmed().toInt() + 1;
         const int cycle = m_task.cicloFull.trimmed().toInt();
+        QString error;
         if (next <= cycle && next != 0) {
             m_incrementalCopy = true;
             m_newCounter = next;
-            db.exec(QStringLiteral("UPDATE incrementales SET Actualizar_fecha = 0 WHERE Id_backup=?"),
-                    {m_task.idBackup});
+            if (!db.exec(QStringLiteral("UPDATE incrementales SET Actualizar_fecha = 0 WHERE Id_backup=?"),
+                         {m_task.idBackup}, &error))
+                return catalogueFailed(QStringLiteral("estado incremental"), error);
             if (!service)
                 trace(5, QStringLiteral("[2]Incremental ->  Copia Incremental"));
         } else {
@@ -230,7 +267,9 @@ BackupRun::Flow BackupRun::phaseDecision()
                 trace(5, QStringLiteral("[2]Incremental ->  Copia Full"));
             m_incrementalCopy = false;
             m_newCounter = 0;
-            db.exec(QStringLiteral("DELETE FROM incrementales WHERE Id_backup=?"), {m_task.idBackup});
+            // A state left behind would make this full copy take only the changed files.
+            if (!db.exec(QStringLiteral("DELETE FROM incrementales WHERE Id_backup=?"), {m_task.idBackup}, &error))
+                return catalogueFailed(QStringLiteral("estado incremental"), error);
         }
         trace(3, QStringLiteral("[2]Fin Incremental"));
     }
@@ -277,7 +316,7 @@ BackupRun::Flow BackupRun::phaseArchive()
         return Flow::ToRecord;
     };
 
-    const QString unsafeName = CopyFolder::reasonNotPlainName(QStringLiteral("Filename"), m_task.fileName);
+    const QString unsafeName = CopyFolder::reasonNotArchiveName(m_task.fileName);
     if (!unsafeName.isEmpty())
         return archiveFailed(unsafeName);
     QString key;
@@ -293,6 +332,7 @@ BackupRun::Flow BackupRun::phaseArchive()
     }
 
     ArchiveStep& step = m_core.archiveStep();
+    step.setFolder(m_folder.path());
     const bool done = step.CrearArchivoZip(m_core.fileLister().ListadoArchivosABackapear(), m_task.fileName,
                                            key, m_task.tipoBackup, m_task.split, m_task.volumeSize);
     m_core.CantArchivosZip = step.CantArchivosZip;
@@ -305,6 +345,9 @@ BackupRun::Flow BackupRun::phaseArchive()
     }
     if (!step.ArchivoCompleto)
         return archiveFailed({});
+    // A dump the archive could not take is a database missing from the copy, not a skipped file.
+    if (m_task.tipoBackup == QLatin1String("DB") && step.CantArchivosOmitidos > 0)
+        return archiveFailed(QStringLiteral("Un archivo de base de datos no se pudo agregar a la copia."));
     m_core.AgregarAlLog(QStringLiteral("Fin Compresión de Archivos"));
     m_core.CantVolumenes = m_task.split ? ContarVolumenes(archivePath()) : 0;
     const std::optional<qint64> lastPiece = TamanoEnKB(archivePath());
@@ -342,6 +385,7 @@ BackupRun::Flow BackupRun::phaseDelivery()
     ui.processPendingEvents();
 
     if (m_task.destino == QLatin1String("1")) {
+        skipTakenCopyNumbers();
         FolderDelivery delivery(m_core, m_core.platform().host.computerName());
         if (!delivery.CopiarACarpeta(m_task.idBackup, m_task.nombre, m_task.nroBackup, archivePath(),
                                      m_task.ruta, m_task.fileName, m_core.CantVolumenes)) {
@@ -372,16 +416,9 @@ BackupRun::Flow BackupRun::phaseDelivery()
     m_core.AgregarAlLog(QStringLiteral("Fin Transferencia Archivo"));
     clearStatus();
 
-    if (taskIsIncremental()) {
-        SqliteDatabase& db = m_core.catalogue();
-        WriteTransaction transaction(db);
-        db.exec(
-            QStringLiteral("UPDATE incrementales SET Fecha = ? WHERE Id_backup=? AND Actualizar_fecha = 1"),
-            {CatalogueDateTime::toStored(m_start), m_task.idBackup});
-        db.exec(QStringLiteral("UPDATE incrementales SET Actualizar_fecha = 0 WHERE Id_backup=?"),
-                {m_task.idBackup});
-        transaction.commit();
-    }
+    QString error;
+    if (!recordDeliveredCopy(&error))
+        return catalogueFailed(QStringLiteral("registro de la copia ") + m_task.nroBackup, error);
     trace(3, QStringLiteral("[7]Fin Transferencia"));
     parts(7);
     return Flow::Next;
@@ -390,24 +427,27 @@ BackupRun::Flow BackupRun::phaseDelivery()
 void BackupRun::phaseRecord()
 {
     SqliteDatabase& db = m_core.catalogue();
-    m_end = m_core.platform().clock.now();
+    if (!m_recorded)
+        m_end = m_core.platform().clock.now();
     trace(3, QStringLiteral("[8]Inicio Registro Tarea"));
-    if (m_status == StatusOk)
-        db.exec(QStringLiteral("UPDATE backups SET UltimaTarea = ? WHERE Id_backup = ?"),
-                {CatalogueDateTime::toStored(m_end), m_task.idBackup});
+    QString error;
+    // UltimaTarea is where the next incremental copy starts from; a failure to keep it fails the run.
+    if (m_status == StatusOk &&
+        !db.exec(QStringLiteral("UPDATE backups SET UltimaTarea = ? WHERE Id_backup = ?"),
+                 {CatalogueDateTime::toStored(m_end), m_task.idBackup}, &error))
+        catalogueFailed(QStringLiteral("UltimaTarea"), error);
+    QVariant proximaTarea;
     if (m_task.activado == QLatin1String("1")) {
-        QString error;
         const std::optional<QDateTime> next =
             m_core.scheduledRuns().scheduler().nextRunTimes().CalcularProximaTarea(m_task.idBackup, &error);
         if (!next)
             trace(1, QStringLiteral("CalcularProximaTarea: ") + error);
         else
-            db.exec(QStringLiteral("UPDATE backups SET ProximaTarea = ? WHERE Id_backup = ?"),
-                    {CatalogueDateTime::toStored(*next), m_task.idBackup});
-    } else {
-        db.exec(QStringLiteral("UPDATE backups SET ProximaTarea = NULL WHERE Id_backup = ?"),
-                {m_task.idBackup});
+            proximaTarea = CatalogueDateTime::toStored(*next);
     }
+    if (!db.exec(QStringLiteral("UPDATE backups SET ProximaTarea = ? WHERE Id_backup = ?"),
+                 {proximaTarea, m_task.idBackup}, &error))
+        trace(1, QStringLiteral("No se pudo actualizar ProximaTarea: ") + error);
     const QDateTime last = CatalogueDateTime::fromStored(
         db.scalar(QStringLiteral("SELECT UltimaTarea FROM backups WHERE Id_backup = ?"), {m_task.idBackup})
             .value_or(QVariant()));
@@ -511,18 +551,73 @@ bool BackupRun::sendQueuedReports()
     return true;
 }
 
+void BackupRun::skipTakenCopyNumbers()
+{
+    const QString computer = m_core.platform().host.computerName();
+    for (;;) {
+        const QString folder =
+            CopyFolder::build(m_task.ruta, computer, m_task.nombre, m_task.nroBackup, m_task.fileName, nullptr);
+        if (folder.isEmpty() || QDir(folder).isEmpty())
+            return;
+        const QString next = QString::number(m_task.nroBackup.toLongLong() + 1);
+        m_core.AgregarAlLog(QStringLiteral("La carpeta de la copia ") + m_task.nroBackup +
+                            QStringLiteral(" ya existe y no tiene registro: se usa el número ") + next);
+        trace(1, QStringLiteral("Carpeta de copia sin registro, no se sobrescribe: ") + folder);
+        m_task.nroBackup = next;
+    }
+}
+
+bool BackupRun::recordDeliveredCopy(QString* error)
+{
+    SqliteDatabase& db = m_core.catalogue();
+    m_end = m_core.platform().clock.now();
+    WriteTransaction transaction(db);
+    if (taskIsIncremental() &&
+        (!db.exec(QStringLiteral(
+                      "UPDATE incrementales SET Fecha = ? WHERE Id_backup=? AND Actualizar_fecha = 1"),
+                  {CatalogueDateTime::toStored(m_start), m_task.idBackup}, error) ||
+         !db.exec(QStringLiteral("UPDATE incrementales SET Actualizar_fecha = 0 WHERE Id_backup=?"),
+                  {m_task.idBackup}, error)))
+        return false;
+    if (!db.exec(QStringLiteral("UPDATE backups SET Nro_backup = ?, Num_inc = ? WHERE Id_backup = ?"),
+                 {QString::number(m_task.nroBackup.toLongLong() + 1), QString::number(m_newCounter),
+                  m_task.idBackup},
+                 error))
+        return false;
+    if (m_core.configuracion().LOG_GuardarHistorico && !insertHistoryRow(error))
+        return false;
+    if (!transaction.commit(error))
+        return false;
+    m_recorded = true;
+    return true;
+}
+
+bool BackupRun::insertHistoryRow(QString* error)
+{
+    SqliteDatabase& db = m_core.catalogue();
+    const std::optional<int> id =
+        Identifiers::ProximoId(db, QStringLiteral("historial"), QStringLiteral("Id_historial"), error);
+    return id &&
+           db.exec(QStringLiteral("INSERT INTO historial (Id_historial, Id_backup, Nro_backup, Nombre, Tipo, "
+                                  "Fecha_hora_inicio, Duracion, Destino, Nombre_pc, Ruta, Total_archivos, Tamano, "
+                                  "KBytes_rate, Errores, Filename, Nro_partes, Encriptar) "
+                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                   {*id, m_task.idBackup, m_task.nroBackup, m_task.nombre,
+                    m_incrementalCopy ? QStringLiteral("Incremental") : QStringLiteral("Full"),
+                    CatalogueDateTime::toStored(m_start), CalcularDuracion(m_end, m_start), m_task.destino,
+                    m_core.platform().host.computerName(), m_task.ruta,
+                    QString::number(m_core.CantArchivosZip - m_core.CantArchivosOmitidos),
+                    QString::number(m_archiveSizeKB), CalcularTasa(m_archiveSizeKB, m_end, m_start),
+                    m_core.HuboArchivosOmitidos ? QStringLiteral("Si") : QStringLiteral("No"), m_task.fileName,
+                    m_core.CantVolumenes, m_task.encriptar},
+                   error);
+}
+
 void BackupRun::closeCounters()
 {
+    // The counters went into the catalogue with the delivered copy; a cancel that came later does not
+    // take the copy back, or the next run would overwrite it under the same number.
     trace(3, QStringLiteral("[14]Incrementar Contadores"));
-    if (copyWasMade()) {
-        QString error;
-        if (!m_core.catalogue().exec(
-                QStringLiteral("UPDATE backups SET Nro_backup = ?, Num_inc = ? WHERE Id_backup = ?"),
-                {QString::number(m_task.nroBackup.toLongLong() + 1), QString::number(m_newCounter),
-                 m_task.idBackup},
-                &error))
-            trace(1, QStringLiteral("[14.1]Error al incrementar los Contadores:") + error);
-    }
     parts(14);
     trace(3, QStringLiteral("[14]Contadores Incrementados"));
 }
@@ -530,34 +625,8 @@ void BackupRun::closeCounters()
 void BackupRun::closeHistory()
 {
     trace(3, QStringLiteral("[15]Actualizar Historial"));
-    if (copyWasMade() && m_core.configuracion().LOG_GuardarHistorico) {
-        SqliteDatabase& db = m_core.catalogue();
-        QString error;
-        WriteTransaction transaction(db);
-        const std::optional<int> id =
-            Identifiers::ProximoId(db, QStringLiteral("historial"), QStringLiteral("Id_historial"), &error);
-        const bool written =
-            id &&
-            db.exec(QStringLiteral(
-                        "INSERT INTO historial (Id_historial, Id_backup, Nro_backup, Nombre, Tipo, "
-                        "Fecha_hora_inicio, Duracion, Destino, Nombre_pc, Ruta, Total_archivos, Tamano, "
-                        "KBytes_rate, Errores, Filename, Nro_partes, Encriptar) "
-                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                    {*id, m_task.idBackup, m_task.nroBackup, m_task.nombre,
-                     m_incrementalCopy ? QStringLiteral("Incremental") : QStringLiteral("Full"),
-                     CatalogueDateTime::toStored(m_start), CalcularDuracion(m_end, m_start), m_task.destino,
-                     m_core.platform().host.computerName(), m_task.ruta,
-                     QString::number(m_core.CantArchivosZip - m_core.CantArchivosOmitidos),
-                     QString::number(m_archiveSizeKB), CalcularTasa(m_archiveSizeKB, m_end, m_start),
-                     m_core.HuboArchivosOmitidos ? QStringLiteral("Si") : QStringLiteral("No"),
-                     m_task.fileName, m_core.CantVolumenes, m_task.encriptar},
-                    &error) &&
-            transaction.commit(&error);
-        if (!written)
-            trace(1, QStringLiteral("[15]Error al Actualizar Historial:") + error);
-        else
-            trace(3, QStringLiteral("[15]Historial Actualizado"));
-    }
+    if (m_recorded && m_core.configuracion().LOG_GuardarHistorico)
+        trace(3, QStringLiteral("[15]Historial Actualizado"));
     parts(15);
 }
 
@@ -619,20 +688,26 @@ void BackupRun::closing()
 
     const QString workingDirectory = m_core.state().workingDirectory;
     trace(3, QStringLiteral("[12.2]Eliminar Archivos Zip Temporales"));
-    EliminarZipTemporales(workingDirectory);
+    if (m_folder.isValid())
+        EliminarZipTemporales(m_folder.path());
     trace(3, QStringLiteral("[12.2]Archivos Zip Temporales Eliminados"));
     if (m_task.tipoBackup == QLatin1String("DB")) {
         trace(3, QStringLiteral("[12.3]Eliminar Archivos Temporales Tipo DB"));
-        const QDir dir(workingDirectory);
+        const QDir dir(m_folder.path());
         for (const QString& dump : std::as_const(m_dumpFiles)) {
-            if (isPlainName(dump))
+            if (m_folder.isValid() && isPlainName(dump))
                 QFile::remove(dir.filePath(dump));
         }
-        QFile::remove(dir.filePath(m_task.idBackup + QStringLiteral(".txt")));
+        QFile::remove(QDir(workingDirectory).filePath(m_task.idBackup + QStringLiteral(".txt")));
         trace(3, QStringLiteral("[12.3]Archivos Temporales Tipo DB Eliminados"));
-        m_core.catalogue().exec(QStringLiteral("DELETE FROM filesandfolders WHERE Id_backup=?"),
-                                {m_task.idBackup});
+        QString error;
+        // A row left behind names a dump that is gone, and the next run would fail for it.
+        if (!m_core.catalogue().exec(QStringLiteral("DELETE FROM filesandfolders WHERE Id_backup=?"),
+                                     {m_task.idBackup}, &error))
+            trace(1, QStringLiteral("[12.3]No se pudieron quitar los archivos de la base de datos: ") + error);
     }
+    m_folder.remove();
+    m_core.setRunFolderPath(QString());
     parts(12);
     parts(13);
     closeCounters();
@@ -674,7 +749,9 @@ void BackupRun::execute(const QString& idBackup)
         return;
     }
     start();
-    Flow flow = phaseDumps();
+    Flow flow = prepareFolder();
+    if (flow == Flow::Next)
+        flow = phaseDumps();
     if (flow == Flow::Next) {
         parts(1);
         flow = phaseDecision();

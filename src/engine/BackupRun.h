@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/RunFolder.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -25,6 +27,8 @@ public:
     static constexpr int StatusNotificationFailed = 5;
     /// The archive could not be made: a failure of its own, never reported as a success.
     static constexpr int StatusArchiveFailed = 101;
+    /// A catalogue write that decides what goes into the copy, or records it, failed.
+    static constexpr int StatusCatalogueFailed = 102;
     static constexpr int Phases = 17;
 
     int status() const { return m_status; }
@@ -64,11 +68,21 @@ private:
 
     bool readTask(const QString& idBackup);
     void start();
+    Flow prepareFolder();
     Flow phaseDumps();
     Flow phaseDecision();
     Flow phaseListing();
     Flow phaseArchive();
     Flow phaseDelivery();
+    /// A copy folder already on disk under this number belongs to a copy whose record was lost (the
+    /// program died between delivering and recording it): this copy takes the next free number.
+    void skipTakenCopyNumbers();
+    /// The incremental state, the counters and the history row of the delivered copy, in one
+    /// transaction: either the copy is recorded whole or the catalogue stays as it was before the run.
+    bool recordDeliveredCopy(QString* error);
+    bool insertHistoryRow(QString* error);
+    /// Ends the run with a failed catalogue write: its message in the run log and the trace.
+    Flow catalogueFailed(const QString& what, const QString& error);
     void phaseRecord();
     void phaseNotification();
     void phaseLogFiles();
@@ -102,6 +116,9 @@ private:
     /// The archive holds at least one file: there is a copy to deliver and record.
     bool m_hasContent = false;
     QStringList m_dumpFiles;
+    RunFolder m_folder;
+    /// The counters and the history row were committed with the delivered copy.
+    bool m_recorded = false;
 };
 
 } // namespace corvellan

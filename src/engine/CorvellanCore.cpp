@@ -7,6 +7,7 @@
 #include "engine/BackupRun.h"
 #include "engine/CopyDeletion.h"
 #include "engine/FileLister.h"
+#include "engine/RunFolder.h"
 #include "engine/ScheduledRuns.h"
 #include "platform/HostInfo.h"
 #include "remote/CopyFtpRemover.h"
@@ -145,7 +146,18 @@ StartupSequence::Outcome CorvellanCore::iniciar(const QStringList& arguments, co
                              std::move(hooks));
     const StartupSequence::Outcome outcome = sequence.run(arguments, programDirectory);
     CopiaEnProgreso = false;
+    if (outcome != StartupSequence::Outcome::Ended)
+        prepareRuns();
     return outcome;
+}
+
+void CorvellanCore::prepareRuns()
+{
+    m_runLock.setPath(QDir(m_state.workingDirectory).filePath(RunLock::FileName));
+    const int stale = RunFolder::removeStale(m_state.workingDirectory, m_runLock);
+    if (stale > 0)
+        m_trace.trace(3, QStringLiteral("Carpetas temporales de copias interrumpidas eliminadas: ") +
+                             QString::number(stale));
 }
 
 void CorvellanCore::showUnattendedError(const QString& message)
@@ -188,8 +200,18 @@ void CorvellanCore::TimerIniciarBackupPorParametroTimer()
 
 void CorvellanCore::EjecutarCopia(const QString& idBackup)
 {
+    // The scheduler takes the lock before it hands a due run over; any other caller takes it here.
+    const bool lockedHere = !m_runLock.isHeld();
+    if (lockedHere && !m_runLock.tryAcquire()) {
+        m_trace.RegistrarTraza(QStringLiteral("Existe una Copia de Seguridad en Progreso en otro programa; la "
+                                              "Tarea ") +
+                               idBackup + QStringLiteral(" no se ejecuta."));
+        return;
+    }
     BackupRun run(*this);
     run.execute(idBackup);
+    if (lockedHere)
+        m_runLock.release();
 }
 
 void CorvellanCore::Iniciacopiadeseguridad1Click(const QString& selectedIdBackup)
@@ -207,8 +229,16 @@ void CorvellanCore::Iniciacopiadeseguridad1Click(const QString& selectedIdBackup
         m_ui.showInformation(RunInProgressMessage);
         return;
     }
+    // A run of another program on this catalogue counts as a run in progress too; the scheduler goes
+    // back to work, or what falls due would wait for nothing.
+    if (!m_runLock.tryAcquire()) {
+        m_ui.showInformation(RunInProgressMessage);
+        m_scheduled->rebuild(false);
+        return;
+    }
     InicioManual = true;
     EjecutarCopia(selectedIdBackup);
+    m_runLock.release();
     m_scheduled->rebuild(false);
 }
 

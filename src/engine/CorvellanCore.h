@@ -5,6 +5,7 @@
 #include "engine/PowerOffOrRestart.h"
 #include "engine/RunContext.h"
 #include "engine/RunServices.h"
+#include "platform/RunLock.h"
 #include "process/AtomSweep.h"
 #include "process/ErrorHandler.h"
 #include "process/StartupSequence.h"
@@ -99,6 +100,13 @@ public:
     void eliminarCopiasAnteriores(const QString& idBackup, qint64 nroBackup, bool incremental,
                                   const QString& destino);
 
+    /// One run at a time per catalogue, across the programs that share it.
+    RunLock& runLock() { return m_runLock; }
+    /// The private folder of the run in progress, where its archive and dumps are built; empty between
+    /// runs.
+    const QString& runFolderPath() const { return m_runFolderPath; }
+    void setRunFolderPath(const QString& path) { m_runFolderPath = path; }
+
     /// The scheduler: rebuilds, the alarm check and the schedule texts.
     ScheduledRuns& scheduledRuns() { return *m_scheduled; }
 
@@ -138,6 +146,8 @@ public:
     static constexpr int CommandLineDelayMs = 10000;
 
 private:
+    /// The run lock beside the catalogue, and the folders of runs that died swept away.
+    void prepareRuns();
     void showUnattendedError(const QString& message);
     void showUnattendedInformation(const QString& message);
 
@@ -149,6 +159,8 @@ private:
     SqliteDatabase m_catalogue;
     Configuracion m_settings;
     QStringList m_runLog;
+    RunLock m_runLock;
+    QString m_runFolderPath;
     bool m_copiaCancelada = false;
     bool m_mostrarProgreso = false;
     std::unique_ptr<FileLister> m_fileLister;

@@ -83,7 +83,8 @@ void IncrementalState::release()
     // Still active here means cerrar() was not reached or failed: the transaction rolls back.
     m_transaction.reset();
     if (m_restoreCacheSpill) {
-        m_catalogue.exec(QStringLiteral("PRAGMA cache_spill = 1"));
+        // Only a tuning of this connection: failing to restore it loses no data.
+        static_cast<void>(m_catalogue.exec(QStringLiteral("PRAGMA cache_spill = 1")));
         m_restoreCacheSpill = false;
     }
     m_rows.clear();

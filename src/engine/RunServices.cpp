@@ -29,7 +29,10 @@ void PendingRunServices::unavailable(const QString& what)
 QString PendingRunServices::CrearArchivoSQL(const QVariantMap& motordbRow, const QStringList& namesTaken)
 {
     const CredentialKeys keys(m_core.platform().hklm);
-    DatabaseDump dump(m_core, m_trace, m_core.catalogue(), m_core.state().workingDirectory,
+    // The dumps go into the run's own folder, beside its archive.
+    const QString folder =
+        m_core.runFolderPath().isEmpty() ? m_core.state().workingDirectory : m_core.runFolderPath();
+    DatabaseDump dump(m_core, m_trace, m_core.catalogue(), folder,
                       keys.text(CredentialKey::BaseDatos));
     return dump.CrearArchivoSQL(motordbRow, namesTaken);
 }

@@ -1,14 +1,18 @@
 #include "engine/ScheduledRuns.h"
 
+#include "catalogue/CatalogueDateTime.h"
 #include "engine/CorvellanCore.h"
 #include "engine/UiPort.h"
 #include "platform/Clock.h"
 #include "platform/ExecutableNames.h"
 #include "platform/Platform.h"
 #include "platform/ProcessList.h"
+#include "platform/RunLock.h"
 #include "scheduler/ScheduleStatus.h"
 
 #include <QTimer>
+
+#include <algorithm>
 
 namespace corvellan {
 
@@ -35,6 +39,7 @@ bool ScheduledRuns::RecalcularProximasTareas()
 
 bool ScheduledRuns::rebuild(bool recalculateFirst)
 {
+    collectDue();
     if (recalculateFirst && !RecalcularProximasTareas())
         return false;
     QString error;
@@ -77,7 +82,7 @@ void ScheduledRuns::ListarAlarmas()
     ActualizarEstadoProgramador();
 }
 
-void ScheduledRuns::LMDAlarmComponent1Alarm(const AlarmEntry& entry)
+void ScheduledRuns::LMDAlarmComponent1Alarm(const AlarmEntry& entry, const QDateTime& due)
 {
     TraceLog& trace = m_core.traceLog();
     trace.trace(5, QStringLiteral("TIMER: Ejecute Last=") +
@@ -93,23 +98,70 @@ void ScheduledRuns::LMDAlarmComponent1Alarm(const AlarmEntry& entry)
     trace.trace(5, QStringLiteral("Tarea [") + ident + QStringLiteral("] ejecutada ") +
                        QString::number(before) +
                        (before == 1 ? QStringLiteral(" vez.") : QStringLiteral(" veces.")));
+    if (!stillDue({entry, due})) {
+        trace.trace(5, QStringLiteral("Tarea [") + ident + QStringLiteral("] ya ejecutada."));
+        return;
+    }
     m_core.InicioManual = false;
     m_core.EjecutarCopia(ident);
     rebuild(true);
 }
 
+void ScheduledRuns::enqueue(const AlarmEntry& entry)
+{
+    // Occurrences a long run has passed over coalesce into one run of the task, not one per occurrence.
+    for (const DueRun& queued : std::as_const(m_queue))
+        if (queued.entry.ident == entry.ident)
+            return;
+    DueRun run{entry, entry.executedLast};
+    auto later = std::find_if(m_queue.begin(), m_queue.end(),
+                              [&](const DueRun& queued) { return queued.due > run.due; });
+    m_queue.insert(later, run);
+}
+
+void ScheduledRuns::collectDue()
+{
+    while (const std::optional<AlarmEntry> due = m_scheduler.takeDue(true))
+        enqueue(*due);
+}
+
+QList<qint64> ScheduledRuns::queuedRuns() const
+{
+    QList<qint64> idents;
+    for (const DueRun& queued : m_queue)
+        idents << queued.entry.ident;
+    return idents;
+}
+
+bool ScheduledRuns::stillDue(const DueRun& run) const
+{
+    std::unique_ptr<SqliteQuery> row = m_core.catalogue().query(
+        QStringLiteral("SELECT UltimaTarea FROM backups WHERE Id_backup = ?"), {QString::number(run.entry.ident)});
+    if (!row || !row->next())
+        return false;
+    const QDateTime last = CatalogueDateTime::fromStored(row->value(0));
+    return !last.isValid() || last < run.due;
+}
+
 void ScheduledRuns::revisarAlarmas()
 {
-    if (m_handling || m_core.CopiaEnProgreso)
+    if (m_handling || m_core.CopiaEnProgreso || !m_scheduler.isActive())
         return;
-    const std::optional<AlarmEntry> due = m_scheduler.takeDue();
-    if (!due)
+    collectDue();
+    if (m_queue.isEmpty())
         return;
+    // Another process running a task of this catalogue keeps the queue waiting; the next check tries
+    // again, so the due run starts as soon as that one has ended.
+    RunLock& lock = m_core.runLock();
+    if (!lock.tryAcquire())
+        return;
+    const DueRun next = m_queue.takeFirst();
     m_handling = true;
     m_core.errorHandler().guard([&] {
-        LMDAlarmComponent1Alarm(*due);
+        LMDAlarmComponent1Alarm(next.entry, next.due);
         return true;
     });
+    lock.release();
     m_handling = false;
 }
 

@@ -2,6 +2,7 @@
 
 #include "scheduler/Scheduler.h"
 
+#include <QList>
 #include <QStringList>
 
 #include <memory>
@@ -39,23 +40,40 @@ public:
     /// The hidden diagnostic list MemoTareasAgendadas.
     const QStringList& memoTareasAgendadas() const { return m_memoTareasAgendadas; }
 
-    /// LMDAlarmComponent1Alarm: the handler of an entry that fell due.
-    void LMDAlarmComponent1Alarm(const AlarmEntry& entry);
-    /// The check of the alarm list: hands one due entry to the handler, unless a run is in progress
-    /// (the entry then waits until the run has ended) or the handler is already at work.
+    /// LMDAlarmComponent1Alarm: the handler of an entry that fell due at `due`.
+    void LMDAlarmComponent1Alarm(const AlarmEntry& entry, const QDateTime& due);
+    /// The check of the alarm list: every entry that is due joins the queue of due runs, and the first
+    /// of the queue goes to the handler, unless a run is in progress here or in another process (the
+    /// queue then waits until that run has ended) or the handler is already at work.
     void revisarAlarmas();
+    /// Moves every entry that is due now into the queue, also while the scheduler is switched off for a
+    /// run by hand: a rebuild would otherwise move their times forward and lose them.
+    void collectDue();
+    /// Task identifiers waiting in the queue of due runs, in the order they will run.
+    QList<qint64> queuedRuns() const;
     /// Starts the half-second check on the event loop of the calling thread.
     void startChecker();
     static constexpr int CheckIntervalMs = 500;
 
 private:
+    struct DueRun
+    {
+        AlarmEntry entry;
+        QDateTime due;
+    };
+
     void reportFailure(const QString& error);
+    void enqueue(const AlarmEntry& entry);
+    /// The task still exists and nobody ran it since it fell due (another program on this catalogue
+    /// may have).
+    bool stillDue(const DueRun& run) const;
 
     CorvellanCore& m_core;
     Scheduler m_scheduler;
     QStringList m_memoTareasAgendadas;
     std::unique_ptr<QTimer> m_checker;
     bool m_handling = false;
+    QList<DueRun> m_queue;
 };
 
 } // namespace corvellan

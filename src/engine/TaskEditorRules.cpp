@@ -64,7 +64,8 @@ QString programacionDetalle(const QString& programacion, const QString& cadaDia,
 
 QString filenameConZip(const QString& filename)
 {
-    if (filename.right(3).toUpper() == QLatin1String("ZIP"))
+    // Only a real ".zip" ending counts: "copiazip" would otherwise stay a name the run refuses.
+    if (filename.size() > 4 && filename.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive))
         return filename;
     return filename + QStringLiteral(".zip");
 }

@@ -29,7 +29,7 @@ int intervalMode(const QString& programacion);
 QString programacionDetalle(const QString& programacion, const QString& cadaDia, const QString& hora,
                             const QString& minuto, const QString& ampm);
 
-/// `Filename` on acceptance: ".zip" appended unless its last three characters already read "zip".
+/// `Filename` on acceptance: ".zip" appended unless it already ends in ".zip" (any case).
 QString filenameConZip(const QString& filename);
 
 /// One entry of the volume size list.

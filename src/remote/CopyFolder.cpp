@@ -22,6 +22,16 @@ QString CopyFolder::reasonNotPlainName(const QString& field, const QString& valu
            why + QLatin1Char(')');
 }
 
+QString CopyFolder::reasonNotArchiveName(const QString& fileName)
+{
+    const QString why = reasonNotPlainName(QStringLiteral("Filename"), fileName);
+    if (!why.isEmpty())
+        return why;
+    if (fileName.size() > 4 && fileName.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive))
+        return {};
+    return QStringLiteral("Filename \"") + fileName + QStringLiteral("\" no es un nombre de archivo ZIP válido (debe terminar en \".zip\")");
+}
+
 QString CopyFolder::reasonNotPlainNames(const QString& nombrePc, const QString& nombre,
                                         const QString& nroBackup, const QString& fileName)
 {

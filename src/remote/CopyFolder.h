@@ -16,6 +16,10 @@ public:
 
     /// The first reason among the four names a copy folder and its archive are built from; empty when
     /// all are plain names.
+    /// Why a task's Filename cannot name its archive: it must be a plain name ending in ".zip" (any
+    /// case) after at least one character, so it never names one of the program's own files. Empty when
+    /// it can.
+    static QString reasonNotArchiveName(const QString& fileName);
     static QString reasonNotPlainNames(const QString& nombrePc, const QString& nombre,
                                        const QString& nroBackup, const QString& fileName);
 

@@ -9,4 +9,9 @@ namespace corvellan {
 /// delete are ignored. Returns how many files were deleted.
 int EliminarZipTemporales(const QString& folder);
 
+/// Deletes one archive and its numbered volumes (its name less the extension, ".", the extension's first
+/// letter in either case and a number), and nothing else: a file such as "hist.z2024_backup.sql" beside
+/// it is somebody's data. Returns how many files were deleted.
+int EliminarArchivoYVolumenes(const QString& archivePath);
+
 } // namespace corvellan

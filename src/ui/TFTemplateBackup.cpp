@@ -983,7 +983,7 @@ bool TFTemplateBackup::checksPass()
                m_filename);
         return false;
     }
-    if (!CopyFolder::reasonNotPlainName(QStringLiteral("Filename"), m_filename->text()).isEmpty()) {
+    if (!CopyFolder::reasonNotArchiveName(Rules::filenameConZip(m_filename->text())).isEmpty()) {
         refuse(tr("El nombre del archivo de la Copia de Seguridad debe ser un nombre de archivo simple: no "
                   "puede "
                   "quedar en blanco, ser \".\" o \"..\", ni contener \"/\"."),

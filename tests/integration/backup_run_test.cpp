@@ -3,6 +3,8 @@
 #include "engine/BackupRun.h"
 #include "engine/CorvellanCore.h"
 #include "engine/NativePath.h"
+#include "engine/RunFolder.h"
+#include "platform/RunLock.h"
 #include "process/ProcessState.h"
 #include "support/CoreFixture.h"
 #include "support/ZipReaders.h"
@@ -297,6 +299,120 @@ TEST_F(BackupRunTest, UnsafeTaskNamesNeverWriteOutsideTheDestination)
     EXPECT_TRUE(QDir(QDir(destination).filePath("TESTHOST"))
                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
                     .isEmpty());
+}
+
+/// The run builds its archive in a private folder of its own: files of the working folder whose names
+/// look like volumes are somebody's data, and nothing of the run stays behind.
+TEST_F(BackupRunTest, RunBuildsInAPrivateFolderAndLeavesTheWorkingFolderAlone)
+{
+    source("a.txt", "uno");
+    const QString lookalike = QDir(work).filePath("hist.z2024_backup.sql");
+    ASSERT_TRUE(writeFile(lookalike, "INSERT INTO hist VALUES (1);"));
+    addTask("31");
+    QStringList seen;
+    ui.onPendingEvents = [&] {
+        for (const QFileInfo& folder :
+             QDir(work).entryInfoList({RunFolder::Prefix + "*"}, QDir::Dirs | QDir::NoDotAndDotDot))
+            seen << QString::number(int(folder.permissions() & 0x7077), 16);
+    };
+    core.EjecutarCopia("31");
+    ui.onPendingEvents = nullptr;
+
+    ASSERT_FALSE(seen.isEmpty());
+    seen.removeDuplicates();
+    EXPECT_EQ(seen, QStringList{"7000"}) << "owner only, nothing for the group or others";
+    EXPECT_TRUE(QFile::exists(QDir(copyFolder("Contable", 1)).filePath("copia.zip")));
+    EXPECT_EQ(readFile(lookalike), "INSERT INTO hist VALUES (1);");
+    EXPECT_TRUE(QDir(work).entryList({RunFolder::Prefix + "*"}, QDir::Dirs).isEmpty());
+}
+
+TEST(RunFolderTest, StaleFoldersGoOnlyWhileNoRunHoldsTheLock)
+{
+    QTemporaryDir work;
+    const QString stale = QDir(work.path()).filePath(RunFolder::Prefix + "abc123");
+    ASSERT_TRUE(QDir().mkpath(stale + "/sub"));
+    ASSERT_TRUE(writeFile(stale + "/sub/copia.zip", "medio archivo"));
+    const QString lockPath = QDir(work.path()).filePath(RunLock::FileName);
+
+    RunLock running;
+    running.setPath(lockPath);
+    ASSERT_TRUE(running.tryAcquire());
+    RunLock starting;
+    starting.setPath(lockPath);
+    EXPECT_EQ(RunFolder::removeStale(work.path(), starting), 0) << "a run elsewhere still uses it";
+    EXPECT_TRUE(QFileInfo::exists(stale));
+
+    running.release();
+    EXPECT_EQ(RunFolder::removeStale(work.path(), starting), 1);
+    EXPECT_FALSE(QFileInfo::exists(stale));
+    EXPECT_FALSE(starting.isHeld()) << "start-up gives the lock back";
+}
+
+/// A Filename that is not a plain ".zip" name could name the catalogue or another file of the program.
+TEST_F(BackupRunTest, FilenameThatIsNoZipNameIsRefusedAndTheCatalogueStaysWhole)
+{
+    source("a.txt", "uno");
+    const QStringList names = {"Corvellan.db3", "Corvellan.bak", "BKP.dbg", "copia", ".zip", "../copia.zip"};
+    int id = 40;
+    for (const QString& fileName : names) {
+        const QString taskId = QString::number(id++);
+        addTask(taskId, {{"Filename", fileName}, {"Nombre", QVariant("Tarea" + taskId)}});
+        core.EjecutarCopia(taskId);
+        EXPECT_TRUE(logHas("no es un nombre de")) << fileName.toStdString();
+        EXPECT_EQ(taskValue(taskId, "Nro_backup").toString(), "1") << fileName.toStdString();
+    }
+    EXPECT_EQ(historyRows(), 0);
+    EXPECT_EQ(core.catalogue().scalar("PRAGMA integrity_check")->toString(), "ok");
+    EXPECT_EQ(core.catalogue().scalar("SELECT COUNT(*) FROM backups")->toInt(), names.size());
+}
+
+/// A copy folder on disk without its history row (the program died between delivering and recording)
+/// is never overwritten: the run takes the next free number.
+TEST_F(BackupRunTest, CopyFolderWithoutItsRecordIsNeverOverwritten)
+{
+    source("a.txt", "uno");
+    addTask("50");
+    const QString orphan = QDir(copyFolder("Contable", 1)).filePath("copia.zip");
+    ASSERT_TRUE(QDir().mkpath(copyFolder("Contable", 1)));
+    ASSERT_TRUE(writeFile(orphan, "copia anterior"));
+
+    core.EjecutarCopia("50");
+    EXPECT_EQ(readFile(orphan), "copia anterior");
+    EXPECT_TRUE(QFile::exists(QDir(copyFolder("Contable", 2)).filePath("copia.zip")));
+    EXPECT_EQ(taskValue("50", "Nro_backup").toString(), "3");
+    EXPECT_EQ(core.catalogue().scalar("SELECT Nro_backup FROM historial")->toString(), "2");
+}
+
+/// A catalogue write that decides what goes into the copy, or records it, fails the run; the record of
+/// a copy is all or nothing.
+TEST_F(BackupRunTest, FailedCatalogueWriteFailsTheRunAndRecordsNothing)
+{
+    source("a.txt", "uno");
+    const QList<std::pair<QString, QString>> cases = {
+        {"incremental state before a full copy", "BEFORE DELETE ON incrementales"},
+        {"history row", "BEFORE INSERT ON historial"},
+    };
+    int id = 60;
+    for (const auto& [what, when] : cases) {
+        SCOPED_TRACE(what.toStdString());
+        const QString taskId = QString::number(id++);
+        addTask(taskId, {{"Nombre", QVariant("Tarea" + taskId)}, {"Incremental", "1"}, {"Num_inc", "3"}});
+        ASSERT_TRUE(core.catalogue().exec("INSERT INTO incrementales (Id_incremental, Id_backup, Archivo, Fecha, "
+                                          "Actualizar_fecha) VALUES (?, ?, '/x', '2026-01-01 00:00:00', 0)",
+                                          {id, taskId}));
+        ASSERT_TRUE(core.catalogue().exec("CREATE TRIGGER falla " + when +
+                                          " BEGIN SELECT RAISE(ABORT, 'disco lleno'); END"));
+        core.EjecutarCopia(taskId);
+        ASSERT_TRUE(core.catalogue().exec("DROP TRIGGER falla"));
+
+        EXPECT_TRUE(logHas("Error[102]")) << core.runLog().join('\n').toStdString();
+        EXPECT_TRUE(logHas("disco lleno"));
+        EXPECT_TRUE(ui.trayIcons.last().startsWith("3: Corvellan Error[102]")) << ui.trayIcons.last().toStdString();
+        EXPECT_EQ(taskValue(taskId, "Nro_backup").toString(), "1");
+        EXPECT_EQ(taskValue(taskId, "Num_inc").toString(), "3");
+        EXPECT_EQ(core.catalogue().scalar("SELECT COUNT(*) FROM incrementales WHERE Id_backup = ?", {taskId})->toInt(), 1);
+        EXPECT_EQ(historyRows(), 0);
+    }
 }
 
 } // namespace

@@ -320,7 +320,7 @@ TEST_F(DatabaseDumpTest, AFailedDumpEndsTheRunWithMinus201AndDeletesTheDumpsMade
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QString idBackup = QString::number(++id);
-        core.catalogue().exec("DELETE FROM historial");
+        ASSERT_TRUE(core.catalogue().exec("DELETE FROM historial"));
         ui.trayIcons.clear();
         addDatabaseTask(idBackup);
         addFirebird(idBackup, fdb);

@@ -1,6 +1,7 @@
 #include "catalogue/CatalogueDateTime.h"
 #include "catalogue/SqliteDatabase.h"
 #include "engine/ScheduledRuns.h"
+#include "platform/RunLock.h"
 #include "platform/ExecutableNames.h"
 #include "scheduler/AlarmFile.h"
 #include "support/CoreFixture.h"
@@ -32,6 +33,13 @@ QMap<QString, QVariant> rule(const QString& programacion, const QString& cadaDia
     return {{"Activado", "1"},     {"Programacion", programacion},
             {"Cada_dia", cadaDia}, {"ALasHora", hora},
             {"ALasMin", minuto},   {"ALasAMPM", ampm}};
+}
+
+/// The rule for a task of its own name: the alarm list finds tasks by name.
+QMap<QString, QVariant> named(const QString& nombre, QMap<QString, QVariant> columns)
+{
+    columns.insert("Nombre", nombre);
+    return columns;
 }
 
 class ScheduledRunsTest : public CoreFixture
@@ -148,12 +156,128 @@ TEST_F(ScheduledRunsTest, ServiceSkipsWhileTheDesktopRunsAndTheRebuildRestoresTh
     EXPECT_TRUE(runs().isEmpty());
     EXPECT_TRUE(traced().contains("Saltear Tarea, Corvellan en Uso."));
 
-    // The skipped entry repeats by its interval, on Saturday, once the desktop program has closed.
+    // The skipped entry comes round again by its rule, which leaves the weekend out, once the desktop
+    // program has closed.
     fake.processes.removeRunning(nativeExecutableName("Corvellan.exe"));
     checkAt(at(2026, 12, 12, 8, 0, 1));
+    EXPECT_TRUE(runs().isEmpty());
+    checkAt(at(2026, 12, 14, 8, 0, 1));
     EXPECT_EQ(runs(), QStringList{"1"});
-    EXPECT_EQ(scheduled().scheduler().alarms().entries().value(0).alarmTime, at(2026, 12, 14, 8));
-    EXPECT_EQ(taskValue("1", "ProximaTarea").toString(), "2026-12-14 08:00:00");
+    EXPECT_EQ(scheduled().scheduler().alarms().entries().value(0).alarmTime, at(2026, 12, 15, 8));
+    EXPECT_EQ(taskValue("1", "ProximaTarea").toString(), "2026-12-15 08:00:00");
+}
+
+/// Three tasks due at one minute and a fourth falling due while the first one runs, in the desktop program
+/// and in the service: each runs once, one after another, in the order they fell due.
+TEST_F(ScheduledRunsTest, TasksDueTogetherOrDuringARunAllRunOnceInDueOrder)
+{
+    for (const QString mode : {RunMode::ApplNormal, RunMode::ApplServicio}) {
+        SCOPED_TRACE(mode == RunMode::ApplNormal ? "desktop" : "service");
+        ASSERT_TRUE(core.catalogue().exec("DELETE FROM historial"));
+        ASSERT_TRUE(core.catalogue().exec("DELETE FROM backups"));
+        state.runMode = mode;
+        fake.clock.setNow(at(2026, 12, 14, 10, 50));
+        // Table order is not due order: the hourly task, due last, comes first.
+        addTask("4", named("Cuarta", rule("Horaria", "", "01", "05", "a.m.")));
+        addTask("3", named("Tercera", rule("Diaria", "Todos los días", "11", "00", "a.m.")));
+        addTask("1", named("Primera", rule("Diaria", "Todos los días", "11", "00", "a.m.")));
+        addTask("2", named("Segunda", rule("Horaria", "", "01", "00", "a.m.")));
+        ASSERT_TRUE(scheduled().rebuild(true));
+
+        // Each turn of the event loop during a run moves the clock on; the check looks every time.
+        ui.onPendingEvents = [&] {
+            if (!core.CopiaEnProgreso)
+                return;
+            fake.clock.advance(std::chrono::seconds(20));
+            scheduled().revisarAlarmas();
+        };
+        checkAt(at(2026, 12, 14, 11, 0, 1));
+        ASSERT_GT(fake.clock.now(), at(2026, 12, 14, 11, 5, 1)) << "the first run must outlast 11:05";
+        for (int check = 0; check < 10; ++check)
+            scheduled().revisarAlarmas();
+        ui.onPendingEvents = nullptr;
+        EXPECT_EQ(runs(), (QStringList{"3", "1", "2", "4"}));
+        EXPECT_TRUE(scheduled().queuedRuns().isEmpty());
+
+        // Nothing is left over or run twice; the next occurrences come at their own times.
+        checkAt(at(2026, 12, 14, 11, 59, 59));
+        EXPECT_EQ(runs().size(), 4);
+        checkAt(at(2026, 12, 14, 12, 0, 1));
+        checkAt(at(2026, 12, 14, 12, 5, 1));
+        EXPECT_EQ(runs().mid(4), (QStringList{"2", "4"}));
+        EXPECT_EQ(taskValue("1", "ProximaTarea").toString(), "2026-12-15 11:00:00");
+    }
+}
+
+/// A monthly task on a late day runs on every day ProximaTarea names and on no other, through short
+/// months and a leap and a common February; a day no month has gives no run at all.
+TEST_F(ScheduledRunsTest, MonthlyTaskRunsOnceOnEachDayProximaTareaNames)
+{
+    for (const int day : {29, 30, 31, 32}) {
+        SCOPED_TRACE(day);
+        ASSERT_TRUE(core.catalogue().exec("DELETE FROM historial"));
+        ASSERT_TRUE(core.catalogue().exec("DELETE FROM backups"));
+        const QDate first(2027, 11, 1);
+        const QDate last(2029, 3, 31);
+        fake.clock.setNow(first.startOfDay());
+        // Enough copies kept that retention leaves every history row in place.
+        QMap<QString, QVariant> columns = rule("Mensual", QString::number(day) + "º", "11", "00", "p.m.");
+        columns.insert("Nro_full", "100");
+        addTask("7", columns);
+        ASSERT_TRUE(scheduled().rebuild(true));
+
+        QList<QDate> announced;
+        QList<QDate> expected;
+        for (QDate date = first; date <= last; date = date.addDays(1)) {
+            if (date.day() == day)
+                expected << date;
+            const QDateTime next =
+                CatalogueDateTime::fromStored(taskValue("7", "ProximaTarea"));
+            if (next.isValid() && next.date() == date && !announced.contains(date))
+                announced << date;
+            // Checks through the day and just after the task's time, as the half-second check would.
+            checkAt(QDateTime(date, QTime(12, 0)));
+            checkAt(QDateTime(date, QTime(23, 0, 1)));
+        }
+        QList<QDate> ran;
+        auto rows = core.catalogue().query("SELECT Fecha_hora_inicio FROM historial ORDER BY rowid");
+        while (rows && rows->next())
+            ran << CatalogueDateTime::fromStored(rows->value(0)).date();
+        EXPECT_EQ(ran, expected);
+        EXPECT_EQ(announced, expected);
+    }
+}
+
+/// A run of another program on the catalogue keeps a due run waiting, never drops it; a due run that
+/// another program has already made is not made again.
+TEST_F(ScheduledRunsTest, DueRunWaitsForAnotherProgramsRunAndIsNotRepeated)
+{
+    fake.clock.setNow(at(2026, 12, 14, 10, 50));
+    addTask("1", named("Primera", rule("Diaria", "Todos los días", "11", "00", "a.m.")));
+    addTask("2", named("Segunda", rule("Diaria", "Todos los días", "11", "00", "a.m.")));
+    ASSERT_TRUE(scheduled().rebuild(true));
+
+    RunLock otherProgram;
+    otherProgram.setPath(QDir(work).filePath(RunLock::FileName));
+    ASSERT_TRUE(otherProgram.tryAcquire());
+    checkAt(at(2026, 12, 14, 11, 0, 1));
+    checkAt(at(2026, 12, 14, 11, 20));
+    EXPECT_TRUE(runs().isEmpty());
+    EXPECT_EQ(scheduled().queuedRuns(), (QList<qint64>{1, 2}));
+    // A run by hand waits for nobody: it says a run is in progress.
+    core.Iniciacopiadeseguridad1Click("1");
+    EXPECT_TRUE(ui.boxes.contains("information: " + CorvellanCore::RunInProgressMessage));
+    EXPECT_TRUE(runs().isEmpty());
+
+    // Meanwhile the other program ran task 2 for this time.
+    ASSERT_TRUE(core.catalogue().exec("UPDATE backups SET UltimaTarea = '2026-12-14 11:21:00' WHERE "
+                                      "Id_backup = '2'"));
+    otherProgram.release();
+    checkAt(at(2026, 12, 14, 11, 22));
+    checkAt(at(2026, 12, 14, 11, 23));
+    EXPECT_EQ(runs(), QStringList{"1"});
+    EXPECT_TRUE(traced().contains("Tarea [2] ya ejecutada."));
+    EXPECT_TRUE(scheduled().queuedRuns().isEmpty());
 }
 
 /// A catalogue in the sandbox with one hourly task, switched on, at minute `minute` (as stored), backing
@@ -263,7 +387,8 @@ TEST(ScheduledServiceTest, StopDuringARunLetsTheRunFinishFirst)
     QProcess service;
     service.setStandardErrorFile(QProcess::nullDevice());
     sandbox.start(service);
-    ASSERT_TRUE(sandbox.waitForTrace("Inicio Copia de Seguridad", 1, 200000));
+    ASSERT_TRUE(sandbox.waitForTrace("Inicio Copia de Seguridad", 1, 200000))
+        << sandbox.traceMessages().join('\n').toStdString();
     service.terminate();
     ASSERT_FALSE(sandbox.traceMessages().contains("Fin Copia de Seguridad"))
         << "the run ended before the stop request; the test needs a longer run";

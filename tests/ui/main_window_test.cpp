@@ -282,8 +282,8 @@ TEST_F(MainWindowTest, RestoreOfACopyOnAnFtpSiteDownloadsItFirst)
     EXPECT_EQ(readFile(QDir(folder).filePath("copia.zip")), readFile(site.file("TESTHOST/Contable/1/copia.zip")));
 
     boxes.shown.clear();
-    core.catalogue().exec("UPDATE backups SET ServidorFtp = ?",
-                          QVariantList{QString("127.0.0.1:" + QString::number(FtpServer::closedPort()))});
+    ASSERT_TRUE(core.catalogue().exec("UPDATE backups SET ServidorFtp = ?",
+                          QVariantList{QString("127.0.0.1:" + QString::number(FtpServer::closedPort()))}));
     window->action("actionRestaurarCopia")->trigger();
     EXPECT_EQ(boxes.shown.last(), "error: No se pudo bajar el Archivo desde el servidor FTP");
 }

@@ -32,13 +32,14 @@ protected:
 
     PowerOffOrRestart& timer() { return core.powerOffOrRestart(); }
 
-    /// A run as the scheduler's alarm starts it.
+    /// A run as the scheduler's alarm starts it, a minute after the last one fell due.
     void scheduledRun(const QString& id)
     {
         AlarmEntry entry;
         entry.ident = id.toLongLong();
         entry.executed = 1;
-        core.scheduledRuns().LMDAlarmComponent1Alarm(entry);
+        fake.clock.advance(std::chrono::minutes(1));
+        core.scheduledRuns().LMDAlarmComponent1Alarm(entry, fake.clock.now());
     }
 
     /// The user's start command, cancelled in the middle of the run when asked to.

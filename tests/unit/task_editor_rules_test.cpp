@@ -46,11 +46,13 @@ TEST(TaskEditorRulesTest, ScheduleListsAndMonitoringCycles)
     EXPECT_EQ(Rules::intervalMode("Anual"), 0);
 }
 
-TEST(TaskEditorRulesTest, ArchiveNameGetsZipOnlyWhenItsLastLettersAreNotZip)
+TEST(TaskEditorRulesTest, ArchiveNameGetsZipUnlessItEndsInDotZip)
 {
     const QList<std::pair<QString, QString>> cases = {{"copia", "copia.zip"},
                                                       {"copia.ZIP", "copia.ZIP"},
-                                                      {"copiazip", "copiazip"},
+                                                      {"copiazip", "copiazip.zip"},
+                                                      {".zip", ".zip.zip"},
+                                                      {"Corvellan.db3", "Corvellan.db3.zip"},
                                                       {"copia.7z", "copia.7z.zip"}};
     for (const auto& [typed, stored] : cases)
         EXPECT_EQ(Rules::filenameConZip(typed), stored) << typed.toStdString();
