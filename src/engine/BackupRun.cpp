@@ -516,11 +516,12 @@ void BackupRun::closeCounters()
     trace(3, QStringLiteral("[14]Incrementar Contadores"));
     if (copyWasMade()) {
         QString error;
-        if (!m_core.catalogue().exec(
-                QStringLiteral("UPDATE backups SET Nro_backup = ?, Num_inc = ? WHERE Id_backup = ?"),
-                {QString::number(m_task.nroBackup.toLongLong() + 1), QString::number(m_newCounter),
-                 m_task.idBackup},
-                &error))
+        m_recorded = m_core.catalogue().exec(
+            QStringLiteral("UPDATE backups SET Nro_backup = ?, Num_inc = ? WHERE Id_backup = ?"),
+            {QString::number(m_task.nroBackup.toLongLong() + 1), QString::number(m_newCounter),
+             m_task.idBackup},
+            &error);
+        if (!m_recorded)
             trace(1, QStringLiteral("[14.1]Error al incrementar los Contadores:") + error);
     }
     parts(14);
@@ -553,6 +554,7 @@ void BackupRun::closeHistory()
                      m_task.fileName, m_core.CantVolumenes, m_task.encriptar},
                     &error) &&
             transaction.commit(&error);
+        m_recorded = m_recorded && written;
         if (!written)
             trace(1, QStringLiteral("[15]Error al Actualizar Historial:") + error);
         else
@@ -666,12 +668,12 @@ void BackupRun::closing()
     }
 }
 
-void BackupRun::execute(const QString& idBackup)
+RunOutcome BackupRun::execute(const QString& idBackup)
 {
     if (!readTask(idBackup)) {
         m_core.traceLog().RegistrarTraza(QStringLiteral("La Tarea con ID ") + idBackup +
                                          QStringLiteral(" No Existe."));
-        return;
+        return RunOutcome::NoSuchTask;
     }
     start();
     Flow flow = phaseDumps();
@@ -692,6 +694,7 @@ void BackupRun::execute(const QString& idBackup)
         phaseMonitoring();
     }
     closing();
+    return copyWasMade() && m_recorded ? RunOutcome::Recorded : RunOutcome::Failed;
 }
 
 } // namespace corvellan

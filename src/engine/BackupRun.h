@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/RunOutcome.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -15,7 +17,7 @@ class BackupRun
 public:
     explicit BackupRun(CorvellanCore& core);
 
-    void execute(const QString& idBackup);
+    RunOutcome execute(const QString& idBackup);
 
     /// Status codes of a run.
     static constexpr int StatusOk = 0;
@@ -99,6 +101,8 @@ private:
     int m_newCounter = -1;
     qint64 m_archiveSizeKB = 0;
     bool m_cancelledAtClosing = false;
+    /// The counters moved on and the history row, when history is kept, was written.
+    bool m_recorded = false;
     /// The archive holds at least one file: there is a copy to deliver and record.
     bool m_hasContent = false;
     QStringList m_dumpFiles;

@@ -25,8 +25,10 @@
 #include "platform/ServiceControl.h"
 #include "process/ServiceRestart.h"
 
-#include <QDir>
 #include "process/ProcessState.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace corvellan {
 
@@ -160,20 +162,22 @@ void CorvellanCore::showUnattendedInformation(const QString& message)
         m_ui.showInformation(message);
 }
 
-void CorvellanCore::TimerIniciarBackupPorParametroTimer()
+RunOutcome CorvellanCore::TimerIniciarBackupPorParametroTimer()
 {
     const QString& argument = m_state.firstArgument;
+    RunOutcome outcome = RunOutcome::Failed;
     QString error;
     const std::optional<QVariant> count = m_catalogue.scalar(
         QStringLiteral("SELECT COUNT(*) AS VALOR FROM backups WHERE Id_backup=?"), {argument}, &error);
     if (!count || count->toLongLong() != 1) {
         showUnattendedError(NoTasksMessage);
         m_trace.RegistrarTraza(QStringLiteral("La Tarea con ID ") + argument + QStringLiteral(" No Existe."));
+        outcome = count ? RunOutcome::NoSuchTask : RunOutcome::Failed;
     } else if (CopiaEnProgreso) {
         showUnattendedInformation(RunInProgressMessage);
         m_trace.RegistrarTraza(QStringLiteral("Existe una copia en progreso."));
     } else {
-        EjecutarCopia(argument);
+        outcome = EjecutarCopia(argument);
     }
 
     if (m_state.secondArgument == QLatin1String("1")) {
@@ -184,12 +188,13 @@ void CorvellanCore::TimerIniciarBackupPorParametroTimer()
         CerrarPrograma = true;
         m_ui.closeMainWindow();
     }
+    return outcome;
 }
 
-void CorvellanCore::EjecutarCopia(const QString& idBackup)
+RunOutcome CorvellanCore::EjecutarCopia(const QString& idBackup)
 {
     BackupRun run(*this);
-    run.execute(idBackup);
+    return run.execute(idBackup);
 }
 
 void CorvellanCore::Iniciacopiadeseguridad1Click(const QString& selectedIdBackup)
@@ -224,7 +229,13 @@ void CorvellanCore::BtnCancelarClick()
 
 QString CorvellanCore::desktopProgramPath() const
 {
-    return QDir(m_state.workingDirectory).filePath(nativeExecutableName(QStringLiteral("Corvellan.exe")));
+    // Not the working folder: an installed system keeps its catalogue in /var/lib/corvellan, far from
+    // the program.
+    if (!isService())
+        return m_state.programPath;
+    return QFileInfo(m_state.programPath)
+        .dir()
+        .filePath(nativeExecutableName(QStringLiteral("Corvellan.exe")));
 }
 
 bool CorvellanCore::GuardarConfiguracion(QString* error)

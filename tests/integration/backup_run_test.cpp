@@ -35,7 +35,8 @@ TEST_F(BackupRunTest, FolderTaskDeliversItsCopyAndRecordsTheRun)
     source(".oculto", "hidden");
     addTask("12345678");
 
-    core.EjecutarCopia("12345678");
+    EXPECT_EQ(core.EjecutarCopia("12345678"), RunOutcome::Recorded);
+    EXPECT_EQ(core.EjecutarCopia("404"), RunOutcome::NoSuchTask);
 
     const QString copy = QDir(copyFolder("Contable", 1)).filePath("copia.zip");
     ASSERT_TRUE(QFile::exists(copy)) << core.runLog().join('\n').toStdString();
@@ -207,7 +208,7 @@ TEST_F(BackupRunTest, MissingDestinationFailsWithoutUsingUpTheCopyNumber)
     addTask("5", {{"Ruta", path("no-existe")}});
     core.configuracion().MostrarMensajesDeError = true;
 
-    core.EjecutarCopia("5");
+    EXPECT_EQ(core.EjecutarCopia("5"), RunOutcome::Failed);
 
     EXPECT_TRUE(logHas("]: Error[501] "));
     EXPECT_TRUE(logHas("]: Error[301] No se ha podido copiar el archivo copia.zip a la siguiente ruta " +
@@ -223,7 +224,8 @@ TEST_F(BackupRunTest, MissingDestinationFailsWithoutUsingUpTheCopyNumber)
 TEST_F(BackupRunTest, EmptySelectionRecordsNothingButTheTaskLog)
 {
     addTask("6");
-    core.EjecutarCopia("6");
+    // No copy was made, so whoever started the run must not take it for one.
+    EXPECT_EQ(core.EjecutarCopia("6"), RunOutcome::Failed);
     EXPECT_TRUE(logHas("]: Ningun archivo para hacer la copia de Seguridad."));
     EXPECT_EQ(taskValue("6", "Nro_backup").toString(), "1");
     EXPECT_EQ(historyRows(), 0);
@@ -259,10 +261,11 @@ TEST_F(BackupRunTest, CancelAtAnyPointRecordsAllOrNothing)
         cancellingUi.core = &second;
         cancellingUi.at = cancelAt;
         ASSERT_EQ(second.iniciar({}, work), StartupSequence::Outcome::Normal);
-        second.EjecutarCopia(id);
+        const RunOutcome outcome = second.EjecutarCopia(id);
         EXPECT_FALSE(second.catalogue().inTransaction()) << cancelAt;
 
         const bool recorded = taskValue(id, "Nro_backup").toString() == "2";
+        EXPECT_EQ(outcome == RunOutcome::Recorded, recorded) << cancelAt;
         const int rows =
             core.catalogue().scalar("SELECT COUNT(*) FROM historial WHERE Id_backup = ?", {id})->toInt();
         EXPECT_EQ(rows, recorded ? 1 : 0) << cancelAt;
