@@ -741,12 +741,12 @@ void BackupRun::closing()
     }
 }
 
-void BackupRun::execute(const QString& idBackup)
+RunOutcome BackupRun::execute(const QString& idBackup)
 {
     if (!readTask(idBackup)) {
         m_core.traceLog().RegistrarTraza(QStringLiteral("La Tarea con ID ") + idBackup +
                                          QStringLiteral(" No Existe."));
-        return;
+        return RunOutcome::NoSuchTask;
     }
     start();
     Flow flow = prepareFolder();
@@ -769,6 +769,9 @@ void BackupRun::execute(const QString& idBackup)
         phaseMonitoring();
     }
     closing();
+    // A cancel that comes after the copy was recorded does not take the copy back.
+    const bool good = m_status == StatusOk || m_status == StatusNotificationFailed;
+    return m_recorded && good ? RunOutcome::Recorded : RunOutcome::Failed;
 }
 
 } // namespace corvellan

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/RunFolder.h"
+#include "engine/RunOutcome.h"
 
 #include <QDateTime>
 #include <QString>
@@ -17,7 +18,7 @@ class BackupRun
 public:
     explicit BackupRun(CorvellanCore& core);
 
-    void execute(const QString& idBackup);
+    RunOutcome execute(const QString& idBackup);
 
     /// Status codes of a run.
     static constexpr int StatusOk = 0;

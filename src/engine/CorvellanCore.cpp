@@ -26,8 +26,10 @@
 #include "platform/ServiceControl.h"
 #include "process/ServiceRestart.h"
 
-#include <QDir>
 #include "process/ProcessState.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace corvellan {
 
@@ -172,20 +174,22 @@ void CorvellanCore::showUnattendedInformation(const QString& message)
         m_ui.showInformation(message);
 }
 
-void CorvellanCore::TimerIniciarBackupPorParametroTimer()
+RunOutcome CorvellanCore::TimerIniciarBackupPorParametroTimer()
 {
     const QString& argument = m_state.firstArgument;
+    RunOutcome outcome = RunOutcome::Failed;
     QString error;
     const std::optional<QVariant> count = m_catalogue.scalar(
         QStringLiteral("SELECT COUNT(*) AS VALOR FROM backups WHERE Id_backup=?"), {argument}, &error);
     if (!count || count->toLongLong() != 1) {
         showUnattendedError(NoTasksMessage);
         m_trace.RegistrarTraza(QStringLiteral("La Tarea con ID ") + argument + QStringLiteral(" No Existe."));
+        outcome = count ? RunOutcome::NoSuchTask : RunOutcome::Failed;
     } else if (CopiaEnProgreso) {
         showUnattendedInformation(RunInProgressMessage);
         m_trace.RegistrarTraza(QStringLiteral("Existe una copia en progreso."));
     } else {
-        EjecutarCopia(argument);
+        outcome = EjecutarCopia(argument);
     }
 
     if (m_state.secondArgument == QLatin1String("1")) {
@@ -196,9 +200,10 @@ void CorvellanCore::TimerIniciarBackupPorParametroTimer()
         CerrarPrograma = true;
         m_ui.closeMainWindow();
     }
+    return outcome;
 }
 
-void CorvellanCore::EjecutarCopia(const QString& idBackup)
+RunOutcome CorvellanCore::EjecutarCopia(const QString& idBackup)
 {
     // The scheduler takes the lock before it hands a due run over; any other caller takes it here.
     const bool lockedHere = !m_runLock.isHeld();
@@ -206,12 +211,13 @@ void CorvellanCore::EjecutarCopia(const QString& idBackup)
         m_trace.RegistrarTraza(QStringLiteral("Existe una Copia de Seguridad en Progreso en otro programa; la "
                                               "Tarea ") +
                                idBackup + QStringLiteral(" no se ejecuta."));
-        return;
+        return RunOutcome::Busy;
     }
     BackupRun run(*this);
-    run.execute(idBackup);
+    const RunOutcome outcome = run.execute(idBackup);
     if (lockedHere)
         m_runLock.release();
+    return outcome;
 }
 
 void CorvellanCore::Iniciacopiadeseguridad1Click(const QString& selectedIdBackup)
@@ -254,7 +260,13 @@ void CorvellanCore::BtnCancelarClick()
 
 QString CorvellanCore::desktopProgramPath() const
 {
-    return QDir(m_state.workingDirectory).filePath(nativeExecutableName(QStringLiteral("Corvellan.exe")));
+    // Not the working folder: an installed system keeps its catalogue in /var/lib/corvellan, far from
+    // the program.
+    if (!isService())
+        return m_state.programPath;
+    return QFileInfo(m_state.programPath)
+        .dir()
+        .filePath(nativeExecutableName(QStringLiteral("Corvellan.exe")));
 }
 
 bool CorvellanCore::GuardarConfiguracion(QString* error)

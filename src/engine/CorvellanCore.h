@@ -4,6 +4,7 @@
 #include "catalogue/SqliteDatabase.h"
 #include "engine/PowerOffOrRestart.h"
 #include "engine/RunContext.h"
+#include "engine/RunOutcome.h"
 #include "engine/RunServices.h"
 #include "platform/RunLock.h"
 #include "process/AtomSweep.h"
@@ -40,11 +41,12 @@ public:
     /// The start-up sequence.
     StartupSequence::Outcome iniciar(const QStringList& arguments, const QString& programDirectory);
 
-    /// TimerIniciarBackupPorParametroTimer: the command-line run, 10 seconds after start-up.
-    void TimerIniciarBackupPorParametroTimer();
+    /// TimerIniciarBackupPorParametroTimer: the command-line run, 10 seconds after start-up. Its outcome
+    /// becomes the program's exit status.
+    RunOutcome TimerIniciarBackupPorParametroTimer();
 
     /// EjecutarCopia: one backup run of a task. Callers must not start one while CopiaEnProgreso is set.
-    void EjecutarCopia(const QString& idBackup);
+    RunOutcome EjecutarCopia(const QString& idBackup);
     /// Iniciacopiadeseguridad1Click: the user's start command for the selected task, with the scheduler
     /// switched off during the run and rebuilt after it.
     void Iniciacopiadeseguridad1Click(const QString& selectedIdBackup);
@@ -57,7 +59,8 @@ public:
     /// catalogue copy, the trace line, and a running service restarted so that it reloads the tasks
     /// edited meanwhile.
     bool FormCloseQuery();
-    /// The path the autostart entry and the command line name for the desktop program.
+    /// The path the autostart entry and the command line name for the desktop program: the program file
+    /// itself (in the service program, the desktop program beside it), wherever the working folder is.
     QString desktopProgramPath() const;
 
     /// GuardarConfiguracion: the settings record into the catalogue.

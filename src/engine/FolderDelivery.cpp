@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <system_error>
 #include <vector>
 
@@ -34,6 +35,19 @@ FolderDelivery::FolderDelivery(RunContext& run, QString computerName)
 bool FolderDelivery::CopiarACarpeta(const QString& /*idBackup*/, const QString& nombre,
                                     const QString& nroBackup, const QString& localArchivePath,
                                     const QString& ruta, const QString& fileName, int cantVolumenes)
+{
+    m_writtenFiles.clear();
+    m_madeCopyFolder.clear();
+    const bool delivered = deliver(nombre, nroBackup, localArchivePath, ruta, fileName, cantVolumenes);
+    // A part of a copy restores nothing, and on a destination that filled up it would keep the next run
+    // from fitting either.
+    if (!delivered)
+        removeWhatWasWritten();
+    return delivered;
+}
+
+bool FolderDelivery::deliver(const QString& nombre, const QString& nroBackup, const QString& localArchivePath,
+                             const QString& ruta, const QString& fileName, int cantVolumenes)
 {
     const QString error501 = QStringLiteral("Error[501] ");
     const QString rutaSuffix = QStringLiteral(", Ruta:") + ruta;
@@ -58,10 +72,12 @@ bool FolderDelivery::CopiarACarpeta(const QString& /*idBackup*/, const QString& 
     }
 
     const QString computerFolder = CopyFolder::join(ruta, m_computerName);
-    for (const QString& folder : {computerFolder, CopyFolder::join(computerFolder, nombre), copyFolder}) {
-        if (!crearCarpeta(folder))
-            return false;
-    }
+    bool madeCopyFolder = false;
+    if (!crearCarpeta(computerFolder) || !crearCarpeta(CopyFolder::join(computerFolder, nombre)) ||
+        !crearCarpeta(copyFolder, &madeCopyFolder))
+        return false;
+    if (madeCopyFolder)
+        m_madeCopyFolder = copyFolder;
 
     const int volumes = qMax(cantVolumenes, 0);
     const QString destinationArchive = CopyFolder::join(copyFolder, fileName);
@@ -81,14 +97,16 @@ bool FolderDelivery::CopiarACarpeta(const QString& /*idBackup*/, const QString& 
     return true;
 }
 
-bool FolderDelivery::crearCarpeta(const QString& folder)
+bool FolderDelivery::crearCarpeta(const QString& folder, bool* made)
 {
     std::error_code error;
-    std::filesystem::create_directory(toNativePath(folder), error);
+    const bool created = std::filesystem::create_directory(toNativePath(folder), error);
     if (error) {
         logFailure(systemMessage(error), folder);
         return false;
     }
+    if (made)
+        *made = created;
     return true;
 }
 
@@ -122,6 +140,8 @@ FolderDelivery::FileCopy FolderDelivery::copiarArchivo(const QString& source, co
         logFailure(output.errorString(), destination);
         return FileCopy::Failed;
     }
+    // NewOnly: the file is this call's own, never one that was there before.
+    m_writtenFiles << destination;
 
     std::vector<char> block(BlockSize);
     qint64 copied = 0;
@@ -166,6 +186,18 @@ FolderDelivery::FileCopy FolderDelivery::copiarArchivo(const QString& source, co
     if (QFileInfo(destination).size() != QFileInfo(source).size())
         return FileCopy::Failed;
     return FileCopy::Copied;
+}
+
+void FolderDelivery::removeWhatWasWritten()
+{
+    for (const QString& path : std::as_const(m_writtenFiles)) {
+        QFile written(path);
+        if (!written.remove())
+            logFailure(written.errorString(), path);
+    }
+    // rmdir refuses a folder that is not empty, so whatever somebody else put there meanwhile stays.
+    if (!m_madeCopyFolder.isEmpty())
+        ::rmdir(QFile::encodeName(m_madeCopyFolder).constData());
 }
 
 void FolderDelivery::logFailure(const QString& systemMessage, const QString& path)

@@ -4,7 +4,6 @@
 #include "process/TraceLog.h"
 
 #include <QCoreApplication>
-#include <QRegularExpression>
 
 namespace corvellan {
 
@@ -47,10 +46,7 @@ void HeadlessUi::report(const QString& text, bool isError)
         m_log.error(text);
     else
         m_log.information(text);
-    // Box texts break their lines; a trace entry is one line.
-    static const QRegularExpression lineBreaks(QStringLiteral("\\s*[\\r\\n]+\\s*"));
-    const bool traced = m_trace && m_trace->isEnabled(1) &&
-                        m_trace->RegistrarTraza(QString(text).replace(lineBreaks, QStringLiteral(" ")));
+    const bool traced = m_trace && m_trace->isEnabled(1) && m_trace->RegistrarTraza(TraceLog::oneLine(text));
     if (m_echo && !traced)
         m_echo(text);
 }

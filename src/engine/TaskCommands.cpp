@@ -119,11 +119,9 @@ QString duplicarTarea(SqliteDatabase& catalogue, const QString& idBackup, QStrin
     return newId;
 }
 
-QString lineaDeComandos(const QString& workingDirectory, const QString& idBackup)
+QString lineaDeComandos(const QString& desktopProgramPath, const QString& idBackup)
 {
-    const QString program =
-        QDir(workingDirectory).filePath(nativeExecutableName(QStringLiteral("Corvellan.exe")));
-    return QLatin1Char('"') + program + QStringLiteral("\" ") + idBackup;
+    return QLatin1Char('"') + desktopProgramPath + QStringLiteral("\" ") + idBackup;
 }
 
 Launch restaurarCopia(const QString& workingDirectory, const QVariantMap& historyRow)

@@ -18,7 +18,7 @@ QString duplicarTarea(SqliteDatabase& catalogue, const QString& idBackup, QStrin
 
 /// The command line that runs a task from outside the program: the desktop program's path in quotes, a
 /// blank and the task's identifier.
-QString lineaDeComandos(const QString& workingDirectory, const QString& idBackup);
+QString lineaDeComandos(const QString& desktopProgramPath, const QString& idBackup);
 
 /// A program to start and its arguments.
 struct Launch

@@ -20,6 +20,8 @@ struct ProcessState
     /// first one has had its first "/" removed.
     QString firstArgument;
     QString secondArgument;
+    /// The desktop program was started to run the task its first argument names (see namesTaskRun).
+    bool commandLineRun = false;
     /// Five digits drawn at start-up; part of every trace line written after that.
     QString instanceNumber;
     /// NivelDebug: lines of a level above it are not written.
@@ -31,9 +33,14 @@ struct ProcessState
     QString alarmFilePath;
 
     bool isService() const { return runMode == RunMode::ApplServicio; }
-    /// "Serv" in the service program; in the desktop program "Acmd" for a first argument of exactly
-    /// 8 characters (a task run from the command line), else "Appl"; empty in any other run mode.
+    /// "Serv" in the service program; in the desktop program "Acmd" for a command-line run, else
+    /// "Appl"; empty in any other run mode.
     QString traceTag() const;
+
+    /// Whether the desktop program's first argument, as given, names a task to run: anything but
+    /// nothing, a blank, "0" or "Restart" once its first "/" is removed. Identifiers are digits of any
+    /// length: "Nueva" numbers tasks 1, 2, 3 ..., older catalogues hold eight-digit ones.
+    static bool namesTaskRun(const QString& firstArgument);
 };
 
 } // namespace corvellan

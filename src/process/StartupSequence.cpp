@@ -158,9 +158,7 @@ StartupSequence::Outcome StartupSequence::handleCommandLine()
             m_hooks.limpiarBandeja();
         return Outcome::Normal;
     }
-    if (!argument.isEmpty() && argument != QLatin1String(" ") && argument != QLatin1String("0"))
-        return Outcome::CommandLineRun;
-    return Outcome::Normal;
+    return m_state.commandLineRun ? Outcome::CommandLineRun : Outcome::Normal;
 }
 
 StartupSequence::Outcome StartupSequence::run(const QStringList& arguments, const QString& programDirectory)
@@ -173,6 +171,8 @@ StartupSequence::Outcome StartupSequence::run(const QStringList& arguments, cons
         m_state.firstArgument.clear();
         m_state.secondArgument.clear();
     }
+    // Decided before any trace line, so that start-up's lines carry the tag of a command-line run too.
+    m_state.commandLineRun = ProcessState::namesTaskRun(m_state.firstArgument);
     m_state.workingDirectory = resolveWorkingDirectory(m_platform.hklm, programDirectory);
 
     if (!prepareCatalogueFile() || !connect() || !verifyStructure())

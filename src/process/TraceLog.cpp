@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 namespace corvellan {
 
@@ -20,6 +21,12 @@ QString TraceLog::formatLine(const QString& message) const
 {
     return m_clock.now().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) + QStringLiteral(" - ") + m_state.traceTag()
            + QLatin1Char('[') + m_state.instanceNumber + QStringLiteral("]: ") + message;
+}
+
+QString TraceLog::oneLine(const QString& text)
+{
+    static const QRegularExpression lineBreaks(QStringLiteral("\\s*[\\r\\n]+\\s*"));
+    return QString(text).replace(lineBreaks, QStringLiteral(" "));
 }
 
 bool TraceLog::RegistrarTraza(const QString& message) const

@@ -27,6 +27,8 @@ public:
 
     /// The line as written, without its line end.
     QString formatLine(const QString& message) const;
+    /// A box text, whose lines are broken, as the one line of a trace entry.
+    static QString oneLine(const QString& text);
     /// Also hands every line to this function (the service program in a terminal echoes them).
     void setMirror(std::function<void(const QString&)> mirror) { m_mirror = std::move(mirror); }
 

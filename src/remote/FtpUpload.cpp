@@ -111,6 +111,7 @@ QString FtpUpload::enterCopyDirectory(FtpClient& client, const QStringList& leve
                                             QStringLiteral("FTP Carpeta Nombre Backup..."),
                                             QStringLiteral("FTP Carpeta Nro...")};
     FtpRemotePath path(client.entryPath());
+    m_madeCopyDirectory = false;
     for (int i = 0; i < levels.size(); ++i) {
         if (!levelTraces.at(i).isEmpty())
             trace(levelTraces.at(i));
@@ -125,6 +126,7 @@ QString FtpUpload::enterCopyDirectory(FtpClient& client, const QStringList& leve
             return {};
         }
         path.enter(levels.at(i));
+        m_madeCopyDirectory = i == levels.size() - 1;
         trace(QStringLiteral("FTP se creo la Carpeta ") + levels.at(i));
     }
     return path.directory();
@@ -134,6 +136,7 @@ bool FtpUpload::storeFiles(FtpClient& client, FtpTransferProgress& progress, con
                            const QString& localArchive, const QString& fileName, int cantVolumenes)
 {
     const int volumes = qMax(cantVolumenes, 0);
+    QStringList begun;
     for (int k = volumes; k >= 0; --k) {
         const QString remoteName =
             k > 0 ? QString::fromStdString(zip::volumePath(fileName.toStdString(), k).string()) : fileName;
@@ -147,6 +150,9 @@ bool FtpUpload::storeFiles(FtpClient& client, FtpTransferProgress& progress, con
         trace(QStringLiteral("FTP File:") + remoteName);
         trace(QStringLiteral("FTP Upload..."));
         progress.begin(QFileInfo(localFile).size());
+        // Without its local file no store begins, and a file of that name on the site is not this copy's.
+        if (QFileInfo::exists(localFile))
+            begun << remoteName;
         if (client.upload(localFile, remoteDirectory, remoteName)) {
             trace(QStringLiteral("Transferencia Finalizada."));
             progress.end();
@@ -163,6 +169,7 @@ bool FtpUpload::storeFiles(FtpClient& client, FtpTransferProgress& progress, con
             m_run.setCopiaCancelada(true);
         }
         if (m_run.CopiaCancelada()) {
+            removeStored(client, remoteDirectory, begun);
             client.logOff();
             m_run.AgregarAlLog(QStringLiteral("Transferir al sitio FTP Cancelado."));
             trace(QStringLiteral("FTP Transferir al sitio FTP Cancelado."));
@@ -172,6 +179,20 @@ bool FtpUpload::storeFiles(FtpClient& client, FtpTransferProgress& progress, con
         trace(QStringLiteral("FTP El archivo ") + remoteName + QStringLiteral(" fue transferido"));
     }
     return true;
+}
+
+void FtpUpload::removeStored(FtpClient& client, const QString& remoteDirectory, const QStringList& names)
+{
+    // As in a folder delivery: a part of a copy restores nothing and takes the site's space. The run's
+    // progress events would stop these requests at once, for the cancel that brought us here.
+    client.setEvents(nullptr);
+    for (const QString& name : names) {
+        if (!client.sendCommands({QStringLiteral("DELE ") + FtpRemotePath::join(remoteDirectory, name)}))
+            trace(QStringLiteral("FTP Delete: ") + name + QStringLiteral(": ") + client.lastError());
+    }
+    // RMD refuses a directory that is not empty, so nothing that was there before can go with it.
+    if (m_madeCopyDirectory && !client.sendCommands({QStringLiteral("RMD ") + remoteDirectory}))
+        trace(QStringLiteral("FTP RemoveDir: ") + client.lastError());
 }
 
 } // namespace corvellan

@@ -23,7 +23,8 @@ public:
 
     /// TransferirPorFTP: stores the volumes last first and the archive last in
     /// `<ruta>/<computer name>/<nombre>/<nroBackup>`, making the levels that are missing. True when every
-    /// file was stored. A failed store cancels the run; a failure before any store does not.
+    /// file was stored. A failed store cancels the run; a failure before any store does not. A failed or
+    /// cancelled upload deletes the files it stored, and the copy directory when it made it.
     bool TransferirPorFTP(const QString& idBackup, const QString& nombre, const QString& nroBackup,
                           const QString& localArchive, const QString& ruta, const QString& fileName,
                           int cantVolumenes);
@@ -36,6 +37,9 @@ private:
     QString enterCopyDirectory(FtpClient& client, const QStringList& levels);
     bool storeFiles(FtpClient& client, FtpTransferProgress& progress, const QString& remoteDirectory,
                     const QString& localArchive, const QString& fileName, int cantVolumenes);
+    /// Deletes `names` (stores begun, whole or not) from the copy directory, and the directory itself when
+    /// this upload made it.
+    void removeStored(FtpClient& client, const QString& remoteDirectory, const QStringList& names);
     void trace(const QString& line) const;
     QString stamp() const;
     void loadLog();
@@ -50,6 +54,7 @@ private:
     QString m_computerName;
     QStringList m_log;
     QString m_failure;
+    bool m_madeCopyDirectory = false;
 };
 
 } // namespace corvellan

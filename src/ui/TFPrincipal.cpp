@@ -752,7 +752,7 @@ void TFPrincipal::CopiarLineaDeComandosClick()
 {
     if (taskCount() > 0)
         QGuiApplication::clipboard()->setText(
-            TaskCommands::lineaDeComandos(m_core.state().workingDirectory, selectedIdBackup()));
+            TaskCommands::lineaDeComandos(m_core.desktopProgramPath(), selectedIdBackup()));
 }
 
 void TFPrincipal::ActualizarClick()

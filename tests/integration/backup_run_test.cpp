@@ -9,13 +9,19 @@
 #include "support/CoreFixture.h"
 #include "support/ZipReaders.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 using namespace corvellan;
 using namespace corvellan::test;
@@ -37,7 +43,8 @@ TEST_F(BackupRunTest, FolderTaskDeliversItsCopyAndRecordsTheRun)
     source(".oculto", "hidden");
     addTask("12345678");
 
-    core.EjecutarCopia("12345678");
+    EXPECT_EQ(core.EjecutarCopia("12345678"), RunOutcome::Recorded);
+    EXPECT_EQ(core.EjecutarCopia("404"), RunOutcome::NoSuchTask);
 
     const QString copy = QDir(copyFolder("Contable", 1)).filePath("copia.zip");
     ASSERT_TRUE(QFile::exists(copy)) << core.runLog().join('\n').toStdString();
@@ -209,7 +216,7 @@ TEST_F(BackupRunTest, MissingDestinationFailsWithoutUsingUpTheCopyNumber)
     addTask("5", {{"Ruta", path("no-existe")}});
     core.configuracion().MostrarMensajesDeError = true;
 
-    core.EjecutarCopia("5");
+    EXPECT_EQ(core.EjecutarCopia("5"), RunOutcome::Failed);
 
     EXPECT_TRUE(logHas("]: Error[501] "));
     EXPECT_TRUE(logHas("]: Error[301] No se ha podido copiar el archivo copia.zip a la siguiente ruta " +
@@ -225,7 +232,8 @@ TEST_F(BackupRunTest, MissingDestinationFailsWithoutUsingUpTheCopyNumber)
 TEST_F(BackupRunTest, EmptySelectionRecordsNothingButTheTaskLog)
 {
     addTask("6");
-    core.EjecutarCopia("6");
+    // No copy was made, so whoever started the run must not take it for one.
+    EXPECT_EQ(core.EjecutarCopia("6"), RunOutcome::Failed);
     EXPECT_TRUE(logHas("]: Ningun archivo para hacer la copia de Seguridad."));
     EXPECT_EQ(taskValue("6", "Nro_backup").toString(), "1");
     EXPECT_EQ(historyRows(), 0);
@@ -261,10 +269,11 @@ TEST_F(BackupRunTest, CancelAtAnyPointRecordsAllOrNothing)
         cancellingUi.core = &second;
         cancellingUi.at = cancelAt;
         ASSERT_EQ(second.iniciar({}, work), StartupSequence::Outcome::Normal);
-        second.EjecutarCopia(id);
+        const RunOutcome outcome = second.EjecutarCopia(id);
         EXPECT_FALSE(second.catalogue().inTransaction()) << cancelAt;
 
         const bool recorded = taskValue(id, "Nro_backup").toString() == "2";
+        EXPECT_EQ(outcome == RunOutcome::Recorded, recorded) << cancelAt;
         const int rows =
             core.catalogue().scalar("SELECT COUNT(*) FROM historial WHERE Id_backup = ?", {id})->toInt();
         EXPECT_EQ(rows, recorded ? 1 : 0) << cancelAt;
@@ -413,6 +422,81 @@ TEST_F(BackupRunTest, FailedCatalogueWriteFailsTheRunAndRecordsNothing)
         EXPECT_EQ(core.catalogue().scalar("SELECT COUNT(*) FROM incrementales WHERE Id_backup = ?", {taskId})->toInt(), 1);
         EXPECT_EQ(historyRows(), 0);
     }
+}
+
+/// A tmpfs of its own size mounted on a folder for the life of the object, so that a destination really
+/// fills up; unmounted at the end.
+class SmallFileSystem
+{
+public:
+    SmallFileSystem(const QString& folder, const QString& size) : m_folder(folder)
+    {
+        QProcess mount;
+        mount.start("mount", {"-t", "tmpfs", "-o", "size=" + size, "tmpfs", folder});
+        m_mounted = mount.waitForFinished(30000) && mount.exitStatus() == QProcess::NormalExit &&
+                    mount.exitCode() == 0;
+        m_error = mount.errorString() + " " + QString::fromLocal8Bit(mount.readAllStandardError());
+    }
+    ~SmallFileSystem()
+    {
+        if (m_mounted)
+            QProcess::execute("umount", {m_folder});
+    }
+    bool mounted() const { return m_mounted; }
+    QString error() const { return m_error; }
+
+private:
+    QString m_folder;
+    bool m_mounted = false;
+    QString m_error;
+};
+
+/// Every file and folder below `folder`, with each file's size and contents' digest.
+QStringList treeOf(const QString& folder)
+{
+    QStringList tree;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        const QString name = QDir(folder).relativeFilePath(info.filePath());
+        if (info.isDir())
+            tree << name + "/";
+        else
+            tree << name + " " +
+                        QCryptographicHash::hash(readFile(info.filePath()), QCryptographicHash::Sha1).toHex();
+    }
+    tree.sort();
+    return tree;
+}
+
+TEST_F(BackupRunTest, FullDestinationFailsAndLeavesItAsItWas)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a small file system needs root";
+    const QString ruta = path("pequeno");
+    ASSERT_TRUE(QDir().mkpath(ruta));
+    const SmallFileSystem small(ruta, "20m");
+    if (!small.mounted())
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << small.error().toStdString();
+    // The task's earlier copy and somebody else's file are there before the run.
+    ASSERT_TRUE(QDir().mkpath(ruta + "/TESTHOST/Contable/1"));
+    ASSERT_TRUE(writeFile(ruta + "/TESTHOST/Contable/1/copia.zip", "copia anterior"));
+    ASSERT_TRUE(writeFile(ruta + "/leeme.txt", "de otro"));
+    const QStringList before = treeOf(ruta);
+    // Random bytes do not compress: the archive is larger than the whole file system.
+    QByteArray large(24 * 1024 * 1024, Qt::Uninitialized);
+    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(large.data()), large.size() / 4);
+    source("grande.bin", large);
+    addTask("8", {{"Ruta", ruta}, {"Nro_backup", "2"}});
+
+    const RunOutcome outcome = core.EjecutarCopia("8");
+
+    EXPECT_EQ(exitStatus(outcome), 1);
+    EXPECT_TRUE(logHas("]: Error[301] ")) << core.runLog().join('\n').toStdString();
+    EXPECT_EQ(treeOf(ruta), before) << "the part that fitted must not stay and keep the disk full";
+    EXPECT_EQ(taskValue("8", "Nro_backup").toString(), "2");
+    EXPECT_EQ(historyRows(), 0);
 }
 
 } // namespace

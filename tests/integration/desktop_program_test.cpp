@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <memory>
+#include <optional>
+#include <vector>
 
 using namespace corvellan;
 using namespace corvellan::test;
@@ -42,7 +45,8 @@ QList<qint64> restartedDesktops(const QString& folder)
             continue;
         const QList<QByteArray> arguments = cmdline.readAll().split('\0');
         // The command line ends in a NUL, which leaves an empty last piece.
-        if (arguments.size() != 3 || QFileInfo(QString::fromLocal8Bit(arguments[0])).fileName() != "Corvellan" ||
+        if (arguments.size() != 3 ||
+            QFileInfo(QString::fromLocal8Bit(arguments[0])).fileName() != "Corvellan" ||
             arguments[1] != "Restart")
             continue;
         if (QFileInfo("/proc/" + entry + "/cwd").canonicalFilePath() == canonicalFolder)
@@ -66,60 +70,145 @@ void endProcess(qint64 pid)
         ::kill(static_cast<pid_t>(pid), SIGKILL);
 }
 
-void addFolderTask(const ServiceSandbox& sandbox)
+/// A folder task `id` copying one small file into `ruta` (the sandbox's "destino" folder when empty).
+void addFolderTask(const ServiceSandbox& sandbox, const QString& id = "12345678", QString ruta = {})
 {
     const QString sources = sandbox.file("origen");
     QDir().mkpath(sources);
     QDir().mkpath(sandbox.file("destino"));
+    if (ruta.isEmpty())
+        ruta = sandbox.file("destino");
     ASSERT_TRUE(writeFile(QDir(sources).filePath("informe.txt"), "datos"));
     writeCurrentCatalogue(sandbox.file("Corvellan.db3"));
     SqliteDatabase db;
     ASSERT_TRUE(db.open(sandbox.file("Corvellan.db3")));
-    ASSERT_TRUE(db.exec(
-        "INSERT INTO backups (Id_backup, Activado, Nombre, Filename, Destino, Ruta, Encriptar, "
-        "Incremental, Num_inc, Nro_full, Ciclo_full, Nro_backup, Split, Split_tamano, Tipo_backup, "
-        "Monitorear_hs, ReiniciarAppl) VALUES ('12345678', '0', 'Contable', 'copia.zip', '1', ?, '0', "
-        "'0', '-1', '2', '3', '1', '0', '0', 'FF', 24, 0)",
-        {sandbox.file("destino")}));
+    ASSERT_TRUE(
+        db.exec("INSERT INTO backups (Id_backup, Activado, Nombre, Filename, Destino, Ruta, Encriptar, "
+                "Incremental, Num_inc, Nro_full, Ciclo_full, Nro_backup, Split, Split_tamano, Tipo_backup, "
+                "Monitorear_hs, ReiniciarAppl) VALUES (?, '0', 'Contable', 'copia.zip', '1', ?, '0', "
+                "'0', '-1', '2', '3', '1', '0', '0', 'FF', 24, 0)",
+                {id, ruta}));
     ASSERT_TRUE(db.exec("INSERT INTO filesandfolders (Id_fileandfolder, Id_backup, ArchivoOCarpeta, Path, "
                         "OpcionesDeCarpeta, FiltroDeCarpeta, IncluirSubcarpetas) "
-                        "VALUES (1, '12345678', 'Carpeta', ?, 'AllFiles', '*.*', '1')",
-                        {sources}));
+                        "VALUES (1, ?, 'Carpeta', ?, 'AllFiles', '*.*', '1')",
+                        {id, sources}));
 }
 
-TEST(DesktopProgramTest, CommandLineRunRunsTheTaskAndEnds)
+int historyRows(const ServiceSandbox& sandbox)
 {
-    ServiceSandbox sandbox;
-    sandbox.writeMachineSettings(1);
-    addFolderTask(sandbox);
-
-    QProcess desktop;
-    startDesktop(sandbox, desktop, {"12345678"});
-    ASSERT_TRUE(desktop.waitForFinished(120000)) << sandbox.traceMessages().join('\n').toStdString();
-    EXPECT_EQ(desktop.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(desktop.exitCode(), 0) << desktop.readAllStandardError().toStdString();
-
     SqliteDatabase db;
-    ASSERT_TRUE(db.open(sandbox.file("Corvellan.db3")));
-    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM historial WHERE Id_backup = '12345678'")->toInt(), 1);
-    const QStringList lines = readLines(sandbox.file("BKP.dbg"));
-    ASSERT_FALSE(lines.isEmpty());
-    EXPECT_TRUE(lines.last().contains(" - Acmd[")) << lines.last().toStdString();
-    EXPECT_TRUE(sandbox.traceMessages().contains("Fin del Programa"));
+    const std::optional<QVariant> rows =
+        db.open(sandbox.file("Corvellan.db3")) ? db.scalar("SELECT COUNT(*) FROM historial") : std::nullopt;
+    return rows ? rows->toInt() : -1;
 }
 
-TEST(DesktopProgramTest, CommandLineRunOfAnUnknownTaskSaysSoAndEnds)
+/// Waits for a process that may hang; a hang is killed and reported as false.
+bool endsInTime(QProcess& process)
+{
+    if (process.waitForFinished(120000))
+        return true;
+    process.kill();
+    process.waitForFinished();
+    return false;
+}
+
+struct CommandLineCase
+{
+    const char* name;
+    /// The task the catalogue holds, the folder it copies into (empty: a writable one) and the argument.
+    QString taskId;
+    QString ruta;
+    QString argument;
+    int exitCode;
+    int historyRows;
+    /// Another desktop program holds the instance lock of the same user meanwhile.
+    bool otherInstanceOpen = false;
+    /// Bytes in place of the catalogue, and what the run then says on standard error.
+    QByteArray damagedCatalogue = {};
+    QString stderrHas = {};
+};
+
+/// A command-line run, in a sandbox of its own.
+struct CommandLineRun
 {
     ServiceSandbox sandbox;
-    sandbox.writeMachineSettings(0);
-    addFolderTask(sandbox);
-
     QProcess desktop;
-    startDesktop(sandbox, desktop, {"87654321"});
-    ASSERT_TRUE(desktop.waitForFinished(120000));
-    EXPECT_EQ(desktop.exitCode(), 0);
-    EXPECT_TRUE(sandbox.traceMessages().contains("La Tarea con ID 87654321 No Existe."))
-        << sandbox.traceMessages().join('\n').toStdString();
+    QProcess otherInstance;
+};
+
+TEST(DesktopProgramTest, CommandLineRunEndsWithTheStatusOfItsRun)
+{
+    const QList<CommandLineCase> cases = {
+        {"a good task", "12345678", {}, "12345678", 0, 1},
+        {"a destination that cannot be written", "12345678", "destino.txt", "12345678", 1, 0},
+        {"an unknown task", "12345678", {}, "87654321", 2, 0},
+        {"a one-digit task while the program is open", "1", {}, "1", 0, 1, true},
+        {"a damaged catalogue",
+         {},
+         {},
+         "12345678",
+         2,
+         -1,
+         false,
+         QByteArray("esto no es un catálogo ").repeated(200),
+         "No se puede Conectar a la Base de Datos"},
+    };
+    // Every run waits its 10 seconds before it starts the copy: all of them wait at once.
+    std::vector<std::unique_ptr<CommandLineRun>> runs;
+    for (const CommandLineCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        runs.push_back(std::make_unique<CommandLineRun>());
+        CommandLineRun& run = *runs.back();
+        run.sandbox.writeMachineSettings(1);
+        // The texts in Spanish, whatever the machine's language.
+        ASSERT_TRUE(writeFile(run.sandbox.file("hkcu.ini"), "[Software\\Varnholt\\Corvellan]\nIdioma=es\n"));
+        if (!c.damagedCatalogue.isEmpty()) {
+            ASSERT_TRUE(writeFile(run.sandbox.file("Corvellan.db3"), c.damagedCatalogue));
+        } else {
+            // A plain file where the destination folder should be: nothing can be written under it.
+            const QString ruta = c.ruta.isEmpty() ? QString() : run.sandbox.file(c.ruta);
+            if (!ruta.isEmpty())
+                ASSERT_TRUE(writeFile(ruta, "no es una carpeta"));
+            addFolderTask(run.sandbox, c.taskId, ruta);
+        }
+        if (c.otherInstanceOpen) {
+            startDesktop(run.sandbox, run.otherInstance, {});
+            ASSERT_TRUE(run.sandbox.waitForTrace("Inicio del Programa"));
+        }
+        startDesktop(run.sandbox, run.desktop, {c.argument});
+    }
+
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        const CommandLineCase& c = cases[i];
+        CommandLineRun& run = *runs[i];
+        SCOPED_TRACE(c.name);
+        const bool ended = endsInTime(run.desktop);
+        const QString errors = QString::fromLocal8Bit(run.desktop.readAllStandardError());
+        const QStringList lines = readLines(run.sandbox.file("BKP.dbg"));
+        const QStringList traced = run.sandbox.traceMessages();
+        if (run.otherInstance.state() != QProcess::NotRunning) {
+            run.otherInstance.terminate();
+            endsInTime(run.otherInstance);
+        }
+        ASSERT_TRUE(ended) << "it hung; standard error: " << errors.toStdString();
+        EXPECT_EQ(run.desktop.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(run.desktop.exitCode(), c.exitCode)
+            << errors.toStdString() << traced.join('\n').toStdString();
+        EXPECT_EQ(historyRows(run.sandbox), c.historyRows);
+        if (!c.stderrHas.isEmpty()) {
+            EXPECT_TRUE(errors.contains(c.stderrHas)) << errors.toStdString();
+            EXPECT_TRUE(traced.contains(c.stderrHas)) << traced.join('\n').toStdString();
+        }
+        if (c.damagedCatalogue.isEmpty()) {
+            // A command-line run's lines carry its tag, and the program closed as it should.
+            ASSERT_FALSE(lines.isEmpty());
+            EXPECT_TRUE(lines.last().contains(" - Acmd[")) << lines.last().toStdString();
+            EXPECT_TRUE(traced.contains("Fin del Programa"));
+        }
+        if (c.exitCode == 2 && c.damagedCatalogue.isEmpty())
+            EXPECT_TRUE(traced.contains("La Tarea con ID " + c.argument + " No Existe."))
+                << traced.join('\n').toStdString();
+    }
 }
 
 TEST(DesktopProgramTest, SecondInstanceEndsAtOnceWithoutTouchingAnything)

@@ -227,13 +227,16 @@ TEST_F(FtpTransferTest, AConnectionDroppedDuringTheSecondFileCancelsTheRun)
     ASSERT_TRUE(dropping.isRunning());
     addFtpTask(Id, dropping);
     makeLocalArchive("copia.zip", 2);
+    // The copy directory is there already, with a file that is not this copy's.
+    ASSERT_TRUE(QDir().mkpath(remoteCopy(dropping, 1)));
+    ASSERT_TRUE(writeFile(QDir(remoteCopy(dropping, 1)).filePath("notas.txt"), "de antes"));
 
     EXPECT_FALSE(upload("copia.zip"));
 
     EXPECT_TRUE(core.CopiaCancelada());
     EXPECT_EQ(transferredInOrder(), QStringList{"copia.z02"});
-    EXPECT_EQ(readFile(QDir(remoteCopy(dropping, 1)).filePath("copia.z02")),
-              readFile(QDir(work).filePath("copia.z02")));
+    // The volume it stored goes again; what was there before stays.
+    EXPECT_EQ(QDir(remoteCopy(dropping, 1)).entryList(QDir::Files), QStringList{"notas.txt"});
     EXPECT_TRUE(logHas("]: Transferir al sitio FTP Cancelado."));
     EXPECT_TRUE(traces().contains("FTP Upload: " + QDir(work).filePath("copia.z01") + " -> copia.z01"));
     EXPECT_EQ(ftpLog().last(), QString(26, '-'));
@@ -255,7 +258,8 @@ TEST_F(FtpTransferTest, CancelDuringAnUploadStopsItAndTheRunEndsCancelled)
 
     EXPECT_TRUE(logHas("]: Transferir al sitio FTP Cancelado."));
     EXPECT_FALSE(logHas("se transfirio al sitio FTP"));
-    EXPECT_LT(QFileInfo(QDir(remoteCopy(server, 1)).filePath("copia.zip")).size(), 30 * 1024 * 1024);
+    EXPECT_FALSE(QFileInfo::exists(remoteCopy(server, 1)))
+        << "the part stored and the directory made for it go";
 }
 
 TEST_F(FtpTransferTest, ASiteThatRefusesToMakeTheCopyDirectoryFailsWithoutCancelling)

@@ -37,6 +37,8 @@ protected:
         writeTemplateCatalogue(QDir(work).filePath("Corvellan_base.dll"));
         state.runMode = RunMode::ApplNormal;
         state.programVersion = "1.3.0.0";
+        // Installed systems keep the program apart from the working folder.
+        state.programPath = path("programa/Corvellan");
         ASSERT_EQ(core.iniciar({}, work), StartupSequence::Outcome::Normal);
     }
 

@@ -189,7 +189,7 @@ TEST_F(MainWindowTest, CommandLineGoesToTheClipboardAndLaterCommandsSaySo)
     addTask("12345678");
     window->refreshTasks();
     window->action("actionCopiarLinea")->trigger();
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), "\"" + QDir(work).filePath("Corvellan") + "\" 12345678");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "\"" + path("programa/Corvellan") + "\" 12345678");
 
     window->action("actionActualizarCorvellan")->trigger();
     ASSERT_EQ(boxes.shown.size(), 1);

@@ -182,13 +182,20 @@ TEST_F(FolderDeliveryTest, FilesOfAnEarlierCopyWithTheSameNumberAreReplacedNotWr
 TEST_F(FolderDeliveryTest, CancelDuringAFileEndsWithFalseAndNoSuccessLine)
 {
     writeArchive(10 * FolderDelivery::BlockSize);
-    run.cancelWhen = [this] { return run.recordingUi.pendingEventRuns >= 3; };
+    qint64 writtenAtCancel = -1;
+    run.cancelWhen = [&] {
+        if (run.recordingUi.pendingEventRuns < 3)
+            return false;
+        writtenAtCancel = QFileInfo(copyFolder() + QStringLiteral("/copia.zip")).size();
+        return true;
+    };
 
     EXPECT_FALSE(deliver());
 
     EXPECT_TRUE(startingWith(run.log, QStringLiteral("El archivo se copio a ")).isEmpty());
-    // Cancelled after the third block: the copy stopped there.
-    EXPECT_EQ(QFileInfo(copyFolder() + QStringLiteral("/copia.zip")).size(), 3 * FolderDelivery::BlockSize);
+    // Cancelled after the third block: the copy stopped there, and its part went with the cancel.
+    EXPECT_EQ(writtenAtCancel, 3 * FolderDelivery::BlockSize);
+    EXPECT_FALSE(QFileInfo::exists(copyFolder()));
 }
 
 TEST_F(FolderDeliveryTest, PercentIsShownOnlyWhenTheWholePercentChanges)
@@ -277,7 +284,39 @@ TEST_F(FolderDeliveryTest, AFullDiskIsAFailureNeverASuccess)
     const QString destination = copyFolder() + QStringLiteral("/copia.zip");
     EXPECT_EQ(run.log, QStringList{QStringLiteral("Error[501] ") + systemText(EFBIG) +
                                    QStringLiteral(", Ruta:") + destination});
-    EXPECT_LE(QFileInfo(destination).size(), limit);
+    EXPECT_FALSE(QFileInfo::exists(copyFolder())) << "the part that fitted must not fill the disk";
+}
+
+TEST_F(FolderDeliveryTest, AFailedDeliveryRemovesWhatItWroteAndNothingElse)
+{
+    // The middle volume is missing, so the delivery fails after writing the last one.
+    writeArchive(20000, QStringLiteral("copia.z02"));
+    writeArchive(5000);
+    const QString earlierCopy = ruta + QStringLiteral("/PC01/Contable/6/copia.zip");
+    const struct
+    {
+        const char* name;
+        bool folderWasThere;
+    } cases[] = {{"into a copy folder of its own", false}, {"into a copy folder that was there", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(ruta).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(earlierCopy).path()));
+        ASSERT_TRUE(writeFile(earlierCopy, "copia anterior"));
+        if (c.folderWasThere) {
+            ASSERT_TRUE(QDir().mkpath(copyFolder()));
+            ASSERT_TRUE(writeFile(copyFolder() + QStringLiteral("/notas.txt"), "de antes"));
+        }
+
+        EXPECT_FALSE(deliver(QStringLiteral("Contable"), QStringLiteral("7"), 2));
+
+        EXPECT_FALSE(QFileInfo::exists(copyFolder() + QStringLiteral("/copia.z02")));
+        EXPECT_EQ(readFile(earlierCopy), QByteArray("copia anterior"));
+        EXPECT_EQ(QFileInfo::exists(copyFolder()), c.folderWasThere);
+        if (c.folderWasThere)
+            EXPECT_EQ(QDir(copyFolder()).entryList(QDir::Files | QDir::NoDotAndDotDot),
+                      QStringList{QStringLiteral("notas.txt")});
+    }
 }
 
 TEST_F(FolderDeliveryTest, UnsafeNamesAreRefusedAndNothingIsWritten)

@@ -134,7 +134,8 @@ TEST_F(CorvellanCoreTest, EndOfTheProgramSetsAutostartAndServiceStartType)
         QString entryAfter;
         QStringList serviceCalls;
     };
-    const QString program = file("Corvellan");
+    // The program's own path, which on an installed system is not in the working folder.
+    const QString program = "/opt/corvellan/bin/Corvellan";
     const QList<Case> cases = {
         {"start at log-in, no entry yet", false, true, "", program, {"setStartType FServicioBKP 4"}},
         {"start at log-in, entry kept",
@@ -155,6 +156,7 @@ TEST_F(CorvellanCoreTest, EndOfTheProgramSetsAutostartAndServiceStartType)
         RecordingUi quiet;
         ProcessState ownState;
         ownState.runMode = RunMode::ApplNormal;
+        ownState.programPath = program;
         platform.hklm.writeValue(MachineSettings::ProgramKey, MachineSettings::DirectorioTrabajo, dir.path());
         CorvellanCore closing(ownState, platform.platform(), quiet);
         ASSERT_NE(closing.iniciar({}, dir.path()), StartupSequence::Outcome::Ended);

@@ -33,15 +33,21 @@ TEST(TraceTagTest, FollowsTheRunModeAndTheCommandLine)
         {RunMode::ApplServicio, "12345678", "Serv"},
         {RunMode::ApplNormal, "", "Appl"},
         {RunMode::ApplNormal, "12345678", "Acmd"},
-        {RunMode::ApplNormal, "7", "Appl"},
-        {RunMode::ApplNormal, "123456789", "Appl"},
+        // Tasks made with "Nueva" are numbered from 1: their identifiers have any length.
+        {RunMode::ApplNormal, "7", "Acmd"},
+        {RunMode::ApplNormal, "/7", "Acmd"},
+        {RunMode::ApplNormal, "123456789", "Acmd"},
+        {RunMode::ApplNormal, "0", "Appl"},
+        {RunMode::ApplNormal, " ", "Appl"},
         {RunMode::ApplNormal, "Restart", "Appl"},
+        {RunMode::ApplNormal, "/Restart", "Appl"},
         {"", "12345678", ""},
     };
     for (const TagCase& c : cases) {
         ProcessState state;
         state.runMode = c.runMode;
         state.firstArgument = c.firstArgument;
+        state.commandLineRun = ProcessState::namesTaskRun(c.firstArgument);
         EXPECT_EQ(state.traceTag(), c.tag) << c.runMode.toStdString() << " " << c.firstArgument.toStdString();
     }
 }

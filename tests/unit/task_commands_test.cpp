@@ -79,7 +79,7 @@ TEST_F(TaskCommandsTest, DuplicatingATaskThatIsGoneWritesNothing)
 
 TEST(TaskCommandLinesTest, CommandLineAndRestoreProgram)
 {
-    EXPECT_EQ(TaskCommands::lineaDeComandos("/opt/corvellan", "12345678"),
+    EXPECT_EQ(TaskCommands::lineaDeComandos("/opt/corvellan/Corvellan", "12345678"),
               "\"/opt/corvellan/Corvellan\" 12345678");
 
     const QVariantMap folderCopy = {{"Destino", "1"},     {"Ruta", "/srv/copias"}, {"Nombre_pc", "OFICINA"},

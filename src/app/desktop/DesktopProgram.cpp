@@ -3,6 +3,7 @@
 #include "app/GuardedApplication.h"
 #include "catalogue/CredentialScrambler.h"
 #include "engine/CorvellanCore.h"
+#include "engine/RunOutcome.h"
 #include "engine/ScheduledRuns.h"
 #include "notify/SupportMail.h"
 #include "platform/Registry.h"
@@ -14,6 +15,7 @@
 #include "ui/TFSplashScreen.h"
 #include "ui/TFrmGM_Error.h"
 #include "ui/Translations.h"
+#include "ui/UnattendedMessageBoxes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,6 +25,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 #include <unistd.h>
 
@@ -39,10 +42,21 @@ QString instanceLockPath()
     return QDir(folder).filePath(QStringLiteral("Corvellan-%1.lock").arg(::getuid()));
 }
 
-/// A task identifier (8 characters) or a self-restart does not test for another instance.
+/// A command-line run must report its own outcome even while the desktop program is open, and a
+/// self-restart starts before its predecessor has ended: neither tests for another instance.
 bool skipsInstanceTest(const QString& firstArgument)
 {
-    return firstArgument.size() == 8 || firstArgument == QLatin1String("Restart");
+    return ProcessState::namesTaskRun(firstArgument) || firstArgument == QLatin1String("Restart");
+}
+
+/// A command-line run from cron or an ssh session has no display to open; it needs none, since it shows
+/// nothing to anybody, so it runs on the offscreen platform rather than aborting in QApplication.
+void runWithoutDisplayWhenNoneIs(int argc, char** argv)
+{
+    const bool commandLineRun = argc > 1 && ProcessState::namesTaskRun(QString::fromLocal8Bit(argv[1]));
+    if (commandLineRun && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
 /// TimerParaApagarOCerrar's wait; $CORVELLAN_APAGAR_O_CERRAR_MS shortens it for the tests that restart the
@@ -58,6 +72,7 @@ int powerOffDelayMs()
 
 int DesktopProgram::run(int argc, char** argv)
 {
+    runWithoutDisplayWhenNoneIs(argc, argv);
     GuardedApplication<QApplication> app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvellan"));
     QApplication::setApplicationDisplayName(QStringLiteral("Corvellan"));
@@ -66,6 +81,7 @@ int DesktopProgram::run(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
 
     const QStringList arguments = app.arguments().mid(1);
+    const bool commandLineRun = ProcessState::namesTaskRun(arguments.value(0));
     std::unique_ptr<QLockFile> instanceLock;
     if (!skipsInstanceTest(arguments.value(0))) {
         instanceLock = std::make_unique<QLockFile>(instanceLockPath());
@@ -90,6 +106,9 @@ int DesktopProgram::run(int argc, char** argv)
     ui.setSplash(&splash);
     CorvellanCore core(state, linux.platform(), ui);
     ui.setCore(&core);
+    std::optional<UnattendedMessageBoxes> unattended;
+    if (commandLineRun)
+        unattended.emplace(core.traceLog());
     app.setErrorHandler(&core.errorHandler());
     core.errorHandler().setUnitProvider([] {
         QWidget* active = QApplication::activeWindow();
@@ -98,14 +117,21 @@ int DesktopProgram::run(int argc, char** argv)
         return active->objectName() == QLatin1String("FPrincipal") ? active->windowTitle().trimmed()
                                                                    : active->objectName();
     });
-    core.errorHandler().setPresenter([&linux](const ErrorReport& report, const QString&) {
-        TFrmGM_Error window(report.errorClass, report.lines());
-        const Registry& hklm = linux.platform().hklm;
-        window.setSupportMail(
-            std::make_unique<SupportMail>(hklm, CredentialKeys(hklm).text(CredentialKey::Correo)));
-        window.exec();
-        QApplication::restoreOverrideCursor();
-    });
+    core.errorHandler().setPresenter(
+        [&linux, &unattended](const ErrorReport& report, const QString& savedPath) {
+            if (unattended) {
+                const QString where =
+                    savedPath.isEmpty() ? QString() : QStringLiteral(" (") + savedPath + QLatin1Char(')');
+                unattended->report(report.errorClass + QStringLiteral(": ") + report.message + where);
+                return;
+            }
+            TFrmGM_Error window(report.errorClass, report.lines());
+            const Registry& hklm = linux.platform().hklm;
+            window.setSupportMail(
+                std::make_unique<SupportMail>(hklm, CredentialKeys(hklm).text(CredentialKey::Correo)));
+            window.exec();
+            QApplication::restoreOverrideCursor();
+        });
 
     // The window exists before start-up, whose last steps already show the schedule in its panes.
     TFPrincipal window(core);
@@ -113,7 +139,7 @@ int DesktopProgram::run(int argc, char** argv)
     const StartupSequence::Outcome outcome = core.iniciar(arguments, QCoreApplication::applicationDirPath());
     splash.close();
     if (outcome == StartupSequence::Outcome::Ended)
-        return 1;
+        return commandLineRun ? StartFailedExitStatus : 1;
     window.startUpDone();
     TFMensaje waiting;
     waiting.hide();
@@ -125,10 +151,11 @@ int DesktopProgram::run(int argc, char** argv)
         window.close();
     });
 
+    std::optional<RunOutcome> runOutcome;
     if (outcome == StartupSequence::Outcome::CommandLineRun) {
         window.showMinimized();
         QTimer::singleShot(CorvellanCore::CommandLineDelayMs, &window,
-                           [&core] { core.TimerIniciarBackupPorParametroTimer(); });
+                           [&core, &runOutcome] { runOutcome = core.TimerIniciarBackupPorParametroTimer(); });
     } else {
         if (core.configuracion().EjecutarMinimizado)
             window.showMinimized();
@@ -136,7 +163,11 @@ int DesktopProgram::run(int argc, char** argv)
             window.show();
         core.scheduledRuns().startChecker();
     }
-    return app.exec();
+    const int status = app.exec();
+    if (!commandLineRun)
+        return status;
+    // Ended before the run (the user chose "Salir" during the wait): no copy was made.
+    return exitStatus(runOutcome.value_or(RunOutcome::Failed));
 }
 
 } // namespace corvellan
