@@ -983,7 +983,8 @@ bool TFTemplateBackup::checksPass()
                m_filename);
         return false;
     }
-    if (!CopyFolder::reasonNotArchiveName(Rules::filenameConZip(m_filename->text())).isEmpty()) {
+    if (!CopyFolder::reasonNotPlainName(QStringLiteral("Filename"), m_filename->text()).isEmpty() ||
+        !CopyFolder::reasonNotArchiveName(Rules::filenameConZip(m_filename->text())).isEmpty()) {
         refuse(tr("El nombre del archivo de la Copia de Seguridad debe ser un nombre de archivo simple: no "
                   "puede "
                   "quedar en blanco, ser \".\" o \"..\", ni contener \"/\"."),

@@ -205,9 +205,10 @@ TEST(DesktopProgramTest, CommandLineRunEndsWithTheStatusOfItsRun)
             EXPECT_TRUE(lines.last().contains(" - Acmd[")) << lines.last().toStdString();
             EXPECT_TRUE(traced.contains("Fin del Programa"));
         }
-        if (c.exitCode == 2 && c.damagedCatalogue.isEmpty())
+        if (c.exitCode == 2 && c.damagedCatalogue.isEmpty()) {
             EXPECT_TRUE(traced.contains("La Tarea con ID " + c.argument + " No Existe."))
                 << traced.join('\n').toStdString();
+        }
     }
 }
 

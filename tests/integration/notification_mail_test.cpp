@@ -296,9 +296,10 @@ TEST_F(NotificationMailTest, CancelWhileSendingDropsTheMailAndEndsTheRunAsCancel
     EXPECT_TRUE(logHas("Error al envíar la notificación a " + Recipients));
     EXPECT_FALSE(ui.boxes.contains(Sent605));
     EXPECT_EQ(lastOf(mailLog()), QString(26, '-'));
-    // A cancelled run leaves its counters and history alone.
-    EXPECT_EQ(taskValue("12345678", "Nro_backup").toString(), "1");
-    EXPECT_EQ(historyRows(), 0);
+    // The copy was delivered and recorded before the cancel; the cancel does not take it back, or the
+    // next run would overwrite it under the same number.
+    EXPECT_EQ(taskValue("12345678", "Nro_backup").toString(), "2");
+    EXPECT_EQ(historyRows(), 1);
 }
 
 } // namespace
