@@ -16,7 +16,6 @@
 #include "process/ProcessState.h"
 #include "remote/CopyFolder.h"
 #include "remote/RunLogFiles.h"
-#include "remote/TemporaryArchives.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,11 +28,6 @@ namespace corvellan {
 
 namespace {
 const QString TimeFormat = QStringLiteral("dd/MM/yyyy HH:mm:ss");
-
-bool isPlainName(const QString& name)
-{
-    return CopyFolder::reasonNotPlainName(QString(), name).isEmpty();
-}
 
 /// Every row of a query, read before the caller writes to the same tables.
 QList<QVariantMap> readRows(SqliteDatabase& db, const QString& sql, const QVariantList& params = {})
@@ -686,19 +680,15 @@ void BackupRun::closing()
         ui.setTrayIcon(3, QStringLiteral("Corvellan Error[%1]\nNo se pudo hacer el Backup: ").arg(m_status) +
                               quoted);
 
-    const QString workingDirectory = m_core.state().workingDirectory;
+    // The archive, its volumes and the dumps all live in the run's own folder: removing the folder
+    // removes them, and nothing else.
     trace(3, QStringLiteral("[12.2]Eliminar Archivos Zip Temporales"));
-    if (m_folder.isValid())
-        EliminarZipTemporales(m_folder.path());
+    m_folder.remove();
+    m_core.setRunFolderPath(QString());
     trace(3, QStringLiteral("[12.2]Archivos Zip Temporales Eliminados"));
     if (m_task.tipoBackup == QLatin1String("DB")) {
         trace(3, QStringLiteral("[12.3]Eliminar Archivos Temporales Tipo DB"));
-        const QDir dir(m_folder.path());
-        for (const QString& dump : std::as_const(m_dumpFiles)) {
-            if (m_folder.isValid() && isPlainName(dump))
-                QFile::remove(dir.filePath(dump));
-        }
-        QFile::remove(QDir(workingDirectory).filePath(m_task.idBackup + QStringLiteral(".txt")));
+        QFile::remove(QDir(m_core.state().workingDirectory).filePath(m_task.idBackup + QStringLiteral(".txt")));
         trace(3, QStringLiteral("[12.3]Archivos Temporales Tipo DB Eliminados"));
         QString error;
         // A row left behind names a dump that is gone, and the next run would fail for it.
@@ -706,8 +696,6 @@ void BackupRun::closing()
                                      {m_task.idBackup}, &error))
             trace(1, QStringLiteral("[12.3]No se pudieron quitar los archivos de la base de datos: ") + error);
     }
-    m_folder.remove();
-    m_core.setRunFolderPath(QString());
     parts(12);
     parts(13);
     closeCounters();
