@@ -1,5 +1,6 @@
 #include "catalogue/CredentialScrambler.h"
 #include "dbdump/DatabaseDump.h"
+#include "engine/RunOutcome.h"
 #include "support/CoreFixture.h"
 #include "support/DatabaseServers.h"
 #include "support/TestRunContext.h"
@@ -201,6 +202,25 @@ public:
         EXPECT_EQ(dumpsInWorkingFolder(), QStringList());
     }
 };
+
+/// A database whose name looks like an archive volume ("*.z*"): its dump is somebody's data, not a
+/// temporary archive, and goes into the copy.
+TEST_F(DatabaseDumpTest, DumpNamedLikeAVolumeIsArchived)
+{
+    ASSERT_TRUE(postgres->sql("CREATE DATABASE \"hist.z2024\"").ok);
+    ASSERT_TRUE(postgres->sql(PostgresSchema, "hist.z2024").ok);
+    addDatabaseTask("40");
+    addPostgres("40", "hist.z2024");
+
+    EXPECT_EQ(exitStatus(core.EjecutarCopia("40")), 0) << core.runLog().join("\n").toStdString();
+
+    const QString archive = QDir(copyFolder("Bases40", 1)).filePath("copia.zip");
+    const CommandResult names = runCommand("unzip", {"-Z1", archive});
+    ASSERT_TRUE(names.ok) << names.errors.toStdString();
+    EXPECT_EQ(names.output.split('\n', Qt::SkipEmptyParts), QStringList{"hist.z2024_backup.sql"});
+    EXPECT_EQ(historyRows(), 1);
+    EXPECT_EQ(dumpsInWorkingFolder(), QStringList());
+}
 
 TEST_F(DatabaseDumpTest, ATaskWithOneDatabasePerServerDumpsArchivesAndRestores)
 {

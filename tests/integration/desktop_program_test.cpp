@@ -1,6 +1,8 @@
 #include "catalogue/SqliteDatabase.h"
+#include "engine/NativePath.h"
 #include "support/ServiceProcess.h"
 #include "support/TestFiles.h"
+#include "support/ZipReaders.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -210,6 +212,51 @@ TEST(DesktopProgramTest, CommandLineRunEndsWithTheStatusOfItsRun)
                 << traced.join('\n').toStdString();
         }
     }
+}
+
+/// Two command-line runs of one task started a second apart: the second finds the first one's run lock,
+/// says so and ends with status 1; the one copy there is is whole and recorded once.
+TEST(DesktopProgramTest, SecondCommandLineRunOfATaskDuringTheFirstDoesNotRun)
+{
+    ServiceSandbox sandbox;
+    sandbox.writeMachineSettings(1);
+    addFolderTask(sandbox);
+    // Some seconds of packing: a large file of zeros, sparse on disk, that packs to almost nothing.
+    QFile large(QDir(sandbox.file("origen")).filePath("grande.bin"));
+    ASSERT_TRUE(large.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(large.resize(qint64(3) << 30));
+    large.close();
+
+    QProcess first;
+    QProcess second;
+    startDesktop(sandbox, first, {"12345678"});
+    QThread::sleep(1);
+    startDesktop(sandbox, second, {"12345678"});
+    ASSERT_TRUE(endsInTime(second));
+    ASSERT_TRUE(endsInTime(first));
+
+    const QStringList traced = sandbox.traceMessages();
+    EXPECT_EQ(first.exitCode(), 0) << traced.join('\n').toStdString();
+    EXPECT_EQ(second.exitCode(), 1) << traced.join('\n').toStdString();
+    EXPECT_TRUE(traced.contains("Existe una Copia de Seguridad en Progreso en otro programa; la Tarea 12345678 "
+                                "no se ejecuta."));
+    EXPECT_EQ(historyRows(sandbox), 1);
+    // The real program names the folder after this computer.
+    const QStringList computers = QDir(sandbox.file("destino")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(computers.size(), 1);
+    const QDir task(sandbox.file("destino/" + computers.first() + "/Contable"));
+    EXPECT_EQ(task.entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"1"});
+    const auto entryFor = [](const QString& source) {
+        return ExpectedEntry{source.mid(1).toStdString(), toNativePath(source)};
+    };
+    ReaderCheck streamed;
+    streamed.streamEach = true;
+    EXPECT_EQ(checkWithSevenZip(toNativePath(task.filePath("1/copia.zip")),
+                                {entryFor(QDir(sandbox.file("origen")).filePath("grande.bin")),
+                                 entryFor(QDir(sandbox.file("origen")).filePath("informe.txt"))},
+                                streamed),
+              "");
+    EXPECT_TRUE(QDir(sandbox.path()).entryList({"corvellan-run-*"}, QDir::Dirs).isEmpty());
 }
 
 TEST(DesktopProgramTest, SecondInstanceEndsAtOnceWithoutTouchingAnything)
