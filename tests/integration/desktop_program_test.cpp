@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QThread>
 
@@ -257,6 +258,81 @@ TEST(DesktopProgramTest, SecondCommandLineRunOfATaskDuringTheFirstDoesNotRun)
                                 streamed),
               "");
     EXPECT_TRUE(QDir(sandbox.path()).entryList({"corvellan-run-*"}, QDir::Dirs).isEmpty());
+}
+
+/// Every entry of every copy of the task, by name, with its contents.
+QMap<QString, QStringList> copiedContents(const QString& taskFolder)
+{
+    QMap<QString, QStringList> contents;
+    for (const QFileInfo& copy : QDir(taskFolder).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString archive = QDir(copy.filePath()).filePath("copia.zip");
+        QProcess list;
+        list.start("unzip", {"-Z1", archive});
+        list.waitForFinished(60000);
+        for (const QString& name : QString::fromUtf8(list.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
+            if (name.endsWith("grande.bin"))
+                continue;
+            QProcess extract;
+            extract.start("unzip", {"-p", archive, name});
+            extract.waitForFinished(60000);
+            contents[QFileInfo(name).fileName()] << QString::fromUtf8(extract.readAllStandardOutput());
+        }
+    }
+    return contents;
+}
+
+/// An incremental task whose command-line runs are killed (kill -9) at each phase in turn, each after a
+/// file of its own changed: the catalogue stays sound, the next start sweeps the dead run's folder, and
+/// the copies made afterwards hold every changed file.
+TEST(DesktopProgramTest, RunsKilledAtEachPhaseLoseNoChangedFile)
+{
+    ServiceSandbox sandbox;
+    sandbox.writeMachineSettings(3);
+    addFolderTask(sandbox);
+    {
+        SqliteDatabase db;
+        ASSERT_TRUE(db.open(sandbox.file("Corvellan.db3")));
+        ASSERT_TRUE(db.exec("UPDATE backups SET Incremental = '1', Ciclo_full = '3', Nro_full = '20'"));
+    }
+    // A first full copy that packs for some seconds, so a kill can land inside the archive step.
+    QFile large(QDir(sandbox.file("origen")).filePath("grande.bin"));
+    ASSERT_TRUE(large.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(large.resize(qint64(2) << 30));
+    large.close();
+
+    const QStringList phases = {"[3]Inicio Listado", "[5]Inicio Compresion", "[7]Inicio Transferencia",
+                                "[7]Fin Transferencia", "[10]Inicio GrabarLog"};
+    QMap<QString, QString> changed;
+    for (const QString& phase : phases) {
+        SCOPED_TRACE(phase.toStdString());
+        const QString name = QStringLiteral("cambio%1.txt").arg(changed.size());
+        changed.insert(name, "contenido de " + phase);
+        ASSERT_TRUE(writeFile(QDir(sandbox.file("origen")).filePath(name), changed.value(name).toUtf8()));
+        const int seen = sandbox.traceMessages().count(phase);
+        QProcess run;
+        startDesktop(sandbox, run, {"12345678"});
+        ASSERT_TRUE(sandbox.waitForTrace(phase, seen + 1, 120000)) << sandbox.traceMessages().join('\n').toStdString();
+        run.kill();
+        ASSERT_TRUE(run.waitForFinished(30000));
+    }
+    // A last change, so that the run after the kills has a copy to make whatever the killed ones left.
+    changed.insert("final.txt", "contenido final");
+    ASSERT_TRUE(writeFile(QDir(sandbox.file("origen")).filePath("final.txt"), "contenido final"));
+    QProcess last;
+    startDesktop(sandbox, last, {"12345678"});
+    ASSERT_TRUE(endsInTime(last));
+    EXPECT_EQ(last.exitCode(), 0) << sandbox.traceMessages().join('\n').toStdString();
+
+    SqliteDatabase db;
+    ASSERT_TRUE(db.open(sandbox.file("Corvellan.db3")));
+    EXPECT_EQ(db.scalar("PRAGMA integrity_check").value_or(QVariant()).toString(), "ok");
+    EXPECT_TRUE(QDir(sandbox.path()).entryList({"corvellan-run-*"}, QDir::Dirs).isEmpty());
+    const QStringList computers = QDir(sandbox.file("destino")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(computers.size(), 1);
+    const QMap<QString, QStringList> copied =
+        copiedContents(sandbox.file("destino/" + computers.first() + "/Contable"));
+    for (auto it = changed.cbegin(); it != changed.cend(); ++it)
+        EXPECT_TRUE(copied.value(it.key()).contains(it.value())) << it.key().toStdString();
 }
 
 TEST(DesktopProgramTest, SecondInstanceEndsAtOnceWithoutTouchingAnything)
