@@ -96,7 +96,7 @@ bool CorvellanCore::DescargarCopiaFTP(const QString& idBackup, const QString& re
     return download.DescargarCopiaFTP(idBackup, remoteDirectory, fileName, localFolder, volumes);
 }
 
-bool CorvellanCore::transferirPorFtp(const QString& idBackup, const QString& nombre, const QString& nroBackup,
+bool CorvellanCore::transferirPorFtp(const QString& idBackup, const QString& nombre, QString& nroBackup,
                                      const QString& localArchive, const QString& ruta, const QString& fileName)
 {
     FtpUpload upload(m_catalogue, m_platform.hklm, *this, m_trace, m_platform.clock,

@@ -97,7 +97,7 @@ public:
     bool DescargarCopiaFTP(const QString& idBackup, const QString& remoteDirectory, const QString& fileName,
                            const QString& localFolder, int volumes);
     /// TransferirPorFTP of the run in progress (see FtpUpload).
-    bool transferirPorFtp(const QString& idBackup, const QString& nombre, const QString& nroBackup,
+    bool transferirPorFtp(const QString& idBackup, const QString& nombre, QString& nroBackup,
                           const QString& localArchive, const QString& ruta, const QString& fileName);
     /// EliminarCopiasAnteriores for the copy just made.
     void eliminarCopiasAnteriores(const QString& idBackup, qint64 nroBackup, bool incremental,

@@ -37,11 +37,10 @@ QString PendingRunServices::CrearArchivoSQL(const QVariantMap& motordbRow, const
     return dump.CrearArchivoSQL(motordbRow, namesTaken);
 }
 
-bool PendingRunServices::TransferirPorFTP(const QString& idBackup, const QString& nombre, const QString& nroBackup,
+bool PendingRunServices::TransferirPorFTP(const QString& idBackup, const QString& nombre, QString& nroBackup,
                                           const QString& localArchive, const QString& ruta, const QString& fileName)
 {
-    return m_core.transferirPorFtp(idBackup, nombre, nroBackup, localArchive, ruta,
-                                                               fileName);
+    return m_core.transferirPorFtp(idBackup, nombre, nroBackup, localArchive, ruta, fileName);
 }
 
 bool PendingRunServices::EnviarNotificacion(const QString& idBackup, const QString& nombre, int status,

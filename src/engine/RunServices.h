@@ -27,8 +27,9 @@ public:
     /// CrearArchivoSQL: dumps the database of one motordb row into the working folder; the dump file's
     /// name, or empty on failure or cancel. The name is none of `namesTaken`, the run's dumps so far.
     virtual QString CrearArchivoSQL(const QVariantMap& motordbRow, const QStringList& namesTaken) = 0;
-    /// TransferirPorFTP: uploads the archive and its volumes; true when every file was stored.
-    virtual bool TransferirPorFTP(const QString& idBackup, const QString& nombre, const QString& nroBackup,
+    /// TransferirPorFTP: uploads the archive and its volumes; true when every file was stored. A copy
+    /// directory that already holds files is left alone and `nroBackup` moves on to the next free number.
+    virtual bool TransferirPorFTP(const QString& idBackup, const QString& nombre, QString& nroBackup,
                                   const QString& localArchive, const QString& ruta,
                                   const QString& fileName) = 0;
     /// EnviarNotificacion: true when the mail was sent.
@@ -52,7 +53,7 @@ public:
     PendingRunServices(CorvellanCore& core, PowerOffOrRestart& powerOff, AtomSweep& atomSweep);
 
     QString CrearArchivoSQL(const QVariantMap& motordbRow, const QStringList& namesTaken) override;
-    bool TransferirPorFTP(const QString& idBackup, const QString& nombre, const QString& nroBackup,
+    bool TransferirPorFTP(const QString& idBackup, const QString& nombre, QString& nroBackup,
                           const QString& localArchive, const QString& ruta, const QString& fileName) override;
     bool EnviarNotificacion(const QString& idBackup, const QString& nombre, int status,
                             int nroBackup) override;

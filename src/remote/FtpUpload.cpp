@@ -5,6 +5,7 @@
 #include "process/TraceLog.h"
 #include "remote/FtpAccount.h"
 #include "remote/FtpClient.h"
+#include "remote/FtpListing.h"
 #include "remote/FtpRemotePath.h"
 #include "remote/FtpTransferProgress.h"
 #include "zip/ZipWriter.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTextStream>
 
@@ -60,7 +62,7 @@ void FtpUpload::saveLog() const
     file.commit();
 }
 
-bool FtpUpload::TransferirPorFTP(const QString& idBackup, const QString& nombre, const QString& nroBackup,
+bool FtpUpload::TransferirPorFTP(const QString& idBackup, const QString& nombre, QString& nroBackup,
                                  const QString& localArchive, const QString& ruta, const QString& fileName,
                                  int cantVolumenes)
 {
@@ -89,7 +91,7 @@ bool FtpUpload::TransferirPorFTP(const QString& idBackup, const QString& nombre,
         } else {
             trace(QStringLiteral("FTP Creacion de Direcotrios..."));
             trace(QStringLiteral("FTP Carpeta Destino..."));
-            const QString directory = enterCopyDirectory(client, {ruta, m_computerName, nombre, nroBackup});
+            const QString directory = enterCopyDirectory(client, {ruta, m_computerName, nombre}, nroBackup);
             if (!directory.isEmpty())
                 stored = storeFiles(client, progress, directory, localArchive, fileName, cantVolumenes);
         }
@@ -105,31 +107,61 @@ bool FtpUpload::TransferirPorFTP(const QString& idBackup, const QString& nombre,
     return stored;
 }
 
-QString FtpUpload::enterCopyDirectory(FtpClient& client, const QStringList& levels)
+QString FtpUpload::enterCopyDirectory(FtpClient& client, const QStringList& parentLevels, QString& nroBackup)
 {
     static const QStringList levelTraces = {QString(), QStringLiteral("FTP Carpeta Nombre PC..."),
-                                            QStringLiteral("FTP Carpeta Nombre Backup..."),
-                                            QStringLiteral("FTP Carpeta Nro...")};
+                                            QStringLiteral("FTP Carpeta Nombre Backup...")};
     FtpRemotePath path(client.entryPath());
     m_madeCopyDirectory = false;
-    for (int i = 0; i < levels.size(); ++i) {
+    bool made = false;
+    for (int i = 0; i < parentLevels.size(); ++i) {
         if (!levelTraces.at(i).isEmpty())
             trace(levelTraces.at(i));
-        if (levels.at(i).isEmpty())
-            continue;
-        if (client.sendCommands(path.commandsToEnter(levels.at(i)))) {
-            path.enter(levels.at(i));
-            continue;
-        }
-        if (!client.sendCommands(path.commandsToMake(levels.at(i)))) {
-            m_failure = client.lastError();
+        if (!parentLevels.at(i).isEmpty() && !enterOrMake(client, path, parentLevels.at(i), &made))
             return {};
-        }
-        path.enter(levels.at(i));
-        m_madeCopyDirectory = i == levels.size() - 1;
-        trace(QStringLiteral("FTP se creo la Carpeta ") + levels.at(i));
     }
+    trace(QStringLiteral("FTP Carpeta Nro..."));
+    while (holdsFiles(client, path, nroBackup)) {
+        const QString next = QString::number(nroBackup.toLongLong() + 1);
+        m_run.AgregarAlLog(QStringLiteral("La carpeta de la copia ") + nroBackup +
+                           QStringLiteral(" ya existe y no tiene registro: se usa el número ") + next);
+        m_trace.trace(1, QStringLiteral("Carpeta de copia sin registro, no se sobrescribe: ") +
+                             FtpRemotePath::join(path.directory(), nroBackup));
+        nroBackup = next;
+    }
+    if (!enterOrMake(client, path, nroBackup, &m_madeCopyDirectory))
+        return {};
     return path.directory();
+}
+
+bool FtpUpload::enterOrMake(FtpClient& client, FtpRemotePath& path, const QString& level, bool* made)
+{
+    *made = false;
+    if (!client.sendCommands(path.commandsToEnter(level))) {
+        if (!client.sendCommands(path.commandsToMake(level))) {
+            m_failure = client.lastError();
+            return false;
+        }
+        *made = true;
+        trace(QStringLiteral("FTP se creo la Carpeta ") + level);
+    }
+    path.enter(level);
+    return true;
+}
+
+bool FtpUpload::holdsFiles(FtpClient& client, const FtpRemotePath& path, const QString& level)
+{
+    if (!client.sendCommands(path.commandsToEnter(level)))
+        return false;
+    const std::optional<QByteArray> listing = client.list(FtpRemotePath::join(path.directory(), level));
+    if (!listing)
+        return false;
+    // Some servers open a listing with "total N" or list the directory itself and its parent.
+    static const QRegularExpression noEntry(QStringLiteral("^total \\d+$|(^|\\s)\\.\\.?$"));
+    for (const QString& line : FtpListing::lines(*listing))
+        if (!noEntry.match(line.trimmed()).hasMatch())
+            return true;
+    return false;
 }
 
 bool FtpUpload::storeFiles(FtpClient& client, FtpTransferProgress& progress, const QString& remoteDirectory,

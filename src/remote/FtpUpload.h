@@ -7,6 +7,7 @@ namespace corvellan {
 
 class Clock;
 class FtpClient;
+class FtpRemotePath;
 class FtpTransferProgress;
 class Registry;
 class RunContext;
@@ -24,17 +25,23 @@ public:
     /// TransferirPorFTP: stores the volumes last first and the archive last in
     /// `<ruta>/<computer name>/<nombre>/<nroBackup>`, making the levels that are missing. True when every
     /// file was stored. A failed store cancels the run; a failure before any store does not. A failed or
-    /// cancelled upload deletes the files it stored, and the copy directory when it made it.
-    bool TransferirPorFTP(const QString& idBackup, const QString& nombre, const QString& nroBackup,
+    /// cancelled upload deletes the files it stored, and the copy directory when it made it. A copy
+    /// directory that already holds files (a copy whose run died before recording it) is never written
+    /// into: `nroBackup` moves on to the first number whose directory is missing or empty.
+    bool TransferirPorFTP(const QString& idBackup, const QString& nombre, QString& nroBackup,
                           const QString& localArchive, const QString& ruta, const QString& fileName,
                           int cantVolumenes);
 
     static const QString LogFileName;
 
 private:
-    /// Walks into the copy directory level by level; the directory as the server names it, or empty
-    /// when a level can be neither entered nor made.
-    QString enterCopyDirectory(FtpClient& client, const QStringList& levels);
+    /// Walks into the copy directory level by level, skipping copy numbers whose directory holds files;
+    /// the directory as the server names it, or empty when a level can be neither entered nor made.
+    QString enterCopyDirectory(FtpClient& client, const QStringList& parentLevels, QString& nroBackup);
+    /// Enters `level` below `path`, making it when it is missing; false when it can be neither.
+    bool enterOrMake(FtpClient& client, FtpRemotePath& path, const QString& level, bool* made);
+    /// True when the directory `level` below `path` exists and lists anything.
+    bool holdsFiles(FtpClient& client, const FtpRemotePath& path, const QString& level);
     bool storeFiles(FtpClient& client, FtpTransferProgress& progress, const QString& remoteDirectory,
                     const QString& localArchive, const QString& fileName, int cantVolumenes);
     /// Deletes `names` (stores begun, whole or not) from the copy directory, and the directory itself when

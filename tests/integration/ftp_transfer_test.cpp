@@ -71,7 +71,8 @@ protected:
 
     bool upload(const QString& fileName, const QString& ruta = QStringLiteral("/respaldos/"))
     {
-        return core.transferirPorFtp(Id, "Contable", "1", QDir(work).filePath(fileName), ruta, fileName);
+        QString number = QStringLiteral("1");
+        return core.transferirPorFtp(Id, "Contable", number, QDir(work).filePath(fileName), ruta, fileName);
     }
 
     QStringList transferredInOrder()
@@ -109,6 +110,7 @@ TEST_F(FtpTransferTest, UploadSendsVolumesLastFirstAndTheArchiveLastIntoTheCopyD
         SCOPED_TRACE(c.fileName.toStdString());
         core.runLog().clear();
         QFile::remove(QDir(work).filePath("BKP.dbg"));
+        QDir(remoteCopy(server, 1)).removeRecursively();
         const QStringList names = makeLocalArchive(c.fileName, c.volumes);
 
         ASSERT_TRUE(upload(c.fileName)) << ftpLog().join('\n').toStdString();
@@ -169,6 +171,29 @@ TEST_F(FtpTransferTest, AFullRunStoresOnTheSiteRetentionDeletesThereAndADownload
               "");
     EXPECT_TRUE(ui.runEvents.contains("transfer window: copia.zip, 2"));
     EXPECT_EQ(ui.runEvents.last(), "transfer window closed");
+}
+
+/// A run that died after its upload but before recording it leaves a copy directory with no history row:
+/// the next run takes the next number instead of writing into it. An empty directory is used as it is.
+TEST_F(FtpTransferTest, CopyDirectoryWithoutItsRecordIsNeverOverwritten)
+{
+    source("a.txt", "uno");
+    addFtpTask(Id, server, {{"Nro_full", "5"}});
+    const QString orphan = QDir(remoteCopy(server, 1)).filePath("copia.zip");
+    ASSERT_TRUE(QDir().mkpath(remoteCopy(server, 1)));
+    ASSERT_TRUE(QDir().mkpath(remoteCopy(server, 2)));
+    ASSERT_TRUE(QDir().mkpath(remoteCopy(server, 3)));
+    ASSERT_TRUE(writeFile(orphan, "copia anterior"));
+    ASSERT_TRUE(writeFile(QDir(remoteCopy(server, 2)).filePath("copia.z01"), "x"));
+
+    core.EjecutarCopia(Id);
+
+    EXPECT_EQ(readFile(orphan), "copia anterior");
+    EXPECT_FALSE(QFile::exists(QDir(remoteCopy(server, 2)).filePath("copia.zip")));
+    EXPECT_TRUE(QFile::exists(QDir(remoteCopy(server, 3)).filePath("copia.zip"))) << ftpLog().join('\n').toStdString();
+    EXPECT_EQ(taskValue(Id, "Nro_backup").toString(), "4");
+    EXPECT_EQ(core.catalogue().scalar("SELECT Nro_backup FROM historial")->toString(), "3");
+    EXPECT_TRUE(logHas("La carpeta de la copia 2 ya existe y no tiene registro: se usa el número 3"));
 }
 
 TEST_F(FtpTransferTest, ADownloadFindsVolumesWhoseLetterHasTheOtherCase)

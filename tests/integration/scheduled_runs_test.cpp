@@ -171,7 +171,7 @@ TEST_F(ScheduledRunsTest, ServiceSkipsWhileTheDesktopRunsAndTheRebuildRestoresTh
 /// and in the service: each runs once, one after another, in the order they fell due.
 TEST_F(ScheduledRunsTest, TasksDueTogetherOrDuringARunAllRunOnceInDueOrder)
 {
-    for (const QString mode : {RunMode::ApplNormal, RunMode::ApplServicio}) {
+    for (const QString& mode : {RunMode::ApplNormal, RunMode::ApplServicio}) {
         SCOPED_TRACE(mode == RunMode::ApplNormal ? "desktop" : "service");
         ASSERT_TRUE(core.catalogue().exec("DELETE FROM historial"));
         ASSERT_TRUE(core.catalogue().exec("DELETE FROM backups"));
