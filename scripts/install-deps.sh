@@ -13,7 +13,7 @@ packages=(
   mariadb-client postgresql-client
   # tests: frameworks, real servers, independent archive readers, a display for window tests
   googletest libgtest-dev libgmock-dev libbenchmark-dev python3 python3-pyftpdlib python3-aiosmtpd
-  mariadb-server postgresql firebird3.0-server firebird3.0-utils 7zip libarchive-tools unzip zip xvfb time openssl
+  mariadb-server postgresql firebird3.0-server firebird3.0-utils 7zip libarchive-tools unzip zip xvfb time openssl libfaketime
   # systemd-analyze, which checks the service's unit file
   systemd
   # time zones with daylight saving, for the scheduler tests

@@ -24,17 +24,6 @@ using namespace corvellan::test;
 
 namespace {
 
-/// Starts the desktop program of the build on the offscreen platform in the sandbox's settings.
-void startDesktop(const ServiceSandbox& sandbox, QProcess& process, const QStringList& arguments)
-{
-    QProcessEnvironment environment = sandbox.environment(false);
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.insert("XDG_RUNTIME_DIR", sandbox.path());
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(CORVELLAN_TEST_BIN_DIR "/Corvellan"), arguments);
-    ASSERT_TRUE(process.waitForStarted()) << process.errorString().toStdString();
-}
-
 /// Processes of the desktop program started with "Restart" alone in this working folder.
 QList<qint64> restartedDesktops(const QString& folder)
 {
@@ -170,15 +159,16 @@ TEST(DesktopProgramTest, CommandLineRunEndsWithTheStatusOfItsRun)
         } else {
             // A plain file where the destination folder should be: nothing can be written under it.
             const QString ruta = c.ruta.isEmpty() ? QString() : run.sandbox.file(c.ruta);
-            if (!ruta.isEmpty())
+            if (!ruta.isEmpty()) {
                 ASSERT_TRUE(writeFile(ruta, "no es una carpeta"));
+            }
             addFolderTask(run.sandbox, c.taskId, ruta);
         }
         if (c.otherInstanceOpen) {
-            startDesktop(run.sandbox, run.otherInstance, {});
+            run.sandbox.startDesktop(run.otherInstance, {});
             ASSERT_TRUE(run.sandbox.waitForTrace("Inicio del Programa"));
         }
-        startDesktop(run.sandbox, run.desktop, {c.argument});
+        run.sandbox.startDesktop(run.desktop, {c.argument});
     }
 
     for (qsizetype i = 0; i < cases.size(); ++i) {
@@ -230,9 +220,9 @@ TEST(DesktopProgramTest, SecondCommandLineRunOfATaskDuringTheFirstDoesNotRun)
 
     QProcess first;
     QProcess second;
-    startDesktop(sandbox, first, {"12345678"});
+    sandbox.startDesktop(first, {"12345678"});
     QThread::sleep(1);
-    startDesktop(sandbox, second, {"12345678"});
+    sandbox.startDesktop(second, {"12345678"});
     ASSERT_TRUE(endsInTime(second));
     ASSERT_TRUE(endsInTime(first));
 
@@ -310,7 +300,7 @@ TEST(DesktopProgramTest, RunsKilledAtEachPhaseLoseNoChangedFile)
         ASSERT_TRUE(writeFile(QDir(sandbox.file("origen")).filePath(name), changed.value(name).toUtf8()));
         const int seen = sandbox.traceMessages().count(phase);
         QProcess run;
-        startDesktop(sandbox, run, {"12345678"});
+        sandbox.startDesktop(run, {"12345678"});
         ASSERT_TRUE(sandbox.waitForTrace(phase, seen + 1, 120000)) << sandbox.traceMessages().join('\n').toStdString();
         run.kill();
         ASSERT_TRUE(run.waitForFinished(30000));
@@ -319,7 +309,7 @@ TEST(DesktopProgramTest, RunsKilledAtEachPhaseLoseNoChangedFile)
     changed.insert("final.txt", "contenido final");
     ASSERT_TRUE(writeFile(QDir(sandbox.file("origen")).filePath("final.txt"), "contenido final"));
     QProcess last;
-    startDesktop(sandbox, last, {"12345678"});
+    sandbox.startDesktop(last, {"12345678"});
     ASSERT_TRUE(endsInTime(last));
     EXPECT_EQ(last.exitCode(), 0) << sandbox.traceMessages().join('\n').toStdString();
 
@@ -342,10 +332,10 @@ TEST(DesktopProgramTest, SecondInstanceEndsAtOnceWithoutTouchingAnything)
     addFolderTask(sandbox);
 
     QProcess first;
-    startDesktop(sandbox, first, {});
+    sandbox.startDesktop(first, {});
     ASSERT_TRUE(sandbox.waitForTrace("Inicio del Programa"));
     QProcess second;
-    startDesktop(sandbox, second, {});
+    sandbox.startDesktop(second, {});
     ASSERT_TRUE(second.waitForFinished(60000));
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(sandbox.traceMessages().count("Inicio del Programa"), 1);
@@ -381,7 +371,7 @@ TEST(DesktopProgramTest, ScheduledRunOfARestartTaskStartsTheProgramAnewAndEndsWi
     desktop.setStandardErrorFile(sandbox.file("salida.txt"));
     // The program waits its 30 seconds through an environment value, so the test need not.
     qputenv("CORVELLAN_APAGAR_O_CERRAR_MS", "200");
-    startDesktop(sandbox, desktop, {});
+    sandbox.startDesktop(desktop, {});
     qunsetenv("CORVELLAN_APAGAR_O_CERRAR_MS");
     const bool ended = desktop.waitForFinished(200000);
     if (!ended) {

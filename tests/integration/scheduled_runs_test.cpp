@@ -1,5 +1,8 @@
 #include "catalogue/CatalogueDateTime.h"
+#include "catalogue/SettingsStore.h"
 #include "catalogue/SqliteDatabase.h"
+#include "catalogue/CredentialScrambler.h"
+#include "engine/NativePath.h"
 #include "engine/ScheduledRuns.h"
 #include "platform/RunLock.h"
 #include "platform/ExecutableNames.h"
@@ -8,6 +11,7 @@
 #include "support/DatagramListener.h"
 #include "support/QtPrinters.h"
 #include "support/ServiceProcess.h"
+#include "support/ZipReaders.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -16,6 +20,11 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace corvellan;
 using namespace corvellan::test;
@@ -440,3 +449,248 @@ TEST(ScheduledServiceTest, UncaughtErrorGoesToSyslogAndTheServiceKeepsRunning)
 }
 
 } // namespace
+
+namespace {
+
+/// One scheduled task of the real-program runs below, copying a folder of its own into "destino".
+struct ScheduledTask
+{
+    QString id;
+    QString nombre;
+    QString programacion;
+    QString cadaDia;
+    QString minuto;
+};
+
+void writeScheduledTasks(const ServiceSandbox& sandbox, const QList<ScheduledTask>& tasks)
+{
+    writeCurrentCatalogue(sandbox.file("Corvellan.db3"));
+    SqliteDatabase db;
+    ASSERT_TRUE(db.open(sandbox.file("Corvellan.db3")));
+    QDir().mkpath(sandbox.file("destino"));
+    for (const ScheduledTask& task : tasks) {
+        const QString sources = sandbox.file("origen" + task.id);
+        QDir().mkpath(sources);
+        ASSERT_TRUE(writeFile(QDir(sources).filePath("informe.txt"), task.nombre.toUtf8()));
+        ASSERT_TRUE(db.exec("INSERT INTO backups (Id_backup, Activado, Nombre, Programacion, Cada_dia, ALasHora, "
+                            "ALasMin, ALasAMPM, Filename, Destino, Ruta, Encriptar, Incremental, Num_inc, "
+                            "Nro_full, Ciclo_full, Nro_backup, Split, Split_tamano, Tipo_backup, Monitorear_hs, "
+                            "ReiniciarAppl) VALUES (?, '1', ?, ?, ?, '11', ?, 'a.m.', 'copia.zip', '1', ?, '0', "
+                            "'0', '-1', '2', '3', '1', '0', '0', 'FF', 24, 0)",
+                            {task.id, task.nombre, task.programacion, task.cadaDia, task.minuto,
+                             sandbox.file("destino")}));
+        ASSERT_TRUE(db.exec("INSERT INTO filesandfolders (Id_fileandfolder, Id_backup, ArchivoOCarpeta, Path, "
+                            "OpcionesDeCarpeta, FiltroDeCarpeta, IncluirSubcarpetas) "
+                            "VALUES (?, ?, 'Carpeta', ?, 'AllFiles', '*.*', '1')",
+                            {task.id, task.id, sources}));
+    }
+}
+
+/// Some seconds of packing: a large file of zeros, sparse on disk, that packs to almost nothing.
+void addLargeSparseFile(const QString& folder)
+{
+    QFile large(QDir(folder).filePath("grande.bin"));
+    ASSERT_TRUE(large.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(large.resize(qint64(3) << 30));
+}
+
+/// A port on 127.0.0.1 that takes connections (the system completes them) and never says a word; closed,
+/// it resets the connections it holds.
+class SilentServer
+{
+public:
+    SilentServer()
+    {
+        m_socket = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (m_socket < 0 || ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            ::listen(m_socket, 8) != 0 || ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            close();
+        else
+            m_port = ntohs(address.sin_port);
+    }
+    ~SilentServer() { close(); }
+    SilentServer(const SilentServer&) = delete;
+    SilentServer& operator=(const SilentServer&) = delete;
+
+    int port() const { return m_port; }
+    void close()
+    {
+        if (m_socket < 0)
+            return;
+        // Connections still waiting to be accepted would outlive the listener; a reset ends them at once.
+        while (true) {
+            const int connection = ::accept4(m_socket, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            if (connection < 0)
+                break;
+            const linger reset{1, 0};
+            ::setsockopt(connection, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+            ::close(connection);
+        }
+        ::close(m_socket);
+        m_socket = -1;
+    }
+
+private:
+    int m_socket = -1;
+    int m_port = 0;
+};
+
+/// Starts the service (`desktop` false) or the desktop program with the sandbox's clock.
+void startProgram(const ServiceSandbox& sandbox, QProcess& program, bool desktop)
+{
+    // The trace is echoed on standard error; nobody reads it here, and a full pipe would stall a run.
+    program.setStandardErrorFile(QProcess::nullDevice());
+    if (desktop)
+        sandbox.startDesktop(program);
+    else
+        sandbox.start(program, {"--foreground"}, false);
+}
+
+/// Waits until the program has built its alarm list, so that a due time set after it is not missed.
+bool waitForAlarms(const ServiceSandbox& sandbox)
+{
+    for (int waited = 0; waited < 60000; waited += 50) {
+        if (QFile::exists(sandbox.file(AlarmFile::FileName))) {
+            QThread::msleep(500);
+            return true;
+        }
+        QThread::msleep(50);
+    }
+    return false;
+}
+
+} // namespace
+
+/// Three tasks due at 11:00 and a fourth falling due at 11:01 while the first still runs: all four run,
+/// once each, in due order (table order among equals), in the service and in the desktop program alike.
+TEST(ScheduledServiceTest, TasksDueTogetherAndOneFallingDueDuringARunAllRunOnceInDueOrder)
+{
+    const QDateTime day(QDate(2027, 3, 1), QTime(0, 0));
+    for (const bool desktop : {false, true}) {
+        SCOPED_TRACE(desktop ? "desktop program" : "service");
+        ServiceSandbox sandbox;
+        sandbox.writeMachineSettings(5);
+        // Table order is not due order: the task due last comes first.
+        writeScheduledTasks(sandbox, {{"4", "Cuarta", "Horaria", "", "01"},
+                                      {"3", "Tercera", "Diaria", "Todos los días", "00"},
+                                      {"1", "Primera", "Diaria", "Todos los días", "00"},
+                                      {"2", "Segunda", "Horaria", "", "00"}});
+        addLargeSparseFile(sandbox.file("origen3"));
+        sandbox.setFakeNow(day.addSecs(10 * 3600 + 30 * 60));
+
+        QProcess program;
+        startProgram(sandbox, program, desktop);
+        ASSERT_TRUE(waitForAlarms(sandbox));
+        sandbox.setFakeNow(day.addSecs(10 * 3600 + 59 * 60 + 58));
+        ASSERT_TRUE(sandbox.waitForTrace("Inicio Copia de Seguridad", 1, 60000))
+            << sandbox.traceMessages().join('\n').toStdString();
+        // The first run takes a minute and more.
+        sandbox.setFakeNow(day.addSecs(11 * 3600 + 60 + 10));
+        ASSERT_FALSE(sandbox.traceMessages().contains("Fin Copia de Seguridad"))
+            << "the first run ended before 11:01; the test needs a longer run";
+        const bool ranAll = sandbox.waitForTrace("Fin Copia de Seguridad", 4, 200000);
+        program.terminate();
+        if (!program.waitForFinished(30000))
+            program.kill();
+        ASSERT_TRUE(ranAll) << sandbox.traceMessages().join('\n').toStdString();
+
+        SqliteDatabase db;
+        ASSERT_TRUE(db.open(sandbox.file("Corvellan.db3")));
+        QStringList runs;
+        auto rows = db.query("SELECT Id_backup, Fecha_hora_inicio, Errores FROM historial ORDER BY rowid");
+        while (rows && rows->next()) {
+            runs << rows->value(0).toString();
+            EXPECT_EQ(rows->value(2).toString(), "No") << runs.last().toStdString();
+        }
+        EXPECT_EQ(runs, (QStringList{"3", "1", "2", "4"}));
+        const auto started = [&](const QString& id) {
+            return CatalogueDateTime::fromStored(
+                db.scalar("SELECT Fecha_hora_inicio FROM historial WHERE Id_backup = ?", {id}).value_or(QVariant()));
+        };
+        EXPECT_LT(started("3"), day.addSecs(11 * 3600 + 60));
+        EXPECT_GE(started("4"), day.addSecs(11 * 3600 + 60 + 10));
+        // The next occurrences come at their own times.
+        const auto next = [&](const QString& id) {
+            return db.scalar("SELECT ProximaTarea FROM backups WHERE Id_backup = ?", {id}).value_or(QVariant()).toString();
+        };
+        EXPECT_EQ(next("3"), "2027-03-02 11:00:00");
+        EXPECT_EQ(next("1"), "2027-03-02 11:00:00");
+        EXPECT_EQ(next("2"), "2027-03-01 12:00:00");
+        EXPECT_EQ(next("4"), "2027-03-01 12:01:00");
+    }
+}
+
+/// A command-line run while the service runs the same task is refused with a status that says so, and
+/// leaves the service's copy whole; the next command-line run makes its own copy under the next number.
+TEST(ScheduledServiceTest, CommandLineRunDuringAServiceRunOfTheTaskIsRefusedAndCopiesStayWhole)
+{
+    const QDateTime day(QDate(2027, 3, 1), QTime(0, 0));
+    ServiceSandbox sandbox;
+    sandbox.writeMachineSettings(5);
+    writeScheduledTasks(sandbox, {{"5", "Horaria", "Horaria", "", "00"}});
+    // The service's run holds its lock while it mails the outcome to a server that never answers.
+    SilentServer silentMailServer;
+    ASSERT_GT(silentMailServer.port(), 0);
+    {
+        SqliteDatabase db;
+        ASSERT_TRUE(db.open(sandbox.file("Corvellan.db3")));
+        SettingsStore store(db, CredentialKeys::builtInText(CredentialKey::Correo));
+        Configuracion settings;
+        ASSERT_TRUE(store.CargarConfiguracion(settings));
+        settings.SMTP_NotificarPorEmail = true;
+        settings.SMTP_Servidor = "127.0.0.1";
+        settings.SMTP_Puerto = silentMailServer.port();
+        settings.SMTP_EmailsDeNotificaciones = "admin@example.com";
+        settings.SMTP_EmailRemitente = "copias@example.com";
+        ASSERT_TRUE(store.GuardarConfiguracion(settings));
+    }
+    sandbox.setFakeNow(day.addSecs(10 * 3600 + 30 * 60));
+    QProcess service;
+    startProgram(sandbox, service, false);
+    ASSERT_TRUE(waitForAlarms(sandbox));
+    sandbox.setFakeNow(day.addSecs(10 * 3600 + 59 * 60 + 58));
+    const bool mailing = sandbox.waitForTrace("[7]Fin Transferencia", 1, 60000);
+    if (!mailing)
+        service.kill();
+    ASSERT_TRUE(mailing) << sandbox.traceMessages().join('\n').toStdString();
+
+    const auto commandLineRun = [&] {
+        QProcess desktop;
+        sandbox.startDesktop(desktop, {"5"});
+        if (!desktop.waitForFinished(120000))
+            desktop.kill();
+        return desktop.exitCode();
+    };
+    EXPECT_EQ(commandLineRun(), 1);
+    EXPECT_TRUE(sandbox.traceMessages().contains(
+        "Existe una Copia de Seguridad en Progreso en otro programa; la Tarea 5 no se ejecuta."));
+    EXPECT_FALSE(sandbox.traceMessages().contains("Fin Copia de Seguridad")) << "the service's run held on";
+    silentMailServer.close();
+    ASSERT_TRUE(sandbox.waitForTrace("Fin Copia de Seguridad", 1, 60000));
+    EXPECT_EQ(commandLineRun(), 0) << sandbox.traceMessages().join('\n').toStdString();
+    service.terminate();
+    if (!service.waitForFinished(30000))
+        service.kill();
+
+    SqliteDatabase db;
+    ASSERT_TRUE(db.open(sandbox.file("Corvellan.db3")));
+    QStringList numbers;
+    auto rows = db.query("SELECT Nro_backup FROM historial ORDER BY rowid");
+    while (rows && rows->next())
+        numbers << rows->value(0).toString();
+    EXPECT_EQ(numbers, (QStringList{"1", "2"}));
+    const QStringList computers = QDir(sandbox.file("destino")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(computers.size(), 1);
+    const QDir task(sandbox.file("destino/" + computers.first() + "/Horaria"));
+    EXPECT_EQ(task.entryList(QDir::Dirs | QDir::NoDotAndDotDot), (QStringList{"1", "2"}));
+    const QString source = QDir(sandbox.file("origen5")).filePath("informe.txt");
+    for (const QString& copy : {QStringLiteral("1"), QStringLiteral("2")})
+        EXPECT_EQ(checkWithSevenZip(toNativePath(task.filePath(copy + "/copia.zip")),
+                                    {{source.mid(1).toStdString(), toNativePath(source)}}),
+                  "")
+            << copy.toStdString();
+}

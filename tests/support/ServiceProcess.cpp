@@ -50,13 +50,48 @@ QProcessEnvironment ServiceSandbox::environment(bool bySystemd) const
     environment.insert(QStringLiteral("CORVELLAN_HKLM"), hklmPath());
     environment.insert(QStringLiteral("CORVELLAN_HKCU"), file(QStringLiteral("hkcu.ini")));
     environment.insert(QStringLiteral("CORVELLAN_SYSLOG_SOCKET"), syslogSocket());
+    if (m_fakeClock) {
+        environment.insert(QStringLiteral("LD_PRELOAD"), fakeTimeLibrary());
+        environment.insert(QStringLiteral("FAKETIME_TIMESTAMP_FILE"), file(QStringLiteral("faketime")));
+        environment.insert(QStringLiteral("FAKETIME_NO_CACHE"), QStringLiteral("1"));
+    }
     return environment;
+}
+
+void ServiceSandbox::setFakeNow(const QDateTime& now)
+{
+    // An offset rather than a fixed time, so that the clock goes on ticking; the monotonic clock moves
+    // with it, which keeps the timers and sleeps of the programs consistent with what they read.
+    const qint64 offset = QDateTime::currentDateTime().secsTo(now);
+    ASSERT_TRUE(writeFile(file(QStringLiteral("faketime")), QByteArray(offset < 0 ? "" : "+") + QByteArray::number(offset)));
+    ASSERT_FALSE(fakeTimeLibrary().isEmpty()) << "libfaketime is not installed";
+    m_fakeClock = true;
+}
+
+QString ServiceSandbox::fakeTimeLibrary()
+{
+    for (const char* folder : {"/usr/lib/x86_64-linux-gnu", "/usr/lib/aarch64-linux-gnu", "/usr/lib"}) {
+        const QString library = QString::fromLatin1(folder) + QStringLiteral("/faketime/libfaketime.so.1");
+        if (QFile::exists(library))
+            return library;
+    }
+    return {};
 }
 
 void ServiceSandbox::start(QProcess& process, const QStringList& arguments, bool bySystemd) const
 {
     process.setProcessEnvironment(environment(bySystemd));
     process.start(serviceProgram(), arguments);
+    ASSERT_TRUE(process.waitForStarted()) << process.errorString().toStdString();
+}
+
+void ServiceSandbox::startDesktop(QProcess& process, const QStringList& arguments) const
+{
+    QProcessEnvironment environment = this->environment(false);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), path());
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(CORVELLAN_TEST_BIN_DIR "/Corvellan"), arguments);
     ASSERT_TRUE(process.waitForStarted()) << process.errorString().toStdString();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -29,14 +30,23 @@ public:
     QProcessEnvironment environment(bool bySystemd = true) const;
     /// Starts CorvellanSvc from the build with these arguments.
     void start(QProcess& process, const QStringList& arguments = {}, bool bySystemd = true) const;
+    /// Starts the desktop program of the build on the offscreen platform, as started from a terminal.
+    void startDesktop(QProcess& process, const QStringList& arguments = {}) const;
+
+    /// The wall clock of the programs started from here after this call (libfaketime): they read it at
+    /// every look, so a later call moves their clock at once, as a long run would.
+    void setFakeNow(const QDateTime& now);
     /// Waits (up to a generous limit) until the trace log holds `occurrences` lines with this message.
     bool waitForTrace(const QString& message, int occurrences = 1, int timeoutMs = 60000) const;
     QStringList traceMessages() const;
 
     static QString serviceProgram();
+    /// libfaketime's library, or empty when it is not installed.
+    static QString fakeTimeLibrary();
 
 private:
     QTemporaryDir m_dir;
+    bool m_fakeClock = false;
 };
 
 } // namespace corvellan::test

@@ -139,8 +139,9 @@ TEST_F(PowerOffRestartTest, WhatARunLeadsToThirtySecondsLater)
             << "the countdown running out powers off without another question";
         EXPECT_EQ(ui.restarts, c.restarts);
         EXPECT_TRUE(ui.boxes.isEmpty()) << ui.boxes.join('\n').toStdString();
-        if (c.countdowns > 0)
+        if (c.countdowns > 0) {
             EXPECT_FALSE(core.ApagadoPendiente) << "the timer consumes the request";
+        }
     }
 }
 
