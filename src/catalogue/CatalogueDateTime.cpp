@@ -1,5 +1,6 @@
 #include "catalogue/CatalogueDateTime.h"
 
+
 #include <QRegularExpression>
 
 #include <cmath>
@@ -83,6 +84,17 @@ QString toStored(const QDateTime& value)
         return {};
     const int ms = value.time().msec();
     return value.toString(ms ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz") : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QDateTime fromStoredUtc(const QVariant& stored)
+{
+    const QDateTime wallClock = fromStored(stored);
+    return wallClock.isValid() ? QDateTime(wallClock.date(), wallClock.time(), Qt::UTC) : QDateTime();
+}
+
+QString toStoredUtc(const QDateTime& value)
+{
+    return toStored(value.toUTC());
 }
 
 } // namespace corvellan::CatalogueDateTime

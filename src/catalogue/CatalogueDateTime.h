@@ -15,6 +15,10 @@ namespace CatalogueDateTime {
 QDateTime fromStored(const QVariant& stored);
 /// The text form for a statement parameter, "yyyy-mm-dd hh:nn:ss" (milliseconds kept when present).
 QString toStored(const QDateTime& value);
+/// The same forms holding an instant in UTC rather than a local wall-clock time: a local time names two
+/// instants in the hour the clocks go back, and another instant once the machine moves to another zone.
+QDateTime fromStoredUtc(const QVariant& stored);
+QString toStoredUtc(const QDateTime& value);
 /// The day-number form, for code that must write what older catalogues hold.
 double toDayNumber(const QDateTime& value);
 QDateTime fromDayNumber(double days);

@@ -59,7 +59,8 @@ QList<Table> buildTables()
         // Archivo holds a full path: as wide as a Linux path may be.
         {QStringLiteral("incrementales"),
          {col("Id_incremental", "INTEGER"), col("Id_backup", "INTEGER"), col("Archivo", "VARCHAR(4096)"),
-          col("Fecha", "DATETIME"), upgradeCol("Actualizar_fecha", "INTEGER")}},
+          col("Fecha", "DATETIME"), upgradeCol("Actualizar_fecha", "INTEGER"), upgradeCol("Tamano", "INTEGER"),
+          upgradeCol("Tamano_listado", "INTEGER")}},
         {QStringLiteral("registro_local"),
          {col("Id_reg", "INTEGER"), col("Id_backup", "INTEGER"), col("Nro_backup", "VARCHAR(60)"),
           col("Nombre", "VARCHAR(255)"), col("Incremental", "VARCHAR(1)"), col("Hora_inicio", "DATETIME"),

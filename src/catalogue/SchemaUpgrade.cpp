@@ -1,5 +1,6 @@
 #include "catalogue/SchemaUpgrade.h"
 
+#include "catalogue/CatalogueDateTime.h"
 #include "catalogue/CatalogueSchema.h"
 #include "catalogue/Configuracion.h"
 #include "catalogue/Identifiers.h"
@@ -227,6 +228,9 @@ bool SchemaUpgrade::VerificarEstructura(QString* error)
                      QStringLiteral("UPDATE incrementales SET Actualizar_fecha = 0")},
                     {QStringLiteral("Se agrego campo 1.1 Modif. v.1.2.7.104"),
                      QStringLiteral("Se actualizaron registros 1.2 Modif. v.1.2.7.104")})},
+        // 12
+        {columnMissing("incrementales", "Tamano"),
+         [this](QStringList& lines, QString* e) { return keepIncrementalSizesAndUtcTimes(lines, e); }},
     };
 
     for (const Step& step : steps) {
@@ -237,6 +241,46 @@ bool SchemaUpgrade::VerificarEstructura(QString* error)
             migrateLegacyIni();
         }
     }
+    return true;
+}
+
+bool SchemaUpgrade::keepIncrementalSizesAndUtcTimes(QStringList& lines, QString* error)
+{
+    if (!execAll({QStringLiteral("ALTER TABLE incrementales ADD Tamano INTEGER"),
+                  QStringLiteral("ALTER TABLE incrementales ADD Tamano_listado INTEGER")},
+                 {QStringLiteral("Se agregaron los campos Tamano y Tamano_listado a incrementales"), QString()},
+                 lines, error))
+        return false;
+    // Each local time is read once, in the zone the machine has now, and its rows are rewritten in one
+    // statement through a map, so that no row is converted twice when a new value equals an old one.
+    std::unique_ptr<SqliteQuery> stored =
+        m_db.query(QStringLiteral("SELECT DISTINCT Fecha FROM incrementales WHERE Fecha IS NOT NULL"), {}, error);
+    if (!stored)
+        return false;
+    QList<std::pair<QVariant, QString>> conversions;
+    const QDateTime zeroDate = CatalogueDateTime::fromDayNumber(0);
+    while (stored->next()) {
+        const QDateTime local = CatalogueDateTime::fromStored(stored->value(0));
+        if (local.isValid() && local > zeroDate)
+            conversions.append({stored->value(0), CatalogueDateTime::toStoredUtc(local)});
+    }
+    if (stored->hasError()) {
+        if (error)
+            *error = stored->error();
+        return false;
+    }
+    stored.reset();
+    if (!m_db.exec(QStringLiteral("CREATE TEMP TABLE fecha_utc (Anterior, Nueva)"), {}, error))
+        return false;
+    for (const auto& [before, after] : std::as_const(conversions))
+        if (!m_db.exec(QStringLiteral("INSERT INTO fecha_utc VALUES (?, ?)"), {before, after}, error))
+            return false;
+    if (!m_db.exec(QStringLiteral("UPDATE incrementales SET Fecha = (SELECT Nueva FROM fecha_utc WHERE Anterior = "
+                                  "incrementales.Fecha) WHERE Fecha IN (SELECT Anterior FROM fecha_utc)"),
+                   {}, error) ||
+        !m_db.exec(QStringLiteral("DROP TABLE fecha_utc"), {}, error))
+        return false;
+    lines << QStringLiteral("Se guardaron en UTC las fechas de incrementales");
     return true;
 }
 

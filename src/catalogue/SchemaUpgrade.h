@@ -38,6 +38,7 @@ private:
     bool createSettingsTable(QStringList& lines, QString* error);
     bool createTable(const QString& table, QString* error);
     bool numberUnnumberedDatabases(QString* error);
+    bool keepIncrementalSizesAndUtcTimes(QStringList& lines, QString* error);
     void migrateLegacyIni();
     bool execAll(const QStringList& statements, const QStringList& linesAfterEach, QStringList& lines,
                  QString* error);

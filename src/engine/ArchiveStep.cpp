@@ -49,6 +49,7 @@ bool ArchiveStep::CrearArchivoZip(const FileList& files, const QString& fileName
     CantArchivosOmitidos = 0;
     HuboArchivosOmitidos = false;
     ArchivoCompleto = false;
+    ArchivosNoComprimidos.clear();
 
     zip::WriterOptions options;
     options.password = key.toStdString();
@@ -60,9 +61,11 @@ bool ArchiveStep::CrearArchivoZip(const FileList& files, const QString& fileName
     EliminarArchivoYVolumenes(path);
 
     zip::ZipWriter writer;
-    bool archiveOpen = writer.create(toNativePath(path), options);
+    std::string createError;
+    bool archiveOpen = writer.create(toNativePath(path), options, &createError);
     if (!archiveOpen)
-        m_run.reportError(QStringLiteral("Error al crear el archivo ZIP:") + path);
+        m_run.reportError(QStringLiteral("Error al crear el archivo ZIP:") + path + QStringLiteral(": ") +
+                          QString::fromStdString(createError));
 
     auto closeOnCancel = [&] {
         if (archiveOpen)
@@ -83,12 +86,13 @@ bool ArchiveStep::CrearArchivoZip(const FileList& files, const QString& fileName
             ui.setStatusPane(2, QStringLiteral("Preparando para comprimir...%1/%2").arg(i).arg(total));
         ui.processPendingEvents();
         if (!entry.exists) {
-            m_run.AgregarAlLog(QStringLiteral("No existe el archivo: ") + entry.path);
+            m_run.AgregarAlLog(QStringLiteral("No existe el archivo: ") + displayPath(entry.path));
         } else if (entry.backup && !added.contains(entry.path)) {
             const std::filesystem::path source = toNativePath(entry.path);
             const std::string entryName = zip::entryNameFor(source, nameOnly);
             if (entryName.empty()) {
-                m_run.reportError(QStringLiteral("Error al comprimir el archivo:") + entry.path);
+                ArchivosNoComprimidos << entry.path;
+                m_run.reportError(QStringLiteral("Error al comprimir el archivo:") + displayPath(entry.path));
             } else {
                 added.insert(entry.path);
                 sources.push_back({source, entryName});
@@ -113,29 +117,32 @@ bool ArchiveStep::CrearArchivoZip(const FileList& files, const QString& fileName
         ui.processPendingEvents();
     };
     writer.onFileStored = [this](const zip::SourceFile& file) {
-        m_run.AgregarAlLog(QStringLiteral("Archivo Comprimido: ") + fromNativePath(file.path));
+        m_run.AgregarAlLog(QStringLiteral("Archivo Comprimido: ") + displayPath(fromNativePath(file.path)));
     };
     writer.onFileFailure = [this](const zip::FileFailure& failure) {
         ++CantArchivosOmitidos;
         HuboArchivosOmitidos = true;
+        const QString path = fromNativePath(failure.file.path);
+        ArchivosNoComprimidos << path;
         m_run.reportError(QStringLiteral("Error[%1-%2-%3]:")
                               .arg(failure.systemError)
                               .arg(failure.code)
                               .arg(QString::fromStdString(failure.message)) +
-                          fromNativePath(failure.file.path));
+                          displayPath(path));
     };
 
     if (archiveOpen) {
-        const bool addedAll = writer.addFiles(sources);
+        std::string reason;
+        const bool addedAll = writer.addFiles(sources, &reason);
         if (m_run.CopiaCancelada() || writer.wasCancelled()) {
             closeOnCancel();
             return false;
         }
         // The archive is complete only with its central directory, so closing is part of adding.
-        const bool closed = writer.close();
+        const bool closed = addedAll ? writer.close(&reason) : (writer.abort(), false);
         archiveOpen = false;
         if (!addedAll || !closed)
-            m_run.reportError(QStringLiteral("Error al agregar los archivos"));
+            m_run.reportError(QStringLiteral("Error al agregar los archivos: ") + QString::fromStdString(reason));
         ArchivoCompleto = addedAll && closed;
         // Skipped files count as attempted entries, so that the count less the skipped ones is what the
         // archive holds.

@@ -3,6 +3,7 @@
 #include "engine/FileListEntry.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -35,6 +36,9 @@ public:
     /// The archive was created, every listed file was handled and its central directory was written.
     /// False after a failure that was only logged: such an archive must not be delivered.
     bool ArchivoCompleto = false;
+    /// The listed files that did not go into the archive (unreadable, vanished, unsafe names): their
+    /// incremental state stays as it was, so the next copy takes them again.
+    QStringList ArchivosNoComprimidos;
 
 private:
     RunContext& m_run;

@@ -1,5 +1,7 @@
 #include "engine/BackupRun.h"
 
+#include "engine/IncrementalState.h"
+
 #include "catalogue/CatalogueDateTime.h"
 #include "catalogue/CredentialScrambler.h"
 #include "catalogue/Identifiers.h"
@@ -11,6 +13,7 @@
 #include "engine/RunArithmetic.h"
 #include "engine/UiPort.h"
 #include "platform/Clock.h"
+#include "platform/FileReplacement.h"
 #include "platform/HostInfo.h"
 #include "platform/Platform.h"
 #include "process/ProcessState.h"
@@ -19,7 +22,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <memory>
@@ -279,6 +281,7 @@ BackupRun::Flow BackupRun::phaseListing()
     m_core.AgregarAlLog(QStringLiteral("Inicio Listado de Archivos..."));
     ui.setProgressMessage(1, QStringLiteral("Inicio Listado de Archivos..."));
     ui.processPendingEvents();
+    m_core.fileLister().setCopyFolders(copyFoldersOfEveryTask());
     m_core.fileLister().ListarArchivos(m_task.idBackup, taskIsIncremental(), m_task.ultimaTarea);
     if (cancelled())
         return Flow::ToClosing;
@@ -329,9 +332,12 @@ BackupRun::Flow BackupRun::phaseArchive()
     step.setFolder(m_folder.path());
     const bool done = step.CrearArchivoZip(m_core.fileLister().ListadoArchivosABackapear(), m_task.fileName,
                                            key, m_task.tipoBackup, m_task.split, m_task.volumeSize);
-    m_core.CantArchivosZip = step.CantArchivosZip;
-    m_core.CantArchivosOmitidos = step.CantArchivosOmitidos;
-    m_core.HuboArchivosOmitidos = step.HuboArchivosOmitidos;
+    // What the listing could not take counts with what the archive could not read: both are files the
+    // copy lacks.
+    const qint64 leftOut = m_core.fileLister().leftOutCount();
+    m_core.CantArchivosZip = step.CantArchivosZip + leftOut;
+    m_core.CantArchivosOmitidos = step.CantArchivosOmitidos + leftOut;
+    m_core.HuboArchivosOmitidos = step.HuboArchivosOmitidos || leftOut > 0;
     if (!done) {
         if (cancelled())
             return Flow::ToClosing;
@@ -484,9 +490,10 @@ void BackupRun::phaseLogFiles()
             QDir().mkdir(folder.path());
         const QByteArray text = (m_core.runLog().join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
         auto save = [&](const QString& name) {
-            QSaveFile file(folder.filePath(name));
-            if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-                trace(1, QStringLiteral("No se pudo grabar el registro ") + folder.filePath(name));
+            QString error;
+            if (!replaceFile(folder.filePath(name), text, &error))
+                trace(1, QStringLiteral("No se pudo grabar el registro ") + folder.filePath(name) +
+                             QStringLiteral(": ") + error);
         };
         save(m_task.idBackup + QStringLiteral(".log"));
         if (m_hasContent)
@@ -567,9 +574,10 @@ bool BackupRun::recordDeliveredCopy(QString* error)
     m_end = m_core.platform().clock.now();
     WriteTransaction transaction(db);
     if (taskIsIncremental() &&
-        (!db.exec(QStringLiteral(
-                      "UPDATE incrementales SET Fecha = ? WHERE Id_backup=? AND Actualizar_fecha = 1"),
-                  {CatalogueDateTime::toStored(m_start), m_task.idBackup}, error) ||
+        (!leaveOutFilesNotInTheCopy(error) ||
+         !db.exec(QStringLiteral("UPDATE incrementales SET Fecha = ?, Tamano = Tamano_listado WHERE Id_backup=? AND "
+                                 "Actualizar_fecha = 1"),
+                  {IncrementalState::storedTime(m_start), m_task.idBackup}, error) ||
          !db.exec(QStringLiteral("UPDATE incrementales SET Actualizar_fecha = 0 WHERE Id_backup=?"),
                   {m_task.idBackup}, error)))
         return false;
@@ -583,6 +591,32 @@ bool BackupRun::recordDeliveredCopy(QString* error)
     if (!transaction.commit(error))
         return false;
     m_recorded = true;
+    return true;
+}
+
+QStringList BackupRun::copyFoldersOfEveryTask()
+{
+    QStringList folders;
+    const QString computer = m_core.platform().host.computerName();
+    std::unique_ptr<SqliteQuery> tasks =
+        m_core.catalogue().query(QStringLiteral("SELECT Ruta, Nombre FROM backups WHERE Destino = '1'"));
+    while (tasks && tasks->next()) {
+        const QString ruta = tasks->value(0).toString();
+        if (!ruta.trimmed().isEmpty())
+            folders << CopyFolder::join(CopyFolder::join(ruta, computer), tasks->value(1).toString());
+    }
+    return folders;
+}
+
+bool BackupRun::leaveOutFilesNotInTheCopy(QString* error)
+{
+    // A file the archive could not read keeps its old state, so the next copy takes it again.
+    for (const QString& path : m_core.archiveStep().ArchivosNoComprimidos) {
+        if (!m_core.catalogue().exec(
+                QStringLiteral("UPDATE incrementales SET Actualizar_fecha = 0 WHERE Id_backup = ? AND Archivo = ?"),
+                {m_task.idBackup, path}, error))
+            return false;
+    }
     return true;
 }
 

@@ -78,6 +78,8 @@ private:
     /// A copy folder already on disk under this number belongs to a copy whose record was lost (the
     /// program died between delivering and recording it): this copy takes the next free number.
     void skipTakenCopyNumbers();
+    bool leaveOutFilesNotInTheCopy(QString* error);
+    QStringList copyFoldersOfEveryTask();
     /// The incremental state, the counters and the history row of the delivered copy, in one
     /// transaction: either the copy is recorded whole or the catalogue stays as it was before the run.
     bool recordDeliveredCopy(QString* error);

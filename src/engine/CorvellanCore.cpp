@@ -46,7 +46,7 @@ CorvellanCore::CorvellanCore(ProcessState& state, Platform& platform, UiPort& ui
       m_services(m_pendingServices.get()), m_scheduled(std::make_unique<ScheduledRuns>(*this))
 {
     m_notificationMail = std::make_unique<NotificationMail>(m_settings, *this, m_state, m_platform, m_runLog,
-                                                            HuboArchivosOmitidos);
+                                                            HuboArchivosOmitidos, &m_trace);
     m_pendingServices->setNotificationMail(m_notificationMail.get());
 }
 

@@ -18,6 +18,8 @@ struct FileListEntry
     bool exists = false;
     /// "Backup": this copy takes the file.
     bool backup = false;
+    /// A symbolic link, stored as a link and never followed.
+    bool link = false;
 };
 
 using FileList = QList<FileListEntry>;

@@ -3,6 +3,7 @@
 #include "catalogue/SqliteDatabase.h"
 #include "engine/FileInfo.h"
 #include "engine/IncrementalState.h"
+#include "engine/NativePath.h"
 #include "engine/RunContext.h"
 #include "engine/UiPort.h"
 #include "process/TraceLog.h"
@@ -12,6 +13,8 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -71,7 +74,7 @@ std::vector<Pattern> patternsOf(const QString& mask)
 {
     std::vector<Pattern> patterns;
     for (const QString& piece : mask.split(QLatin1Char(';')))
-        patterns.push_back({QFile::encodeName(piece), piece == QLatin1String("*.*")});
+        patterns.push_back({encodePath(piece), piece == QLatin1String("*.*")});
     return patterns;
 }
 
@@ -106,48 +109,73 @@ struct FolderFile
     qint64 modifiedMsecs = 0;
     qint64 size = 0;
     int matches = 0;
+    bool link = false;
 };
 
-bool isHidden(const char* name)
+/// What a folder holds for the listing: the files and links its patterns select, and the entries that
+/// match but cannot go into a copy (pipes, sockets, devices, names that vanished), with the reason.
+struct FolderContents
 {
-    return name[0] == '.';
+    std::vector<FolderFile> files;
+    std::vector<std::pair<QString, QString>> leftOut;
+};
+
+QString kindLeftOut(mode_t mode)
+{
+    if (S_ISFIFO(mode))
+        return QStringLiteral("es una tubería (FIFO)");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("es un socket");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("es un dispositivo");
+    return QStringLiteral("no es un archivo regular");
 }
 
-/// The files directly in a folder that match the patterns, leaving out hidden files; nothing when the
-/// folder cannot be opened. readdir plus fstatat on the open folder, matching before the stat call:
-/// the walk then costs about what `find` costs.
-std::optional<std::vector<FolderFile>> filesOf(const QString& folder, const std::vector<Pattern>& patterns)
+/// The files directly in a folder that match the patterns; nothing when the folder cannot be opened.
+/// readdir plus fstatat on the open folder, matching before the stat call: the walk then costs about
+/// what `find` costs. Links are never followed: a link is listed as a link, whatever it points to.
+std::optional<FolderContents> filesOf(const QString& folder, const std::vector<Pattern>& patterns)
 {
-    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    DIR* dir = ::opendir(encodePath(folder).constData());
     if (!dir)
         return std::nullopt;
     const int dirFd = ::dirfd(dir);
-    std::vector<FolderFile> files;
+    FolderContents contents;
     while (const dirent* entry = ::readdir(dir)) {
-        if (isHidden(entry->d_name) || entry->d_type == DT_DIR)
+        if (entry->d_type == DT_DIR)
             continue;
-        const int matches = countMatches(entry->d_name, patterns);
+        const char* name = entry->d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+            continue;
+        const int matches = countMatches(name, patterns);
         if (matches == 0)
             continue;
-        // A link to a file is listed as that file; devices, pipes and sockets are no files to copy.
         struct stat info = {};
-        if (::fstatat(dirFd, entry->d_name, &info, 0) != 0 || !S_ISREG(info.st_mode))
+        if (::fstatat(dirFd, name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            contents.leftOut.emplace_back(decodePath(name), QString::fromLocal8Bit(std::strerror(errno)));
             continue;
-        files.push_back({SortedName(QFile::decodeName(entry->d_name)), msecsSinceEpoch(info.st_mtim),
-                         qint64(info.st_size), matches});
+        }
+        if (S_ISDIR(info.st_mode))
+            continue;
+        if (!S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) {
+            contents.leftOut.emplace_back(decodePath(name), kindLeftOut(info.st_mode));
+            continue;
+        }
+        contents.files.push_back({SortedName(decodePath(name)), msecsSinceEpoch(info.st_mtim),
+                                  qint64(info.st_size), matches, S_ISLNK(info.st_mode)});
     }
     ::closedir(dir);
-    std::sort(files.begin(), files.end(),
+    std::sort(contents.files.begin(), contents.files.end(),
               [](const FolderFile& a, const FolderFile& b) { return a.sorted < b.sorted; });
-    return files;
+    return contents;
 }
 
-/// The names of the folders directly in a folder, hidden ones included. Links to folders are not
-/// followed: a link pointing up the tree would make the walk endless.
+/// The names of the folders directly in a folder. Links to folders are not followed: a link pointing
+/// up the tree would make the walk endless (the link itself is listed with the files).
 std::vector<SortedName> subfolderNamesOf(const QString& folder)
 {
     std::vector<SortedName> names;
-    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    DIR* dir = ::opendir(encodePath(folder).constData());
     if (!dir)
         return names;
     const int dirFd = ::dirfd(dir);
@@ -161,7 +189,7 @@ std::vector<SortedName> subfolderNamesOf(const QString& folder)
             isFolder = ::fstatat(dirFd, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode);
         }
         if (isFolder)
-            names.emplace_back(QFile::decodeName(name));
+            names.emplace_back(decodePath(name));
     }
     ::closedir(dir);
     std::sort(names.begin(), names.end());
@@ -234,10 +262,17 @@ void FileLister::addMissing(const QString& path)
     m_files.append(std::move(entry));
 }
 
-void FileLister::addFile(const QString& path, qint64 modifiedMsecs, qint64 size, bool incremental)
+void FileLister::leaveOut(const QString& path, const QString& reason)
+{
+    ++m_leftOut;
+    m_run.AgregarAlLog(QStringLiteral("Archivo omitido: ") + displayPath(path) + QStringLiteral(": ") + reason);
+}
+
+void FileLister::addFile(const QString& path, qint64 modifiedMsecs, qint64 size, bool incremental, bool link)
 {
     FileListEntry entry;
     entry.path = path;
+    entry.link = link;
     entry.modified = textoFechaModificacion(modifiedMsecs);
     entry.size = QString::number(size);
     entry.exists = true;
@@ -248,7 +283,7 @@ void FileLister::addFile(const QString& path, qint64 modifiedMsecs, qint64 size,
     }
     QString error;
     const std::optional<bool> take =
-        m_incremental ? m_incremental->tomarArchivo(path, modifiedMsecs, &error) : std::optional<bool>();
+        m_incremental ? m_incremental->tomarArchivo(path, modifiedMsecs, size, &error) : std::optional<bool>();
     if (take) {
         entry.backup = *take;
         m_files.append(std::move(entry));
@@ -257,8 +292,8 @@ void FileLister::addFile(const QString& path, qint64 modifiedMsecs, qint64 size,
     // The file is still taken: copying it once more is better than leaving it out unrecorded.
     m_files.append(std::move(entry));
     m_incrementalFailed = true;
-    m_trace.trace(1, ErrorListado + path + QStringLiteral(": ") + error);
-    m_run.reportError(ErrorListado + path);
+    m_trace.trace(1, ErrorListado + displayPath(path) + QStringLiteral(": ") + error);
+    m_run.reportError(ErrorListado + displayPath(path));
 }
 
 bool FileLister::openIncremental(const QString& idBackup)
@@ -324,6 +359,8 @@ void FileLister::ListarArchivos(const QString& idBackup, bool incremental, const
         openIncremental(idBackup);
 
     m_files.clear();
+    m_folders.clear();
+    m_leftOut = 0;
     ui.setProgressMessage(1, Procesando);
     ui.processPendingEvents();
 
@@ -344,9 +381,11 @@ void FileLister::listItem(const QString& idBackup, bool incremental, const QStri
 {
     UiPort& ui = m_run.ui();
     if (item.archivoOCarpeta == Carpeta) {
+        if (isCopyFolder(item.path))
+            return;
+        // The folder the user chose is entered even when it is a link to one; links below it are not.
         struct stat info = {};
-        const bool isFolder =
-            ::stat(QFile::encodeName(item.path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
+        const bool isFolder = ::stat(encodePath(item.path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
         if (!isFolder) {
             addMissing(item.path);
         } else {
@@ -384,12 +423,14 @@ void FileLister::listItem(const QString& idBackup, bool incremental, const QStri
             return;
         ui.processPendingEvents();
     } else if (item.archivoOCarpeta == Archivo) {
-        // A file named on its own is taken whatever its name, hidden ones included.
         struct stat info = {};
-        if (::stat(QFile::encodeName(item.path).constData(), &info) == 0 && !S_ISDIR(info.st_mode))
-            addFile(item.path, msecsSinceEpoch(info.st_mtim), qint64(info.st_size), incremental);
-        else
+        if (::lstat(encodePath(item.path).constData(), &info) != 0 || S_ISDIR(info.st_mode))
             addMissing(item.path);
+        else if (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode))
+            addFile(item.path, msecsSinceEpoch(info.st_mtim), qint64(info.st_size), incremental,
+                    S_ISLNK(info.st_mode));
+        else
+            leaveOut(item.path, kindLeftOut(info.st_mode));
         showListedCount();
         ui.processPendingEvents();
     }
@@ -405,12 +446,15 @@ void FileLister::ListarCarpeta(const QString& idBackup, const QString& folder, b
     const QStringList excluded = exclude ? SepararLista(mask, QLatin1Char(';')) : QStringList();
     const std::vector<Pattern> patterns = patternsOf(exclude ? QStringLiteral("*.*") : mask);
 
-    const std::optional<std::vector<FolderFile>> files = filesOf(folder, patterns);
-    if (!files) {
-        m_run.reportError(ErrorListado + QStringLiteral("[Carpeta][Filtro][") + folder +
+    const std::optional<FolderContents> contents = filesOf(folder, patterns);
+    if (!contents) {
+        // Counted as left out: a folder the copy cannot read is a warning on the run, never silence.
+        ++m_leftOut;
+        m_run.reportError(ErrorListado + QStringLiteral("[Carpeta][Filtro][") + displayPath(folder) +
                           QStringLiteral("][") + mask + QLatin1Char(']'));
         return;
     }
+    m_folders << folder;
 
     // Called on its own rather than from ListarArchivos, the folder's files need the state opened here.
     const bool ownState = incremental && !m_listing;
@@ -419,14 +463,17 @@ void FileLister::ListarCarpeta(const QString& idBackup, const QString& folder, b
 
     UiPort& ui = m_run.ui();
     const QString prefix = withSeparator(folder);
-    for (const FolderFile& file : *files) {
+    for (const auto& [name, reason] : contents->leftOut)
+        if (!exclude || !isExcluded(name, excluded))
+            leaveOut(prefix + name, reason);
+    for (const FolderFile& file : contents->files) {
         if (exclude && isExcluded(file.sorted.name, excluded))
             continue;
         const QString path = prefix + file.sorted.name;
         // A file matching two patterns is listed twice; the archive step takes it once.
         bool stop = false;
         for (int i = 0; i < file.matches && !stop; ++i) {
-            addFile(path, file.modifiedMsecs, file.size, incremental);
+            addFile(path, file.modifiedMsecs, file.size, incremental, file.link);
             showListedCount();
             ui.processPendingEvents();
             stop = cancelled();
@@ -449,6 +496,8 @@ void FileLister::ListarSubcarpetas(const QString& folder, QStringList& subfolder
     QStringList found;
     for (const SortedName& name : subfolderNamesOf(prefix)) {
         const QString path = prefix + name.name;
+        if (isCopyFolder(path))
+            continue;
         subfolders << path;
         found << path;
         if (service)
@@ -467,6 +516,22 @@ void FileLister::ListarSubcarpetas(const QString& folder, QStringList& subfolder
         if (!service && cancelled())
             return;
     }
+}
+
+void FileLister::setCopyFolders(const QStringList& folders)
+{
+    m_copyFolders.clear();
+    for (const QString& folder : folders)
+        m_copyFolders << QDir::cleanPath(folder);
+}
+
+bool FileLister::isCopyFolder(const QString& folder)
+{
+    // Copies kept inside a folder that is backed up would go into the next copy, which then doubles.
+    if (!m_copyFolders.contains(QDir::cleanPath(folder)))
+        return false;
+    m_run.AgregarAlLog(QStringLiteral("Carpeta de copias omitida: ") + displayPath(folder));
+    return true;
 }
 
 void FileLister::saveSubfolders(const QStringList& subfolders) const

@@ -46,6 +46,14 @@ public:
     FileList& ListadoArchivosABackapear() { return m_files; }
     const FileList& ListadoArchivosABackapear() const { return m_files; }
 
+    /// The folders whose files the listing read, for the folder entries of the archive.
+    const QStringList& ListadoCarpetas() const { return m_folders; }
+    /// Files and folders the listing found but could not take (special files, unreadable folders):
+    /// each has its line in the run log and counts as a skipped file.
+    qint64 leftOutCount() const { return m_leftOut; }
+    /// The folders where copies are kept: never listed, so that no copy holds the copies before it.
+    void setCopyFolders(const QStringList& folders);
+
     /// The run resets the subfolder counter at its start; it counts across the whole listing.
     void resetSubfolderCounter() { m_subfolderCounter = 0; }
     qint64 subfolderCounter() const { return m_subfolderCounter; }
@@ -57,7 +65,10 @@ private:
     bool cancelled() const;
     void showListedCount();
     void addMissing(const QString& path);
-    void addFile(const QString& path, qint64 modifiedMsecs, qint64 size, bool incremental);
+    void addFile(const QString& path, qint64 modifiedMsecs, qint64 size, bool incremental, bool link = false);
+    void leaveOut(const QString& path, const QString& reason);
+    /// True, with a run-log line, for a folder where copies are kept.
+    bool isCopyFolder(const QString& folder);
     void listItem(const QString& idBackup, bool incremental, const QString& ultimaTarea, const ItemRow& item);
     void saveSubfolders(const QStringList& subfolders) const;
     bool openIncremental(const QString& idBackup);
@@ -68,6 +79,9 @@ private:
     const TraceLog& m_trace;
     QString m_workingDirectory;
     FileList m_files;
+    QStringList m_folders;
+    qint64 m_leftOut = 0;
+    QStringList m_copyFolders;
     qint64 m_subfolderCounter = 0;
     /// The status pane's hint while subfolders are collected: the folder whose subfolders they are.
     QString m_subfolderHint;

@@ -130,10 +130,11 @@ bool IncrementalState::begin(QString* error)
     m_update = std::make_unique<Statement>();
     return m_insert->prepare(
                db,
-               "INSERT INTO incrementales (Id_incremental, Id_backup, Archivo, Fecha, Actualizar_fecha) "
-               "VALUES (?, ?, ?, 0, 1)",
+               "INSERT INTO incrementales (Id_incremental, Id_backup, Archivo, Fecha, Actualizar_fecha, "
+               "Tamano_listado) VALUES (?, ?, ?, 0, 1, ?)",
                error) &&
-           m_update->prepare(db, "UPDATE incrementales SET Actualizar_fecha = 1 WHERE rowid = ?", error) &&
+           m_update->prepare(db, "UPDATE incrementales SET Actualizar_fecha = 1, Tamano_listado = ? WHERE rowid = ?",
+                             error) &&
            loadRows(error);
 }
 
@@ -142,7 +143,7 @@ bool IncrementalState::loadRows(QString* error)
     sqlite3* db = m_catalogue.handle();
     Statement rows;
     if (!rows.prepare(db,
-                      "SELECT rowid, Archivo, Fecha, Actualizar_fecha FROM incrementales WHERE Id_backup = ?",
+                      "SELECT rowid, Archivo, Fecha, Tamano FROM incrementales WHERE Id_backup = ?",
                       error))
         return false;
     if (!bindText(rows.handle, 1, m_idBackup)) {
@@ -158,7 +159,8 @@ bool IncrementalState::loadRows(QString* error)
         row.loaded = true;
         row.rowId = sqlite3_column_int64(rows.handle, 0);
         row.fechaMsecs = storedToMsecs(rows.handle, 2);
-        row.actualizarFecha = sqlite3_column_int64(rows.handle, 3) == 1;
+        if (sqlite3_column_type(rows.handle, 3) != SQLITE_NULL)
+            row.size = sqlite3_column_int64(rows.handle, 3);
     }
     if (rc != SQLITE_DONE) {
         setError(error, lastError(db));
@@ -187,7 +189,7 @@ qint64 IncrementalState::storedToMsecs(sqlite3_stmt* rows, int column)
         auto cached = m_textTimes.constFind(text);
         if (cached != m_textTimes.constEnd())
             return *cached;
-        const QDateTime stored = CatalogueDateTime::fromStored(QVariant(text));
+        const QDateTime stored = CatalogueDateTime::fromStoredUtc(QVariant(text));
         const qint64 msecs = stored.isValid() ? stored.toMSecsSinceEpoch() : m_fechaCeroMsecs;
         m_textTimes.insert(text, msecs);
         return msecs;
@@ -197,7 +199,8 @@ qint64 IncrementalState::storedToMsecs(sqlite3_stmt* rows, int column)
     }
 }
 
-std::optional<bool> IncrementalState::tomarArchivo(const QString& path, qint64 modifiedMsecs, QString* error)
+std::optional<bool> IncrementalState::tomarArchivo(const QString& path, qint64 modifiedMsecs, qint64 size,
+                                                   QString* error)
 {
     if (!isOpen()) {
         setError(error, QStringLiteral("incremental state not open"));
@@ -206,23 +209,30 @@ std::optional<bool> IncrementalState::tomarArchivo(const QString& path, qint64 m
     sqlite3* db = m_catalogue.handle();
     auto found = m_rows.find(path);
     if (found != m_rows.end()) {
-        if (modifiedMsecs <= found->fechaMsecs)
+        // A copy made with `cp -p`, `rsync -t` or from an archive keeps an old time; its size still tells.
+        const bool sizeChanged = found->size && *found->size != size;
+        if (modifiedMsecs <= found->fechaMsecs && !sizeChanged)
             return false;
-        if (!found->actualizarFecha) {
-            if (!m_update->run(db, sqlite3_bind_int64(m_update->handle, 1, found->rowId) == SQLITE_OK, error))
-                return std::nullopt;
-            found->actualizarFecha = true;
-        }
+        const bool bound = sqlite3_bind_int64(m_update->handle, 1, size) == SQLITE_OK &&
+                           sqlite3_bind_int64(m_update->handle, 2, found->rowId) == SQLITE_OK;
+        if (!m_update->run(db, bound, error))
+            return std::nullopt;
         return true;
     }
     const bool bound = sqlite3_bind_int64(m_insert->handle, 1, m_nextId) == SQLITE_OK &&
-                       bindText(m_insert->handle, 2, m_idBackup) && bindText(m_insert->handle, 3, path);
+                       bindText(m_insert->handle, 2, m_idBackup) && bindText(m_insert->handle, 3, path) &&
+                       sqlite3_bind_int64(m_insert->handle, 4, size) == SQLITE_OK;
     if (!m_insert->run(db, bound, error))
         return std::nullopt;
     ++m_nextId;
     // A file listed again in the same run (two masks, two rows) finds its new row and is not added twice.
-    m_rows.insert(path, Row{true, sqlite3_last_insert_rowid(db), m_fechaCeroMsecs, true});
+    m_rows.insert(path, Row{true, sqlite3_last_insert_rowid(db), m_fechaCeroMsecs, std::nullopt});
     return true;
+}
+
+QString IncrementalState::storedTime(const QDateTime& runStart)
+{
+    return CatalogueDateTime::toStoredUtc(runStart);
 }
 
 bool IncrementalState::cerrar(QString* error)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QHash>
 #include <QString>
 
@@ -29,10 +30,16 @@ public:
     bool abrir(const QString& idBackup, QString* error = nullptr);
     bool isOpen() const { return m_transaction != nullptr; }
 
-    /// Whether this copy takes the file, given its modification time: a new path gets a row with the
-    /// zero date-time, a path whose recorded time is older gets Actualizar_fecha 1; both are taken.
-    /// Nothing, with the reason, when the row cannot be written.
-    std::optional<bool> tomarArchivo(const QString& path, qint64 modifiedMsecs, QString* error = nullptr);
+    /// Whether this copy takes the file, given its modification time and size: a new path gets a row
+    /// with the zero date-time, a path whose recorded time is older or whose recorded size differs gets
+    /// Actualizar_fecha 1; both are taken, and the size listed waits in Tamano_listado until the copy is
+    /// delivered. Nothing, with the reason, when the row cannot be written.
+    std::optional<bool> tomarArchivo(const QString& path, qint64 modifiedMsecs, qint64 size,
+                                     QString* error = nullptr);
+
+    /// The stored form of the time a delivered copy records in Fecha: UTC, so that neither the hour the
+    /// clocks go back nor a move to another time zone makes a changed file look old.
+    static QString storedTime(const QDateTime& runStart);
 
     /// Commits what was recorded and closes the state.
     bool cerrar(QString* error = nullptr);
@@ -43,7 +50,8 @@ private:
         bool loaded = false;
         qint64 rowId = 0;
         qint64 fechaMsecs = 0;
-        bool actualizarFecha = false;
+        /// Tamano: the size the last delivered copy took; none for rows from before sizes were kept.
+        std::optional<qint64> size;
     };
     struct Statement;
 

@@ -1,5 +1,7 @@
 #include "engine/TaskEditorRules.h"
 
+#include <QDir>
+
 #include "engine/Rounding.h"
 
 namespace corvellan::TaskEditorRules {
@@ -143,6 +145,21 @@ QString itemPath(const QString& pickedPath)
     if (at >= 0)
         path.replace(at, 3, QStringLiteral(":\\"));
     return path;
+}
+
+QString folderHoldingDestination(const QList<ItemRow>& items, const QString& destination)
+{
+    const QString target = QDir::cleanPath(destination);
+    for (const ItemRow& item : items) {
+        // Copies go into folders below the destination: only an item that takes subfolders reaches them.
+        if (item.archivoOCarpeta != QLatin1String("Carpeta") || item.path.trimmed().isEmpty() ||
+            item.incluirSubcarpetas != QLatin1String("1"))
+            continue;
+        const QString folder = QDir::cleanPath(item.path);
+        if (target == folder || target.startsWith(folder == QLatin1String("/") ? folder : folder + QLatin1Char('/')))
+            return item.path;
+    }
+    return {};
 }
 
 } // namespace corvellan::TaskEditorRules

@@ -62,6 +62,9 @@ struct ItemRow
 /// A folder item: `optionCode` "AllFiles", "Include" or "Exclude" with its masks.
 ItemRow folderItem(const QString& path, const QString& optionCode, const QString& masks,
                    bool includeSubfolders);
+/// The first folder item taking subfolders that holds `destination` (itself or any folder below it), or
+/// empty: copies kept there are left out of the task's own listing, which users should know.
+QString folderHoldingDestination(const QList<ItemRow>& items, const QString& destination);
 /// A file item; `name` is the file name as the picker gives it.
 ItemRow fileItem(const QString& path, const QString& name);
 /// The `Info` a folder gets for its options.

@@ -5,6 +5,7 @@
 #include "engine/RunContext.h"
 #include "notify/SideLog.h"
 #include "notify/SmtpSender.h"
+#include "process/TraceLog.h"
 #include "platform/Clock.h"
 #include "platform/HostInfo.h"
 #include "platform/Platform.h"
@@ -20,9 +21,9 @@ const QString NotificationMail::SenderName = QStringLiteral("Corvellan ::: Copia
 
 NotificationMail::NotificationMail(const Configuracion& settings, RunContext& run, const ProcessState& state,
                                    Platform& platform, const QStringList& runLog,
-                                   const bool& huboArchivosOmitidos)
+                                   const bool& huboArchivosOmitidos, const TraceLog* trace)
     : m_settings(settings), m_run(run), m_state(state), m_platform(platform), m_runLog(runLog),
-      m_huboArchivosOmitidos(huboArchivosOmitidos)
+      m_huboArchivosOmitidos(huboArchivosOmitidos), m_trace(trace)
 {
 }
 
@@ -116,7 +117,9 @@ bool NotificationMail::EnviarNotificacion(const QString&, const QString& nombre,
                              : QStringLiteral("Error al envíar la notificación a ")) +
                        m_settings.SMTP_EmailsDeNotificaciones);
     mailLog.append(QString(26, QLatin1Char('-')));
-    mailLog.save();
+    QString logError;
+    if (!mailLog.save(&logError) && m_trace)
+        m_trace->trace(1, QStringLiteral("No se pudo grabar el registro de correo: ") + logError);
     return sent;
 }
 

@@ -8,6 +8,7 @@
 namespace corvellan {
 
 class RunContext;
+class TraceLog;
 struct Configuracion;
 struct Platform;
 struct ProcessState;
@@ -18,8 +19,10 @@ class NotificationMail
 {
 public:
     /// `runLog` and `huboArchivosOmitidos` are the run's own, read when a mail is sent.
+    /// `trace`, when given, hears why the mail log could not be written.
     NotificationMail(const Configuracion& settings, RunContext& run, const ProcessState& state,
-                     Platform& platform, const QStringList& runLog, const bool& huboArchivosOmitidos);
+                     Platform& platform, const QStringList& runLog, const bool& huboArchivosOmitidos,
+                     const TraceLog* trace = nullptr);
 
     /// EnviarNotificacion: true when the server took the mail. idBackup is not used.
     bool EnviarNotificacion(const QString& idBackup, const QString& nombre, int status, int nroBackup);
@@ -39,6 +42,7 @@ private:
     Platform& m_platform;
     const QStringList& m_runLog;
     const bool& m_huboArchivosOmitidos;
+    const TraceLog* m_trace;
 };
 
 } // namespace corvellan

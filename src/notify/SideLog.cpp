@@ -1,9 +1,9 @@
 #include "notify/SideLog.h"
+#include "platform/FileReplacement.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace corvellan {
 
@@ -27,12 +27,10 @@ void SideLog::append(const QString& line)
     m_lines << line;
 }
 
-bool SideLog::save() const
+bool SideLog::save(QString* error) const
 {
     QDir().mkpath(QFileInfo(m_path).path());
-    QSaveFile file(m_path);
-    const QByteArray text = (m_lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
-    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
+    return replaceFile(m_path, (m_lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8(), error);
 }
 
 } // namespace corvellan

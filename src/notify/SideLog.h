@@ -15,7 +15,8 @@ public:
     void load();
     void append(const QString& line);
     /// Writes every line back, replacing the file; its folder is made when missing.
-    bool save() const;
+    /// Replaces the file whole, or keeps the old one (see replaceFile).
+    bool save(QString* error = nullptr) const;
 
     const QStringList& lines() const { return m_lines; }
 

@@ -1,7 +1,7 @@
 #include "platform/IniFile.h"
+#include "platform/FileReplacement.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace corvellan {
@@ -174,17 +174,7 @@ QStringList IniFile::keys(const QString& section) const
 
 bool IniFile::save(const QString& path, QString* error) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        setError(error, QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
-        return false;
-    }
-    const QByteArray bytes = toText().toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        setError(error, QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
-        return false;
-    }
-    return true;
+    return replaceFile(path, toText().toUtf8(), error);
 }
 
 QString IniFile::toText() const

@@ -18,6 +18,13 @@ public:
     virtual bool writeValue(const QString& keyPath, const QString& name, const QString& value) = 0;
     /// True when the value is gone afterwards (also when it never existed).
     virtual bool deleteValue(const QString& keyPath, const QString& name) = 0;
+    /// False, with the reason, when the values are there but cannot be read: every value would then
+    /// look missing, which is not the same as having none.
+    virtual bool canRead(QString* error = nullptr) const
+    {
+        static_cast<void>(error);
+        return true;
+    }
 
     /// An integer value; a missing or non-numeric value gives the default.
     int readInteger(const QString& keyPath, const QString& name, int defaultValue) const;

@@ -1,7 +1,7 @@
 #include "process/ErrorReport.h"
+#include "platform/FileReplacement.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 namespace corvellan {
 
@@ -27,18 +27,8 @@ QString ErrorReport::fileName() const
 bool ErrorReport::save(const QString& workingDirectory, QString* savedPath, QString* error) const
 {
     const QString path = QDir(workingDirectory).filePath(fileName());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
+    if (!replaceFile(path, (lines().join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8(), error))
         return false;
-    }
-    file.write((lines().join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
     if (savedPath)
         *savedPath = path;
     return true;

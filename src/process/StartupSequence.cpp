@@ -18,6 +18,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 namespace corvellan {
@@ -25,6 +26,8 @@ namespace corvellan {
 const QString StartupSequence::CatalogueMissingMessage = QStringLiteral("No se encuentra la Base de Datos de Corvellan");
 const QString StartupSequence::TemplateRenameMessage = QStringLiteral("No Se Pudo Crear la Base de Datos de Corvellan");
 const QString StartupSequence::ConnectMessage = QStringLiteral("No se puede Conectar a la Base de Datos");
+const QString StartupSequence::WorkingDirectoryMessage =
+    QStringLiteral("No se puede usar la Carpeta de Trabajo de Corvellan");
 const QString StartupSequence::VerifyMessage = QStringLiteral("No Se Pudo Verificar Estructura de la Base de Datos.");
 
 namespace {
@@ -50,6 +53,17 @@ QString resolveWorkingDirectory(const Registry& hklm, const QString& programDire
     if (directory.isEmpty())
         directory = programDirectory;
     return withoutTrailingSeparator(directory);
+}
+
+QString workingDirectoryProblem(const Registry& hklm, const QString& workingDirectory,
+                                const QString& programDirectory)
+{
+    QString error;
+    if (!hklm.canRead(&error))
+        return error;
+    if (workingDirectory != withoutTrailingSeparator(programDirectory) && !QFileInfo(workingDirectory).isDir())
+        return QStringLiteral("La carpeta de trabajo no existe: ") + workingDirectory;
+    return {};
 }
 
 StartupSequence::StartupSequence(ProcessState& state, Platform& platform, StartupView& view, const TraceLog& trace,
@@ -174,6 +188,11 @@ StartupSequence::Outcome StartupSequence::run(const QStringList& arguments, cons
     // Decided before any trace line, so that start-up's lines carry the tag of a command-line run too.
     m_state.commandLineRun = ProcessState::namesTaskRun(m_state.firstArgument);
     m_state.workingDirectory = resolveWorkingDirectory(m_platform.hklm, programDirectory);
+    const QString problem = workingDirectoryProblem(m_platform.hklm, m_state.workingDirectory, programDirectory);
+    if (!problem.isEmpty()) {
+        fatal(WorkingDirectoryMessage, problem);
+        return Outcome::Ended;
+    }
 
     if (!prepareCatalogueFile() || !connect() || !verifyStructure())
         return Outcome::Ended;

@@ -18,6 +18,11 @@ struct ProcessState;
 /// The working directory: "DirectorioTrabajo" of the program's HKLM key, else of its Wow6432Node twin,
 /// else the program's own folder; one trailing separator removed.
 QString resolveWorkingDirectory(const Registry& hklm, const QString& programDirectory);
+/// Why the working directory cannot be used: the machine settings cannot be read, or they name a folder
+/// that does not exist. Empty when it can. Either way a program would otherwise start silently on
+/// another catalogue (the one in its own folder), with none of the user's tasks.
+QString workingDirectoryProblem(const Registry& hklm, const QString& workingDirectory,
+                                const QString& programDirectory);
 
 /// The start-up both programs run when their core object is created: trace level, working directory,
 /// catalogue (made from the template when missing), connection, schema upgrade, settings, instance
@@ -45,6 +50,7 @@ public:
     static const QString TemplateRenameMessage;
     static const QString ConnectMessage;
     static const QString VerifyMessage;
+    static const QString WorkingDirectoryMessage;
     static constexpr int ConnectAttempts = 3;
 
     StartupSequence(ProcessState& state, Platform& platform, StartupView& view, const TraceLog& trace,

@@ -2,6 +2,7 @@
 
 #include "engine/RunContext.h"
 #include "platform/Clock.h"
+#include "platform/FileReplacement.h"
 #include "process/TraceLog.h"
 #include "remote/FtpAccount.h"
 #include "remote/FtpClient.h"
@@ -14,7 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTextStream>
 
 namespace corvellan {
@@ -52,14 +52,10 @@ void FtpUpload::loadLog()
 void FtpUpload::saveLog() const
 {
     QDir().mkpath(m_logFolder);
-    QSaveFile file(QDir(m_logFolder).filePath(LogFileName));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        return;
-    QTextStream out(&file);
-    for (const QString& line : m_log)
-        out << line << '\n';
-    out.flush();
-    file.commit();
+    QString error;
+    const QByteArray text = (m_log.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+    if (!replaceFile(QDir(m_logFolder).filePath(LogFileName), text, &error))
+        m_trace.trace(1, QStringLiteral("No se pudo grabar el registro FTP: ") + error);
 }
 
 bool FtpUpload::TransferirPorFTP(const QString& idBackup, const QString& nombre, QString& nroBackup,

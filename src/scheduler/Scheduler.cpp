@@ -70,11 +70,7 @@ bool Scheduler::writeEntry(IniFile& file, qsizetype index, const QString& idBack
 
 bool Scheduler::EscribirArchivoAlarmas(QString* error)
 {
-    if (QFile::exists(m_alarmFilePath) && !QFile::remove(m_alarmFilePath)) {
-        if (error)
-            *error = QStringLiteral("No se pudo eliminar ") + m_alarmFilePath;
-        return false;
-    }
+    // The new file replaces the old one whole, so the old one stays until the new one is safely written.
     std::unique_ptr<SqliteQuery> tasks = m_catalogue.query(
         QStringLiteral("SELECT Id_backup, Nombre, Programacion, Activado FROM backups ORDER BY rowid"), {},
         error);

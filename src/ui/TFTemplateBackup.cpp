@@ -1031,6 +1031,8 @@ bool TFTemplateBackup::checksPass()
         refuse(tr("Debe ingresar la carpeta de destino"), m_pageDestino, m_carpeta);
         return false;
     }
+    if (m_destinoLocal->isChecked() && !destinationOutsideTheItemsAccepted())
+        return false;
     if (m_encriptar->isChecked() && m_llave1->text() != m_llave2->text()) {
         refuse(tr("Las llaves de encriptación No coinciden"), m_pageSeguridad, m_llave1);
         return false;
@@ -1042,6 +1044,23 @@ bool TFTemplateBackup::checksPass()
         return false;
     }
     return true;
+}
+
+bool TFTemplateBackup::destinationOutsideTheItemsAccepted()
+{
+    QList<Rules::ItemRow> rows;
+    for (const TaskEditorStore::Item& item : TaskEditorStore::leerItems(m_core.catalogue(), m_idBackup))
+        rows << item.values;
+    const QString holder = Rules::folderHoldingDestination(rows, m_carpeta->text());
+    if (holder.isEmpty() ||
+        messageBoxes().question(this, tr("La carpeta de destino está dentro de la carpeta \"%1\", que se copia: "
+                                         "las copias guardadas allí no se incluirán en las copias siguientes. "
+                                         "¿ Desea Continuar ?")
+                                          .arg(holder)))
+        return true;
+    m_pages->setCurrentWidget(m_pageDestino);
+    m_carpeta->setFocus();
+    return false;
 }
 
 QVariantMap TFTemplateBackup::recordFromControls()

@@ -117,6 +117,8 @@ private:
 
     /// The checks of "Aceptar"; false after showing the first failure.
     bool checksPass();
+    /// Asks before keeping copies inside a folder the task copies; false when the user says no.
+    bool destinationOutsideTheItemsAccepted();
     void refuse(const QString& message, QWidget* page, QWidget* focus = nullptr);
     /// The record as the controls hold it, with the steps that follow the checks applied.
     QVariantMap recordFromControls();

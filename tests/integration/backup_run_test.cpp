@@ -40,7 +40,7 @@ TEST_F(BackupRunTest, FolderTaskDeliversItsCopyAndRecordsTheRun)
 {
     const QString report = source("informe.txt", QByteArray("línea de informe\n").repeated(5000));
     const QString data = source("sub/datos.bin", QByteArray(70000, '\x01'));
-    source(".oculto", "hidden");
+    const QString dotFile = source(".env", "CLAVE=1");
     addTask("12345678");
 
     EXPECT_EQ(core.EjecutarCopia("12345678"), RunOutcome::Recorded);
@@ -48,8 +48,8 @@ TEST_F(BackupRunTest, FolderTaskDeliversItsCopyAndRecordsTheRun)
 
     const QString copy = QDir(copyFolder("Contable", 1)).filePath("copia.zip");
     ASSERT_TRUE(QFile::exists(copy)) << core.runLog().join('\n').toStdString();
-    // Hidden files inside a folder are not taken.
-    EXPECT_EQ(checkWithSevenZip(toNativePath(copy), {entryFor(report), entryFor(data)}), "");
+    // Dot-files are files like any other.
+    EXPECT_EQ(checkWithSevenZip(toNativePath(copy), {entryFor(dotFile), entryFor(report), entryFor(data)}), "");
 
     EXPECT_EQ(taskValue("12345678", "Nro_backup").toString(), "2");
     EXPECT_EQ(taskValue("12345678", "Num_inc").toString(), "-1");
@@ -59,7 +59,7 @@ TEST_F(BackupRunTest, FolderTaskDeliversItsCopyAndRecordsTheRun)
     ASSERT_TRUE(row->next());
     EXPECT_EQ(row->value("Tipo").toString(), "Full");
     EXPECT_EQ(row->value("Nro_backup").toString(), "1");
-    EXPECT_EQ(row->value("Total_archivos").toString(), "2");
+    EXPECT_EQ(row->value("Total_archivos").toString(), "3");
     EXPECT_EQ(row->value("Errores").toString(), "No");
     EXPECT_EQ(row->value("Nombre_pc").toString(), "TESTHOST");
     EXPECT_EQ(row->value("Nro_partes").toInt(), 0);

@@ -35,6 +35,7 @@ const QStringList UpgradeLines = {
     "Se actualizaron registros 1.2 Modif. v.1.2.7.95", "Se agrego campo 1.1 Modif. v.1.2.7.98",
     "Se actualizaron registros 1.2 Modif. v.1.2.7.98", "Se agrego tabla 1 Modif. v.1.2.7.100",
     "Se agrego campo 1.1 Modif. v.1.2.7.104",          "Se actualizaron registros 1.2 Modif. v.1.2.7.104",
+    "Se agregaron los campos Tamano y Tamano_listado a incrementales", "Se guardaron en UTC las fechas de incrementales",
 };
 
 /// Starts the service, waits until its start-up is done (the traced start line with the instance
@@ -158,6 +159,35 @@ TEST(ServiceProgramTest, MissingCatalogueEndsWithAnErrorAndTheEndLine)
     EXPECT_TRUE(service.readAllStandardError().contains("No se encuentra la Base de Datos de Corvellan"));
     EXPECT_EQ(sandbox.traceMessages(), (QStringList{"Inicio del Programa", "Fin del Programa"}));
     EXPECT_FALSE(QFile::exists(sandbox.file("Corvellan.db3")));
+}
+
+/// Settings that cannot be read, or that name a working folder that is gone, end the start with an error
+/// in syslog: the service never falls back on the catalogue of its own folder, where none of the tasks are.
+TEST(ServiceProgramTest, UnreadableSettingsOrAMissingWorkingFolderEndTheStart)
+{
+    const QString templateInProgramFolder = QStringLiteral(CORVELLAN_TEST_BIN_DIR "/Corvellan_base.dll");
+    const bool templateThere = QFile::exists(templateInProgramFolder);
+    const QList<std::pair<const char*, QString>> cases = {{"settings that are a folder", "unreadable"},
+                                                         {"a working folder that is gone", "gone"}};
+    for (const auto& [what, kind] : cases) {
+        SCOPED_TRACE(what);
+        ServiceSandbox sandbox;
+        if (kind == "unreadable") {
+            ASSERT_TRUE(QDir().mkpath(sandbox.hklmPath()));
+        } else {
+            ASSERT_TRUE(writeFile(sandbox.hklmPath(), "[Software\\Varnholt\\Corvellan]\nDirectorioTrabajo=" +
+                                                          sandbox.file("no-existe").toUtf8() + "\n"));
+        }
+        const DatagramListener syslog(sandbox.syslogSocket());
+        QProcess service;
+        sandbox.start(service, {"/FOREGROUND"}, false);
+        ASSERT_TRUE(service.waitForFinished(60000));
+        EXPECT_EQ(service.exitCode(), 1);
+        EXPECT_TRUE(service.readAllStandardError().contains("No se puede usar la Carpeta de Trabajo de Corvellan"));
+        EXPECT_TRUE(syslog.next().contains("No se puede usar la Carpeta de Trabajo de Corvellan"));
+        EXPECT_EQ(QFile::exists(templateInProgramFolder), templateThere) << "the program folder's template is untouched";
+        EXPECT_FALSE(QFile::exists(QStringLiteral(CORVELLAN_TEST_BIN_DIR "/Corvellan.db3")));
+    }
 }
 
 TEST(ServiceProgramTest, UnknownArgumentIsRefused)

@@ -270,12 +270,14 @@ class TaskEditorRefusalTest : public TaskEditorTest, public ::testing::WithParam
 {
 public:
     using TaskEditorTest::choose;
+    using TaskEditorTest::click;
     using TaskEditorTest::setChecked;
     using TaskEditorTest::type;
     using TaskEditorTest::widget;
     PickerResult& pick() { return nextPick; }
     RecordingMessageBoxes& recorded() { return boxes; }
     TFTemplateBackup& dialog() { return *editor; }
+    QString sourcesFolder() const { return sources; }
 };
 
 void useFtp(TaskEditorTest& test);
@@ -293,7 +295,7 @@ TEST_P(TaskEditorRefusalTest, KeepsTheDialogOpenOnItsPage)
     EXPECT_NE(editor->result(), QDialog::Accepted);
     EXPECT_TRUE(editor->isVisible());
     ASSERT_EQ(boxes.shown.size(), 1) << boxes.shown.join('\n').toStdString();
-    EXPECT_EQ(boxes.shown.first(), refusal.message);
+    EXPECT_EQ(boxes.shown.first(), QString(refusal.message).replace("%SOURCES%", sources));
     EXPECT_EQ(currentPage(), refusal.page);
     if (!refusal.focus.isEmpty()) {
         EXPECT_EQ(focused(), refusal.focus);
@@ -390,6 +392,18 @@ INSTANTIATE_TEST_SUITE_P(
             "NoDestinationFolder",
             [](TaskEditorTest& t) { static_cast<TaskEditorRefusalTest&>(t).type("EditCarpetaDestino", ""); },
             "information: Debe ingresar la carpeta de destino", "TabDestino", ""},
+        RefusalCase{"DestinationInsideACopiedFolderAnsweredNo",
+                    [](TaskEditorTest& t) {
+                        auto& test = static_cast<TaskEditorRefusalTest&>(t);
+                        test.pick().entries = {folderEntry(test.sourcesFolder() + "/docs")};
+                        test.pick().options.includeSubfolders = true;
+                        test.click("BtnAgregar");
+                        test.type("EditCarpetaDestino", test.sourcesFolder() + "/docs/copias");
+                        test.recorded().answerYes = false;
+                    },
+                    "question: La carpeta de destino está dentro de la carpeta \"%SOURCES%/docs\", que se copia: las "
+                    "copias guardadas allí no se incluirán en las copias siguientes. ¿ Desea Continuar ?",
+                    "TabDestino", "EditCarpetaDestino"},
         RefusalCase{"KeysDiffer",
                     [](TaskEditorTest& t) {
                         auto& test = static_cast<TaskEditorRefusalTest&>(t);

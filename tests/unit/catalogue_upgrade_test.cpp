@@ -1,3 +1,5 @@
+#include "support/ScopedTimeZone.h"
+#include "catalogue/CatalogueDateTime.h"
 #include "catalogue/CatalogueSchema.h"
 #include "catalogue/Configuracion.h"
 #include "catalogue/CredentialScrambler.h"
@@ -44,6 +46,8 @@ const QStringList FullUpgradeLines = {
     "Se agrego tabla 1 Modif. v.1.2.7.100",
     "Se agrego campo 1.1 Modif. v.1.2.7.104",
     "Se actualizaron registros 1.2 Modif. v.1.2.7.104",
+    "Se agregaron los campos Tamano y Tamano_listado a incrementales",
+    "Se guardaron en UTC las fechas de incrementales",
 };
 
 class SchemaUpgradeTest : public ::testing::Test
@@ -104,6 +108,36 @@ TEST_F(SchemaUpgradeTest, TemplateCatalogueGetsEveryStepOnceAndTheDefaultSetting
     ASSERT_TRUE(upgrade());
     EXPECT_TRUE(lines.isEmpty()) << "a current catalogue is not upgraded again";
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM sys_config").toInt(), 1);
+}
+
+/// The incremental state's local times become UTC once, each row exactly once, in the zone the machine
+/// has at the upgrade; the zero date-time stays what it is.
+TEST_F(SchemaUpgradeTest, IncrementalTimesMoveToUtcOnce)
+{
+    const ScopedTimeZone madrid("Europe/Madrid");
+    const QList<std::pair<QVariant, QVariant>> rows = {
+        {"2026-07-01 12:00:00", "2026-07-01 10:00:00"},
+        {"2026-01-15 09:30:00", "2026-01-15 08:30:00"},
+        // Equal to what the first row becomes: converted once all the same.
+        {"2026-07-01 10:00:00", "2026-07-01 08:00:00"},
+        {CatalogueDateTime::toDayNumber(QDateTime(QDate(2026, 7, 1), QTime(12, 0))), "2026-07-01 10:00:00"},
+        {0, 0},
+    };
+    int id = 0;
+    for (const auto& [before, after] : rows)
+        ASSERT_TRUE(db.exec("INSERT INTO incrementales (Id_incremental, Id_backup, Archivo, Fecha) VALUES (?, 1, ?, ?)",
+                            {++id, QString("/datos/%1").arg(id), before}));
+
+    ASSERT_TRUE(upgrade());
+    ASSERT_TRUE(upgrade()) << "a second start changes nothing";
+
+    id = 0;
+    for (const auto& [before, after] : rows)
+        EXPECT_EQ(scalar(QString("SELECT Fecha FROM incrementales WHERE Id_incremental = %1").arg(++id)).toString(),
+                  after.toString())
+            << before.toString().toStdString();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM incrementales WHERE Tamano IS NULL AND Tamano_listado IS NULL").toInt(),
+              rows.size());
 }
 
 TEST_F(SchemaUpgradeTest, MonitoringHoursFollowTheScheduleKind)

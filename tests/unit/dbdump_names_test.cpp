@@ -58,8 +58,8 @@ TEST(DumpFileNames, ASecondDumpOfTheSameNameGetsANumber)
 
 TEST(DumpFileNames, OnlyPlainNamesStayInTheWorkingFolder)
 {
-    for (const QString& bad : {"", ".", "..", "../x_backup.sql", "a/b_backup.sql", "a\\b.BAK"})
-        EXPECT_FALSE(DumpFileNames::esNombrePlano(bad)) << bad.toStdString();
+    for (const char* bad : {"", ".", "..", "../x_backup.sql", "a/b_backup.sql", "a\\b.BAK"})
+        EXPECT_FALSE(DumpFileNames::esNombrePlano(bad)) << bad;
     EXPECT_TRUE(DumpFileNames::esNombrePlano("ventas_backup.sql"));
 }
 

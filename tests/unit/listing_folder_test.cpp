@@ -5,6 +5,7 @@
 #include "catalogue/SqliteDatabase.h"
 #include "engine/FileInfo.h"
 #include "engine/FileLister.h"
+#include "engine/NativePath.h"
 #include "process/ProcessState.h"
 #include "process/TraceLog.h"
 #include "support/FakeClock.h"
@@ -18,6 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace corvellan;
@@ -76,28 +80,35 @@ struct MaskCase
 
 TEST_F(ListingTest, OptionAndMaskSelectTheFolderFilesSortedWithoutCase)
 {
+    // Dot-files are files like any other: a mask leaves them out only when it does not match them.
     const QList<MaskCase> cases = {
-        {"Include", "*.doc;*.xls", false, {"A.xls", "b.doc"}},
+        {"Include", "*.doc;*.xls", false, {".oculto.doc", "A.xls", "b.doc"}},
         {"Include",
          "*.doc;*.xls",
          true,
-         {"A.xls", "b.doc", ".privado/e.xls", "sub/d.doc", "sub/hondo/g.xls"}},
+         {".oculto.doc", "A.xls", "b.doc", ".privado/e.xls", "sub/d.doc", "sub/hondo/g.xls"}},
         // Linux masks match case-sensitively.
         {"Include", "*.DOC", false, {"c.DOC"}},
         {"Include", "?.doc", false, {"b.doc"}},
         // A file matching two patterns is listed twice; the archive step takes it once.
-        {"Include", "*.doc;b*", false, {"b.doc", "b.doc"}},
+        {"Include", "*.doc;b*", false, {".oculto.doc", "b.doc", "b.doc"}},
         // Patterns are used as written: the blank belongs to the pattern.
-        {"Include", "*.doc; *.xls", false, {"b.doc"}},
+        {"Include", "*.doc; *.xls", false, {".oculto.doc", "b.doc"}},
         {"Include", "", false, {}},
         {"AllFiles",
          "*.*",
          false,
-         {"A.xls", "b.doc", "c.DOC", "copia.bak", "Leeme", "notas.txt", "temp.tmp"}},
-        {"Exclude", "*.tmp; *.bak", false, {"A.xls", "b.doc", "c.DOC", "copia.bak", "Leeme", "notas.txt"}},
-        {"Exclude", "*.TMP;*.bak", false, {"A.xls", "b.doc", "c.DOC", "Leeme", "notas.txt"}},
-        {"Exclude", "*", false, {"A.xls", "b.doc", "c.DOC", "copia.bak", "notas.txt", "temp.tmp"}},
-        {"Exclude", "", false, {"A.xls", "b.doc", "c.DOC", "copia.bak", "Leeme", "notas.txt", "temp.tmp"}},
+         {".oculto.doc", "A.xls", "b.doc", "c.DOC", "copia.bak", "Leeme", "notas.txt", "temp.tmp"}},
+        {"Exclude",
+         "*.tmp; *.bak",
+         false,
+         {".oculto.doc", "A.xls", "b.doc", "c.DOC", "copia.bak", "Leeme", "notas.txt"}},
+        {"Exclude", "*.TMP;*.bak", false, {".oculto.doc", "A.xls", "b.doc", "c.DOC", "Leeme", "notas.txt"}},
+        {"Exclude", "*", false, {".oculto.doc", "A.xls", "b.doc", "c.DOC", "copia.bak", "notas.txt", "temp.tmp"}},
+        {"Exclude",
+         "",
+         false,
+         {".oculto.doc", "A.xls", "b.doc", "c.DOC", "copia.bak", "Leeme", "notas.txt", "temp.tmp"}},
         {"Exclude", "*.doc;*.xls", true, {"copia.bak", "Leeme", "notas.txt", "temp.tmp", "sub/f.txt"}},
         {"Otra", "*.*", true, {}},
     };
@@ -149,16 +160,51 @@ TEST_F(ListingTest, EntryColumnsOfListedFilesAndMissingItems)
     EXPECT_TRUE(run.recordingUi.boxes.isEmpty());
 }
 
-TEST_F(ListingTest, HiddenFileIsLeftOutOfItsFolderButTakenWhenNamedOnItsOwn)
+TEST_F(ListingTest, DotFilesAndDotFoldersAreListedLikeAnyOther)
 {
-    makeFiles({"visible.txt", ".oculto"});
-    addItem("Carpeta", root, "AllFiles", "*.*");
+    makeFiles({"visible.txt", ".env", ".ssh/config", ".config/app/ajustes.ini"});
+    addItem("Carpeta", root, "AllFiles", "*.*", true);
     lister.ListarArchivos(IdBackup, false, QString());
-    EXPECT_EQ(listed(), QStringList({"visible.txt"}));
+    EXPECT_EQ(listed(), QStringList({".env", "visible.txt", ".ssh/config", ".config/app/ajustes.ini"}));
+    EXPECT_EQ(lister.leftOutCount(), 0);
+}
 
-    addItem("Archivo", path(".oculto"));
+/// Names that are not UTF-8, links of every sort and special files: each is listed as what it is, never
+/// followed, never merged with another name, and what cannot be copied is said and counted.
+TEST_F(ListingTest, RawNamesAndLinksAreListedAsTheyAreAndSpecialFilesAreReported)
+{
+    makeFiles({"visible.txt", "sub/dentro.txt", "copias/PC/Contable/1/copia.zip"});
+    const QByteArray folder = encodePath(root);
+    // Made with the bytes themselves: Qt would spell the names as UTF-8.
+    for (const QByteArray name : {QByteArray("caf\xe9.txt"), QByteArray("caf\xe8.txt")}) {
+        std::FILE* file = std::fopen(QByteArray(folder + '/' + name).constData(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fclose(file);
+    }
+    ASSERT_EQ(::symlink("visible.txt", encodePath(path("enlace")).constData()), 0);
+    ASSERT_EQ(::symlink("sub", encodePath(path("carpeta-enlace")).constData()), 0);
+    ASSERT_EQ(::symlink("/etc", encodePath(path("fuera")).constData()), 0);
+    ASSERT_EQ(::symlink("nada", encodePath(path("roto")).constData()), 0);
+    ASSERT_EQ(::mkfifo(encodePath(path("tuberia")).constData(), 0600), 0);
+    addItem("Carpeta", root, "AllFiles", "*.*", true);
+    lister.setCopyFolders({path("copias/PC/Contable")});
+
     lister.ListarArchivos(IdBackup, false, QString());
-    EXPECT_EQ(listed(), QStringList({"visible.txt", ".oculto"}));
+
+    QStringList links;
+    QList<QByteArray> names;
+    for (const FileListEntry& entry : lister.ListadoArchivosABackapear()) {
+        names << encodePath(entry.path).mid(folder.size() + 1);
+        if (entry.link)
+            links << entry.path.mid(root.size() + 1);
+    }
+    EXPECT_EQ(names, (QList<QByteArray>{"caf\xe8.txt", "caf\xe9.txt", "carpeta-enlace", "enlace", "fuera", "roto",
+                                        "visible.txt", "sub/dentro.txt"}));
+    EXPECT_EQ(links, (QStringList{"carpeta-enlace", "enlace", "fuera", "roto"}));
+    EXPECT_EQ(lister.leftOutCount(), 1);
+    EXPECT_EQ(run.log, (QStringList{"Archivo omitido: " + path("tuberia") + ": es una tubería (FIFO)",
+                                    "Carpeta de copias omitida: " + path("copias/PC/Contable")}));
+    EXPECT_TRUE(lister.ListadoCarpetas().contains(path("sub") + '/'));
 }
 
 TEST_F(ListingTest, OnlyTheFolderRowWithSubfoldersListsThem)

@@ -119,9 +119,11 @@ struct ChangeCase
     qint64 msecsAfterLastRun;
     bool dayNumberForm;
     bool expectedBackup;
+    /// Tamano of the row; the files are empty.
+    QVariant recordedSize = {};
 };
 
-TEST_F(IncrementalListingTest, FileIsTakenWhenModifiedAfterTheRecordedTimeInEitherStoredForm)
+TEST_F(IncrementalListingTest, FileIsTakenWhenModifiedAfterTheRecordedTimeOrResizedInEitherStoredForm)
 {
     const QList<ChangeCase> cases = {
         {"antes.txt", -3600 * 1000, false, false},
@@ -130,13 +132,17 @@ TEST_F(IncrementalListingTest, FileIsTakenWhenModifiedAfterTheRecordedTimeInEith
         {"despues.txt", 500, false, true},
         {"antes-dias.txt", -3600 * 1000, true, false},
         {"despues-dias.txt", 60 * 1000, true, true},
+        // Copied keeping its old time (cp -p, rsync -t, an archive extracted): the size tells.
+        {"otro-tamano.txt", -3600 * 1000, false, true, 7},
+        {"mismo-tamano.txt", -3600 * 1000, false, false, 0},
     };
     qint64 id = 1;
     for (const ChangeCase& c : cases) {
         makeFile(c.name, LastRun.addMSecs(c.msecsAfterLastRun));
         addRow(id++, IdBackup, path(c.name),
                c.dayNumberForm ? QVariant(CatalogueDateTime::toDayNumber(LastRun))
-                               : QVariant(CatalogueDateTime::toStored(LastRun)));
+                               : QVariant(CatalogueDateTime::toStoredUtc(LastRun)));
+        ASSERT_TRUE(db.exec("UPDATE incrementales SET Tamano = ? WHERE Archivo = ?", {c.recordedSize, path(c.name)}));
     }
     addFolder();
 
@@ -151,7 +157,9 @@ TEST_F(IncrementalListingTest, FileIsTakenWhenModifiedAfterTheRecordedTimeInEith
         ASSERT_NE(entry, lister.ListadoArchivosABackapear().cend()) << c.name.toStdString();
         EXPECT_EQ(entry->backup, c.expectedBackup) << c.name.toStdString();
         EXPECT_EQ(recorded[path(c.name)].actualizarFecha, c.expectedBackup ? 1 : 0) << c.name.toStdString();
-        EXPECT_EQ(CatalogueDateTime::fromStored(recorded[path(c.name)].fecha), LastRun)
+        const QVariant& fecha = recorded[path(c.name)].fecha;
+        EXPECT_EQ(c.dayNumberForm ? CatalogueDateTime::fromStored(fecha) : CatalogueDateTime::fromStoredUtc(fecha),
+                  LastRun)
             << c.name.toStdString();
     }
 }

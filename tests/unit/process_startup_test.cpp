@@ -81,7 +81,7 @@ TEST_F(StartupSequenceTest, FirstStartMakesTheCatalogueFromTheTemplate)
     EXPECT_EQ(settings.LOG_DirectorioDeLosLogs, "./Log") << "the legacy default stays as it is";
     EXPECT_EQ(reviews, 1);
     const QStringList lines = traced();
-    ASSERT_EQ(lines.size(), 25);
+    ASSERT_EQ(lines.size(), 27);
     EXPECT_EQ(lines.first(), "Se agrego tabla 1.1 Modif. v.1.2.7.88");
     EXPECT_EQ(lines.last(), "Inicio del Programa");
     EXPECT_TRUE(readLines(file("BKP.dbg")).last().contains("Appl[" + state.instanceNumber + "]: "));

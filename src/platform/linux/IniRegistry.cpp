@@ -60,6 +60,12 @@ bool IniRegistry::deleteValue(const QString& keyPath, const QString& name)
     return ini.save(m_path);
 }
 
+bool IniRegistry::canRead(QString* error) const
+{
+    IniFile ini;
+    return ini.load(m_path, error);
+}
+
 QString IniRegistry::defaultHklmPath()
 {
     const QString configured = qEnvironmentVariable("CORVELLAN_HKLM");

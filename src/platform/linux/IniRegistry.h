@@ -14,6 +14,7 @@ public:
     std::optional<QString> readValue(const QString& keyPath, const QString& name) const override;
     bool writeValue(const QString& keyPath, const QString& name, const QString& value) override;
     bool deleteValue(const QString& keyPath, const QString& name) override;
+    bool canRead(QString* error = nullptr) const override;
 
     QString path() const { return m_path; }
 
