@@ -7,6 +7,7 @@
 #include "platform/RunLock.h"
 #include "process/ProcessState.h"
 #include "support/CoreFixture.h"
+#include "support/ScopedTimeZone.h"
 #include "support/ZipReaders.h"
 
 #include <QCryptographicHash>
@@ -20,6 +21,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include <unistd.h>
 
@@ -113,6 +116,67 @@ TEST_F(BackupRunTest, SplitEncryptedTaskDeliversEveryVolume)
         if (line.contains("El archivo se copio a "))
             delivered << QFileInfo(line).fileName();
     EXPECT_EQ(delivered, (QStringList{"copia.z04", "copia.z03", "copia.z02", "copia.z01", "copia.zip"}));
+}
+
+/// Between two incremental runs a file changes where a local clock would hide it: in the hour the clocks go
+/// back, after the machine moved west, or with its old time kept (cp -p). The second copy holds it.
+TEST_F(BackupRunTest, ChangesHiddenFromALocalClockOrAnOldTimeAreTaken)
+{
+    struct Case
+    {
+        const char* what;
+        const char* firstZone;
+        const char* secondZone;
+        QDateTime firstRun; // UTC
+        QDateTime changed;  // UTC: the file's new time
+        QDateTime secondRun;
+    };
+    const auto utc = [](int month, int day, int hour, int minute) {
+        return QDateTime(QDate(2026, month, day), QTime(hour, minute), Qt::UTC);
+    };
+    const QList<Case> cases = {
+        // 02:40 summer time, then the file at 02:10 and the run at 02:30 winter time, an hour later.
+        {"clocks go back", "Europe/Madrid", "Europe/Madrid", utc(10, 25, 0, 40), utc(10, 25, 1, 10),
+         utc(10, 25, 1, 30)},
+        {"machine moved west", "Europe/Madrid", "America/New_York", utc(6, 1, 10, 0), utc(6, 1, 11, 0),
+         utc(6, 1, 12, 0)},
+        {"old time kept, size changed", "Europe/Madrid", "Europe/Madrid", utc(6, 1, 10, 0), utc(5, 1, 9, 0),
+         utc(6, 1, 12, 0)},
+    };
+    int id = 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString taskId = QString::number(++id);
+        const QString folder = QStringLiteral("caso%1").arg(id);
+        const QString file = source(folder + "/datos.txt", "antes");
+        const QString other = source(folder + "/otro.txt", "sin cambios");
+        for (const QString& path : {file, other}) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.setFileTime(c.firstRun.addDays(-60), QFileDevice::FileModificationTime));
+        }
+        addTask(taskId, {{"Nombre", QVariant("Tarea" + taskId)}, {"Incremental", "1"}, {"Ciclo_full", "5"}, {"Nro_full", "5"}});
+        ASSERT_TRUE(core.catalogue().exec("UPDATE filesandfolders SET Path = ? WHERE Id_backup = ?",
+                                          {QDir(sources).filePath(folder), taskId}));
+        std::optional<ScopedTimeZone> zone;
+        zone.emplace(c.firstZone);
+        fake.clock.setNow(c.firstRun.toLocalTime());
+        ASSERT_EQ(core.EjecutarCopia(taskId), RunOutcome::Recorded);
+
+        ASSERT_TRUE(writeFile(file, "después del cambio"));
+        QFile changed(file);
+        ASSERT_TRUE(changed.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(changed.setFileTime(c.changed, QFileDevice::FileModificationTime));
+        changed.close();
+        zone.reset();
+        zone.emplace(c.secondZone);
+        fake.clock.setNow(c.secondRun.toLocalTime());
+        ASSERT_EQ(core.EjecutarCopia(taskId), RunOutcome::Recorded);
+
+        EXPECT_EQ(checkWithSevenZip(toNativePath(QDir(copyFolder("Tarea" + taskId, 2)).filePath("copia.zip")),
+                                    {entryFor(file)}),
+                  "");
+    }
 }
 
 TEST_F(BackupRunTest, IncrementalCycleTakesNewAndChangedFilesOnly)
