@@ -289,169 +289,6 @@ TEST_F(ScheduledRunsTest, DueRunWaitsForAnotherProgramsRunAndIsNotRepeated)
     EXPECT_TRUE(scheduled().queuedRuns().isEmpty());
 }
 
-/// A catalogue in the sandbox with one hourly task, switched on, at minute `minute` (as stored), backing
-/// up the folder "origen" (with one small file) into "destino"; gives the folder "origen".
-QString writeHourlyTask(const ServiceSandbox& sandbox, const QString& minute)
-{
-    const QString sources = sandbox.file("origen");
-    const QString destination = sandbox.file("destino");
-    QDir().mkpath(sources);
-    QDir().mkpath(destination);
-    EXPECT_TRUE(writeFile(QDir(sources).filePath("informe.txt"), "datos"));
-
-    const QString catalogue = sandbox.file("Corvellan.db3");
-    writeCurrentCatalogue(catalogue);
-    SqliteDatabase db;
-    EXPECT_TRUE(db.open(catalogue));
-    EXPECT_TRUE(db.exec("INSERT INTO backups (Id_backup, Activado, Nombre, Programacion, ALasHora, "
-                        "ALasMin, ALasAMPM, Filename, "
-                        "Destino, Ruta, Encriptar, Incremental, Num_inc, Nro_full, Ciclo_full, "
-                        "Nro_backup, Split, Split_tamano, "
-                        "Tipo_backup, Monitorear_hs, ReiniciarAppl) VALUES ('5', '1', 'Horaria', "
-                        "'Horaria', '01', ?, 'a.m.', "
-                        "'copia.zip', '1', ?, '0', '0', '-1', '2', '3', '1', '0', '0', 'FF', 24, 0)",
-                        {minute, destination}));
-    EXPECT_TRUE(db.exec("INSERT INTO filesandfolders (Id_fileandfolder, Id_backup, ArchivoOCarpeta, Path, "
-                        "OpcionesDeCarpeta, FiltroDeCarpeta, IncluirSubcarpetas) "
-                        "VALUES (1, '5', 'Carpeta', ?, 'AllFiles', '*.*', '1')",
-                        {sources}));
-    return sources;
-}
-
-/// The hourly task of writeHourlyTask, due at the start of the next minute (or the one after when this
-/// one is nearly over, so start-up cannot miss it); gives that minute.
-QDateTime addHourlyTaskDueNextMinute(const ServiceSandbox& sandbox)
-{
-    const QDateTime now = QDateTime::currentDateTime();
-    const QDateTime due = QDateTime(now.date(), QTime(now.time().hour(), now.time().minute()))
-                              .addSecs(now.time().second() < 45 ? 60 : 120);
-    writeHourlyTask(sandbox, QString::asprintf("%02d", due.time().minute()));
-    return due;
-}
-
-TEST(ScheduledServiceTest, ServiceRunsAnHourlyTaskAtItsMinute)
-{
-    ServiceSandbox sandbox;
-    sandbox.writeMachineSettings(5);
-    const QDateTime due = addHourlyTaskDueNextMinute(sandbox);
-    const QString catalogue = sandbox.file("Corvellan.db3");
-
-    QProcess service;
-    // The trace is echoed on standard error; nobody reads it here, and a full pipe would stall the run.
-    service.setStandardErrorFile(QProcess::nullDevice());
-    sandbox.start(service, {"--foreground"}, false);
-    const bool ran = sandbox.waitForTrace("Fin Copia de Seguridad", 1, 200000);
-    service.terminate();
-    service.waitForFinished(30000);
-    ASSERT_TRUE(ran) << sandbox.traceMessages().join('\n').toStdString();
-
-    SqliteDatabase db;
-    ASSERT_TRUE(db.open(catalogue));
-    const QDateTime started = CatalogueDateTime::fromStored(
-        db.scalar("SELECT Fecha_hora_inicio FROM historial WHERE Id_backup = '5'").value_or(QVariant()));
-    EXPECT_GE(started, due);
-    EXPECT_LT(started, due.addSecs(60));
-    EXPECT_TRUE(sandbox.traceMessages().contains("Activacion Tarea Agendada [5]"));
-}
-
-TEST(ScheduledServiceTest, ServiceSkipsTheTaskWhileTheDesktopProgramRuns)
-{
-    ServiceSandbox sandbox;
-    sandbox.writeMachineSettings(5);
-    addHourlyTaskDueNextMinute(sandbox);
-    // Any process of that name counts as the desktop program.
-    const QString desktop = sandbox.file("Corvellan");
-    ASSERT_TRUE(QFile::copy("/bin/sleep", desktop));
-    QProcess desktopProgram;
-    desktopProgram.start(desktop, {"600"});
-    ASSERT_TRUE(desktopProgram.waitForStarted());
-
-    QProcess service;
-    service.setStandardErrorFile(QProcess::nullDevice());
-    sandbox.start(service, {"--foreground"}, false);
-    const bool skipped = sandbox.waitForTrace("Saltear Tarea, Corvellan en Uso.", 1, 200000);
-    service.terminate();
-    service.waitForFinished(30000);
-    desktopProgram.kill();
-    desktopProgram.waitForFinished();
-    ASSERT_TRUE(skipped) << sandbox.traceMessages().join('\n').toStdString();
-
-    SqliteDatabase db;
-    ASSERT_TRUE(db.open(sandbox.file("Corvellan.db3")));
-    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM historial").value_or(QVariant()).toInt(), 0);
-    EXPECT_FALSE(sandbox.traceMessages().contains("Fin Copia de Seguridad"));
-}
-
-TEST(ScheduledServiceTest, StopDuringARunLetsTheRunFinishFirst)
-{
-    ServiceSandbox sandbox;
-    sandbox.writeMachineSettings(5);
-    addHourlyTaskDueNextMinute(sandbox);
-    // Some seconds of packing: a large file of zeros, sparse on disk, that packs to almost nothing.
-    QFile large(QDir(sandbox.file("origen")).filePath("grande.bin"));
-    ASSERT_TRUE(large.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(large.resize(qint64(3) << 30));
-    large.close();
-
-    QProcess service;
-    service.setStandardErrorFile(QProcess::nullDevice());
-    sandbox.start(service);
-    ASSERT_TRUE(sandbox.waitForTrace("Inicio Copia de Seguridad", 1, 200000))
-        << sandbox.traceMessages().join('\n').toStdString();
-    service.terminate();
-    ASSERT_FALSE(sandbox.traceMessages().contains("Fin Copia de Seguridad"))
-        << "the run ended before the stop request; the test needs a longer run";
-    ASSERT_TRUE(service.waitForFinished(600000));
-    EXPECT_EQ(service.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(service.exitCode(), 0);
-
-    const QStringList messages = sandbox.traceMessages();
-    const qsizetype runEnd = messages.indexOf("Fin Copia de Seguridad");
-    ASSERT_GE(runEnd, 0) << messages.join('\n').toStdString();
-    EXPECT_EQ(messages.last(), "Fin del Programa");
-    EXPECT_FALSE(messages.mid(runEnd).contains("Copia de Seguridad Cancelada"));
-    SqliteDatabase db;
-    ASSERT_TRUE(db.open(sandbox.file("Corvellan.db3")));
-    EXPECT_EQ(db.scalar("SELECT Total_archivos || ' ' || Errores FROM historial WHERE Id_backup = '5'")
-                  .value_or(QVariant())
-                  .toString(),
-              "2 No");
-    QDirIterator delivered(sandbox.file("destino"), {"copia.zip"}, QDir::Files, QDirIterator::Subdirectories);
-    EXPECT_TRUE(delivered.hasNext()) << "the copy was delivered";
-}
-
-TEST(ScheduledServiceTest, UncaughtErrorGoesToSyslogAndTheServiceKeepsRunning)
-{
-    ServiceSandbox sandbox;
-    sandbox.writeMachineSettings(5);
-    // A minute nobody can read: working out the next run fails while the service starts.
-    writeHourlyTask(sandbox, "xx");
-    const DatagramListener syslog(sandbox.syslogSocket());
-    ASSERT_TRUE(syslog.isListening());
-
-    QProcess service;
-    sandbox.start(service);
-    const QString entry = syslog.next();
-    const QRegularExpression shape(QStringLiteral(
-        "^<27>[A-Z][a-z]{2} [ \\d]\\d \\d\\d:\\d\\d:\\d\\d CorvellanSvc\\[%1\\]: EConvertError: 'xx' is not a "
-        "valid integer value \\(ALasMin\\)$").arg(service.processId()));
-    EXPECT_TRUE(shape.match(entry).hasMatch()) << entry.toStdString();
-
-    // Still there and still answering: it ends on a stop request as usual.
-    EXPECT_TRUE(sandbox.waitForTrace("Inicio del Programa", 2));
-    EXPECT_FALSE(service.waitForFinished(2000));
-    service.terminate();
-    ASSERT_TRUE(service.waitForFinished(60000));
-    EXPECT_EQ(service.exitCode(), 0);
-    EXPECT_EQ(sandbox.traceMessages().last(), "Fin del Programa");
-    EXPECT_TRUE(QDir(sandbox.path()).entryList({"Err*.txt"}).isEmpty()) << "no error report window nor file";
-    EXPECT_EQ(syslog.next(100), QString());
-}
-
-} // namespace
-
-namespace {
-
 /// One scheduled task of the real-program runs below, copying a folder of its own into "destino".
 struct ScheduledTask
 {
@@ -563,13 +400,183 @@ bool waitForAlarms(const ServiceSandbox& sandbox)
     return false;
 }
 
+/// A catalogue in the sandbox with one hourly task, switched on, at minute `minute` (as stored), backing
+/// up the folder "origen" (with one small file) into "destino"; gives the folder "origen".
+QString writeHourlyTask(const ServiceSandbox& sandbox, const QString& minute)
+{
+    const QString sources = sandbox.file("origen");
+    const QString destination = sandbox.file("destino");
+    QDir().mkpath(sources);
+    QDir().mkpath(destination);
+    EXPECT_TRUE(writeFile(QDir(sources).filePath("informe.txt"), "datos"));
+
+    const QString catalogue = sandbox.file("Corvellan.db3");
+    writeCurrentCatalogue(catalogue);
+    SqliteDatabase db;
+    EXPECT_TRUE(db.open(catalogue));
+    EXPECT_TRUE(db.exec("INSERT INTO backups (Id_backup, Activado, Nombre, Programacion, ALasHora, "
+                        "ALasMin, ALasAMPM, Filename, "
+                        "Destino, Ruta, Encriptar, Incremental, Num_inc, Nro_full, Ciclo_full, "
+                        "Nro_backup, Split, Split_tamano, "
+                        "Tipo_backup, Monitorear_hs, ReiniciarAppl) VALUES ('5', '1', 'Horaria', "
+                        "'Horaria', '01', ?, 'a.m.', "
+                        "'copia.zip', '1', ?, '0', '0', '-1', '2', '3', '1', '0', '0', 'FF', 24, 0)",
+                        {minute, destination}));
+    EXPECT_TRUE(db.exec("INSERT INTO filesandfolders (Id_fileandfolder, Id_backup, ArchivoOCarpeta, Path, "
+                        "OpcionesDeCarpeta, FiltroDeCarpeta, IncluirSubcarpetas) "
+                        "VALUES (1, '5', 'Carpeta', ?, 'AllFiles', '*.*', '1')",
+                        {sources}));
+    return sources;
+}
+
+/// The day the programs' faked clock shows in the tests below.
+const QDateTime FakeDay(QDate(2027, 3, 1), QTime(0, 0));
+
+/// The hourly task of writeHourlyTask at minute 00, with the programs' clock at 10:30; gives 11:00.
+QDateTime addHourlyTaskDueAtEleven(ServiceSandbox& sandbox)
+{
+    writeHourlyTask(sandbox, "00");
+    sandbox.setFakeNow(FakeDay.addSecs(10 * 3600 + 30 * 60));
+    return FakeDay.addSecs(11 * 3600);
+}
+
+/// Once the program started has built its alarms, its clock moves to two seconds before 11:00.
+void bringElevenNear(ServiceSandbox& sandbox)
+{
+    ASSERT_TRUE(waitForAlarms(sandbox));
+    sandbox.setFakeNow(FakeDay.addSecs(10 * 3600 + 59 * 60 + 58));
+}
+
+TEST(ScheduledServiceTest, ServiceRunsAnHourlyTaskAtItsMinute)
+{
+    ServiceSandbox sandbox;
+    sandbox.writeMachineSettings(5);
+    const QDateTime due = addHourlyTaskDueAtEleven(sandbox);
+    const QString catalogue = sandbox.file("Corvellan.db3");
+
+    QProcess service;
+    // The trace is echoed on standard error; nobody reads it here, and a full pipe would stall the run.
+    service.setStandardErrorFile(QProcess::nullDevice());
+    sandbox.start(service, {"--foreground"}, false);
+    bringElevenNear(sandbox);
+    const bool ran = sandbox.waitForTrace("Fin Copia de Seguridad", 1, 60000);
+    service.terminate();
+    service.waitForFinished(30000);
+    ASSERT_TRUE(ran) << sandbox.traceMessages().join('\n').toStdString();
+
+    SqliteDatabase db;
+    ASSERT_TRUE(db.open(catalogue));
+    const QDateTime started = CatalogueDateTime::fromStored(
+        db.scalar("SELECT Fecha_hora_inicio FROM historial WHERE Id_backup = '5'").value_or(QVariant()));
+    EXPECT_GE(started, due);
+    EXPECT_LT(started, due.addSecs(60));
+    EXPECT_TRUE(sandbox.traceMessages().contains("Activacion Tarea Agendada [5]"));
+}
+
+TEST(ScheduledServiceTest, ServiceSkipsTheTaskWhileTheDesktopProgramRuns)
+{
+    ServiceSandbox sandbox;
+    sandbox.writeMachineSettings(5);
+    addHourlyTaskDueAtEleven(sandbox);
+    // Any process of that name counts as the desktop program.
+    const QString desktop = sandbox.file("Corvellan");
+    ASSERT_TRUE(QFile::copy("/bin/sleep", desktop));
+    QProcess desktopProgram;
+    desktopProgram.start(desktop, {"600"});
+    ASSERT_TRUE(desktopProgram.waitForStarted());
+
+    QProcess service;
+    service.setStandardErrorFile(QProcess::nullDevice());
+    sandbox.start(service, {"--foreground"}, false);
+    bringElevenNear(sandbox);
+    const bool skipped = sandbox.waitForTrace("Saltear Tarea, Corvellan en Uso.", 1, 60000);
+    service.terminate();
+    service.waitForFinished(30000);
+    desktopProgram.kill();
+    desktopProgram.waitForFinished();
+    ASSERT_TRUE(skipped) << sandbox.traceMessages().join('\n').toStdString();
+
+    SqliteDatabase db;
+    ASSERT_TRUE(db.open(sandbox.file("Corvellan.db3")));
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM historial").value_or(QVariant()).toInt(), 0);
+    EXPECT_FALSE(sandbox.traceMessages().contains("Fin Copia de Seguridad"));
+}
+
+TEST(ScheduledServiceTest, StopDuringARunLetsTheRunFinishFirst)
+{
+    ServiceSandbox sandbox;
+    sandbox.writeMachineSettings(5);
+    addHourlyTaskDueAtEleven(sandbox);
+    // Some seconds of packing: a large file of zeros, sparse on disk, that packs to almost nothing.
+    QFile large(QDir(sandbox.file("origen")).filePath("grande.bin"));
+    ASSERT_TRUE(large.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(large.resize(qint64(3) << 30));
+    large.close();
+
+    QProcess service;
+    service.setStandardErrorFile(QProcess::nullDevice());
+    sandbox.start(service);
+    bringElevenNear(sandbox);
+    ASSERT_TRUE(sandbox.waitForTrace("Inicio Copia de Seguridad", 1, 60000))
+        << sandbox.traceMessages().join('\n').toStdString();
+    service.terminate();
+    ASSERT_FALSE(sandbox.traceMessages().contains("Fin Copia de Seguridad"))
+        << "the run ended before the stop request; the test needs a longer run";
+    ASSERT_TRUE(service.waitForFinished(600000));
+    EXPECT_EQ(service.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(service.exitCode(), 0);
+
+    const QStringList messages = sandbox.traceMessages();
+    const qsizetype runEnd = messages.indexOf("Fin Copia de Seguridad");
+    ASSERT_GE(runEnd, 0) << messages.join('\n').toStdString();
+    EXPECT_EQ(messages.last(), "Fin del Programa");
+    EXPECT_FALSE(messages.mid(runEnd).contains("Copia de Seguridad Cancelada"));
+    SqliteDatabase db;
+    ASSERT_TRUE(db.open(sandbox.file("Corvellan.db3")));
+    EXPECT_EQ(db.scalar("SELECT Total_archivos || ' ' || Errores FROM historial WHERE Id_backup = '5'")
+                  .value_or(QVariant())
+                  .toString(),
+              "2 No");
+    QDirIterator delivered(sandbox.file("destino"), {"copia.zip"}, QDir::Files, QDirIterator::Subdirectories);
+    EXPECT_TRUE(delivered.hasNext()) << "the copy was delivered";
+}
+
+TEST(ScheduledServiceTest, UncaughtErrorGoesToSyslogAndTheServiceKeepsRunning)
+{
+    ServiceSandbox sandbox;
+    sandbox.writeMachineSettings(5);
+    // A minute nobody can read: working out the next run fails while the service starts.
+    writeHourlyTask(sandbox, "xx");
+    const DatagramListener syslog(sandbox.syslogSocket());
+    ASSERT_TRUE(syslog.isListening());
+
+    QProcess service;
+    sandbox.start(service);
+    const QString entry = syslog.next();
+    const QRegularExpression shape(QStringLiteral(
+        "^<27>[A-Z][a-z]{2} [ \\d]\\d \\d\\d:\\d\\d:\\d\\d CorvellanSvc\\[%1\\]: EConvertError: 'xx' is not a "
+        "valid integer value \\(ALasMin\\)$").arg(service.processId()));
+    EXPECT_TRUE(shape.match(entry).hasMatch()) << entry.toStdString();
+
+    // Still there and still answering: it ends on a stop request as usual.
+    EXPECT_TRUE(sandbox.waitForTrace("Inicio del Programa", 2));
+    EXPECT_FALSE(service.waitForFinished(2000));
+    service.terminate();
+    ASSERT_TRUE(service.waitForFinished(60000));
+    EXPECT_EQ(service.exitCode(), 0);
+    EXPECT_EQ(sandbox.traceMessages().last(), "Fin del Programa");
+    EXPECT_TRUE(QDir(sandbox.path()).entryList({"Err*.txt"}).isEmpty()) << "no error report window nor file";
+    EXPECT_EQ(syslog.next(100), QString());
+}
+
 } // namespace
+
 
 /// Three tasks due at 11:00 and a fourth falling due at 11:01 while the first still runs: all four run,
 /// once each, in due order (table order among equals), in the service and in the desktop program alike.
 TEST(ScheduledServiceTest, TasksDueTogetherAndOneFallingDueDuringARunAllRunOnceInDueOrder)
 {
-    const QDateTime day(QDate(2027, 3, 1), QTime(0, 0));
+    const QDateTime& day = FakeDay;
     for (const bool desktop : {false, true}) {
         SCOPED_TRACE(desktop ? "desktop program" : "service");
         ServiceSandbox sandbox;
@@ -584,8 +591,7 @@ TEST(ScheduledServiceTest, TasksDueTogetherAndOneFallingDueDuringARunAllRunOnceI
 
         QProcess program;
         startProgram(sandbox, program, desktop);
-        ASSERT_TRUE(waitForAlarms(sandbox));
-        sandbox.setFakeNow(day.addSecs(10 * 3600 + 59 * 60 + 58));
+        bringElevenNear(sandbox);
         ASSERT_TRUE(sandbox.waitForTrace("Inicio Copia de Seguridad", 1, 60000))
             << sandbox.traceMessages().join('\n').toStdString();
         // The first run takes a minute and more.
@@ -628,7 +634,7 @@ TEST(ScheduledServiceTest, TasksDueTogetherAndOneFallingDueDuringARunAllRunOnceI
 /// leaves the service's copy whole; the next command-line run makes its own copy under the next number.
 TEST(ScheduledServiceTest, CommandLineRunDuringAServiceRunOfTheTaskIsRefusedAndCopiesStayWhole)
 {
-    const QDateTime day(QDate(2027, 3, 1), QTime(0, 0));
+    const QDateTime& day = FakeDay;
     ServiceSandbox sandbox;
     sandbox.writeMachineSettings(5);
     writeScheduledTasks(sandbox, {{"5", "Horaria", "Horaria", "", "00"}});
@@ -651,8 +657,7 @@ TEST(ScheduledServiceTest, CommandLineRunDuringAServiceRunOfTheTaskIsRefusedAndC
     sandbox.setFakeNow(day.addSecs(10 * 3600 + 30 * 60));
     QProcess service;
     startProgram(sandbox, service, false);
-    ASSERT_TRUE(waitForAlarms(sandbox));
-    sandbox.setFakeNow(day.addSecs(10 * 3600 + 59 * 60 + 58));
+    bringElevenNear(sandbox);
     const bool mailing = sandbox.waitForTrace("[7]Fin Transferencia", 1, 60000);
     if (!mailing)
         service.kill();
