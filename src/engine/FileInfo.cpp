@@ -1,9 +1,9 @@
 #include "engine/FileInfo.h"
 
 #include "catalogue/CatalogueDateTime.h"
+#include "engine/NativePath.h"
 #include "engine/RunContext.h"
 
-#include <QFile>
 
 #include <cstdio>
 #include <sys/stat.h>
@@ -14,7 +14,7 @@ namespace {
 
 bool statPath(const QString& path, struct stat& info)
 {
-    return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &info) == 0;
+    return !path.isEmpty() && ::stat(encodePath(path).constData(), &info) == 0;
 }
 
 } // namespace
