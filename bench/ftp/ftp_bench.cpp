@@ -1,6 +1,6 @@
 // Uploads one file to an FTP site the way a run does (same client, same progress handling with the
 // window updates going nowhere) and prints the seconds it took. Driven by ftp/run.sh.
-#include "engine/UiPort.h"
+#include "process/UiPort.h"
 #include "remote/FtpClient.h"
 #include "remote/FtpTransferProgress.h"
 

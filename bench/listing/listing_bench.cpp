@@ -8,7 +8,7 @@
 #include "catalogue/SettingsStore.h"
 #include "catalogue/SqliteDatabase.h"
 #include "engine/FileLister.h"
-#include "engine/RunContext.h"
+#include "process/RunContext.h"
 #include "platform/Clock.h"
 #include "process/ProcessState.h"
 #include "process/TraceLog.h"

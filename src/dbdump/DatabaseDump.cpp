@@ -12,7 +12,7 @@
 #include "dbdump/MotorDbRow.h"
 #include "dbdump/MsSqlBackup.h"
 #include "dbdump/ServerLogin.h"
-#include "engine/RunContext.h"
+#include "process/RunContext.h"
 #include "process/TraceLog.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "dbdump/DumpProgress.h"
 
-#include "engine/UiPort.h"
+#include "process/UiPort.h"
 
 #include <cmath>
 

@@ -2,9 +2,9 @@
 
 #include "engine/Rounding.h"
 #include "engine/NativePath.h"
-#include "engine/RunContext.h"
-#include "engine/UiPort.h"
-#include "remote/TemporaryArchives.h"
+#include "process/RunContext.h"
+#include "process/UiPort.h"
+#include "engine/TemporaryArchives.h"
 #include "zip/ZipWriter.h"
 
 #include <QDir>

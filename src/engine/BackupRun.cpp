@@ -11,14 +11,14 @@
 #include "engine/FileLister.h"
 #include "engine/FolderDelivery.h"
 #include "engine/RunArithmetic.h"
-#include "engine/UiPort.h"
+#include "process/UiPort.h"
 #include "platform/Clock.h"
 #include "platform/FileReplacement.h"
 #include "platform/HostInfo.h"
 #include "platform/Platform.h"
 #include "process/ProcessState.h"
-#include "remote/CopyFolder.h"
-#include "remote/RunLogFiles.h"
+#include "copies/CopyFolder.h"
+#include "copies/RunLogFiles.h"
 
 #include <QDir>
 #include <QFile>

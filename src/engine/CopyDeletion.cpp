@@ -2,11 +2,11 @@
 
 #include "catalogue/Configuracion.h"
 #include "catalogue/SqliteDatabase.h"
-#include "engine/RunContext.h"
-#include "engine/UiPort.h"
+#include "process/RunContext.h"
+#include "process/UiPort.h"
 #include "process/TraceLog.h"
 #include "remote/CopyRetention.h"
-#include "remote/RunLogFiles.h"
+#include "copies/RunLogFiles.h"
 
 namespace corvellan {
 

@@ -3,7 +3,7 @@
 #include "catalogue/Configuracion.h"
 #include "catalogue/SqliteDatabase.h"
 #include "engine/PowerOffOrRestart.h"
-#include "engine/RunContext.h"
+#include "process/RunContext.h"
 #include "engine/RunOutcome.h"
 #include "engine/RunServices.h"
 #include "platform/RunLock.h"

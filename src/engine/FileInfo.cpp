@@ -2,7 +2,7 @@
 
 #include "catalogue/CatalogueDateTime.h"
 #include "engine/NativePath.h"
-#include "engine/RunContext.h"
+#include "process/RunContext.h"
 
 
 #include <cstdio>

@@ -4,8 +4,8 @@
 #include "engine/FileInfo.h"
 #include "engine/IncrementalState.h"
 #include "engine/NativePath.h"
-#include "engine/RunContext.h"
-#include "engine/UiPort.h"
+#include "process/RunContext.h"
+#include "process/UiPort.h"
 #include "process/TraceLog.h"
 
 #include <QByteArray>

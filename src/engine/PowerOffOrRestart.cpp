@@ -2,7 +2,7 @@
 
 #include "engine/CorvellanCore.h"
 #include "engine/ScheduledRuns.h"
-#include "engine/UiPort.h"
+#include "process/UiPort.h"
 #include "platform/Platform.h"
 #include "platform/PowerControl.h"
 

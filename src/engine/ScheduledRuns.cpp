@@ -2,7 +2,7 @@
 
 #include "catalogue/CatalogueDateTime.h"
 #include "engine/CorvellanCore.h"
-#include "engine/UiPort.h"
+#include "process/UiPort.h"
 #include "platform/Clock.h"
 #include "platform/ExecutableNames.h"
 #include "platform/Platform.h"

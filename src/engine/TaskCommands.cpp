@@ -3,8 +3,8 @@
 #include "catalogue/Identifiers.h"
 #include "catalogue/SqliteDatabase.h"
 #include "platform/ExecutableNames.h"
-#include "remote/CopyFolder.h"
-#include "remote/RunLogFiles.h"
+#include "copies/CopyFolder.h"
+#include "copies/RunLogFiles.h"
 
 #include <QDir>
 #include <QFileInfo>

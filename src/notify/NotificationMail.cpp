@@ -2,7 +2,7 @@
 
 #include "catalogue/Configuracion.h"
 #include "catalogue/MachineSettings.h"
-#include "engine/RunContext.h"
+#include "process/RunContext.h"
 #include "notify/SideLog.h"
 #include "notify/SmtpSender.h"
 #include "process/TraceLog.h"
@@ -11,7 +11,7 @@
 #include "platform/Platform.h"
 #include "platform/Registry.h"
 #include "process/ProcessState.h"
-#include "remote/RunLogFiles.h"
+#include "copies/RunLogFiles.h"
 
 #include <QDir>
 

@@ -1,6 +1,6 @@
 #include "remote/CopyFtpRemover.h"
 
-#include "engine/UiPort.h"
+#include "process/UiPort.h"
 #include "process/TraceLog.h"
 #include "remote/FtpAccount.h"
 #include "remote/FtpClient.h"

@@ -2,13 +2,13 @@
 
 #include "catalogue/Configuracion.h"
 #include "catalogue/SqliteDatabase.h"
-#include "engine/RunContext.h"
-#include "engine/UiPort.h"
+#include "process/RunContext.h"
+#include "process/UiPort.h"
 #include "process/TraceLog.h"
-#include "remote/CopyFolder.h"
+#include "copies/CopyFolder.h"
 #include "remote/CopyFtpDeleter.h"
-#include "remote/RetentionTask.h"
-#include "remote/RunLogFiles.h"
+#include "copies/RetentionTask.h"
+#include "copies/RunLogFiles.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "remote/FtpDownload.h"
 
-#include "engine/UiPort.h"
+#include "process/UiPort.h"
 #include "remote/FtpAccount.h"
 #include "remote/FtpClient.h"
 #include "remote/FtpListing.h"

@@ -1,6 +1,6 @@
 #include "remote/FtpTransferProgress.h"
 
-#include "engine/UiPort.h"
+#include "process/UiPort.h"
 
 #include <cmath>
 

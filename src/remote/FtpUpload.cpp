@@ -1,6 +1,6 @@
 #include "remote/FtpUpload.h"
 
-#include "engine/RunContext.h"
+#include "process/RunContext.h"
 #include "platform/Clock.h"
 #include "platform/FileReplacement.h"
 #include "process/TraceLog.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/UiPort.h"
+#include "process/UiPort.h"
 #include "ui/TFBarraDeProgreso.h"
 #include "ui/TFMensaje.h"
 #include "ui/TFPrincipal.h"

@@ -11,7 +11,7 @@
 #include "platform/Platform.h"
 #include "platform/Registry.h"
 #include "process/ProcessState.h"
-#include "remote/RunLogFiles.h"
+#include "copies/RunLogFiles.h"
 #include "ui/Icons.h"
 #include "ui/MessageBoxes.h"
 #include "ui/ShutdownGuard.h"

@@ -8,7 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/Platform.h"
 #include "process/ProcessState.h"
-#include "remote/CopyFolder.h"
+#include "copies/CopyFolder.h"
 #include "remote/FtpConnectionTest.h"
 #include "ui/Icons.h"
 #include "ui/TFBarraDeProgreso.h"

@@ -1,5 +1,5 @@
 #include "engine/ArchiveStep.h"
-#include "remote/TemporaryArchives.h"
+#include "engine/TemporaryArchives.h"
 #include "support/TestFiles.h"
 #include "support/ZipReaders.h"
 #include "support/TestRunContext.h"

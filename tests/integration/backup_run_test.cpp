@@ -22,8 +22,6 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
-
 #include <unistd.h>
 
 using namespace corvellan;
@@ -158,20 +156,21 @@ TEST_F(BackupRunTest, ChangesHiddenFromALocalClockOrAnOldTimeAreTaken)
         addTask(taskId, {{"Nombre", QVariant("Tarea" + taskId)}, {"Incremental", "1"}, {"Ciclo_full", "5"}, {"Nro_full", "5"}});
         ASSERT_TRUE(core.catalogue().exec("UPDATE filesandfolders SET Path = ? WHERE Id_backup = ?",
                                           {QDir(sources).filePath(folder), taskId}));
-        std::optional<ScopedTimeZone> zone;
-        zone.emplace(c.firstZone);
-        fake.clock.setNow(c.firstRun.toLocalTime());
-        ASSERT_EQ(core.EjecutarCopia(taskId), RunOutcome::Recorded);
-
+        {
+            const ScopedTimeZone zone(c.firstZone);
+            fake.clock.setNow(c.firstRun.toLocalTime());
+            ASSERT_EQ(core.EjecutarCopia(taskId), RunOutcome::Recorded);
+        }
         ASSERT_TRUE(writeFile(file, "después del cambio"));
         QFile changed(file);
         ASSERT_TRUE(changed.open(QIODevice::ReadWrite));
         ASSERT_TRUE(changed.setFileTime(c.changed, QFileDevice::FileModificationTime));
         changed.close();
-        zone.reset();
-        zone.emplace(c.secondZone);
-        fake.clock.setNow(c.secondRun.toLocalTime());
-        ASSERT_EQ(core.EjecutarCopia(taskId), RunOutcome::Recorded);
+        {
+            const ScopedTimeZone zone(c.secondZone);
+            fake.clock.setNow(c.secondRun.toLocalTime());
+            ASSERT_EQ(core.EjecutarCopia(taskId), RunOutcome::Recorded);
+        }
 
         EXPECT_EQ(checkWithSevenZip(toNativePath(QDir(copyFolder("Tarea" + taskId, 2)).filePath("copia.zip")),
                                     {entryFor(file)}),

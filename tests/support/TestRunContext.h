@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/RunContext.h"
+#include "process/RunContext.h"
 #include "support/RecordingUi.h"
 
 #include <QStringList>

@@ -1,5 +1,5 @@
 #include "engine/FolderDelivery.h"
-#include "remote/CopyFolder.h"
+#include "copies/CopyFolder.h"
 #include "support/TestFiles.h"
 #include "support/TestRunContext.h"
 
@@ -313,9 +313,10 @@ TEST_F(FolderDeliveryTest, AFailedDeliveryRemovesWhatItWroteAndNothingElse)
         EXPECT_FALSE(QFileInfo::exists(copyFolder() + QStringLiteral("/copia.z02")));
         EXPECT_EQ(readFile(earlierCopy), QByteArray("copia anterior"));
         EXPECT_EQ(QFileInfo::exists(copyFolder()), c.folderWasThere);
-        if (c.folderWasThere)
+        if (c.folderWasThere) {
             EXPECT_EQ(QDir(copyFolder()).entryList(QDir::Files | QDir::NoDotAndDotDot),
                       QStringList{QStringLiteral("notas.txt")});
+        }
     }
 }
 

@@ -176,7 +176,7 @@ TEST_F(ListingTest, RawNamesAndLinksAreListedAsTheyAreAndSpecialFilesAreReported
     makeFiles({"visible.txt", "sub/dentro.txt", "copias/PC/Contable/1/copia.zip"});
     const QByteArray folder = encodePath(root);
     // Made with the bytes themselves: Qt would spell the names as UTF-8.
-    for (const QByteArray name : {QByteArray("caf\xe9.txt"), QByteArray("caf\xe8.txt")}) {
+    for (const QByteArray& name : {QByteArray("caf\xe9.txt"), QByteArray("caf\xe8.txt")}) {
         std::FILE* file = std::fopen(QByteArray(folder + '/' + name).constData(), "w");
         ASSERT_NE(file, nullptr);
         std::fclose(file);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/UiPort.h"
+#include "process/UiPort.h"
 
 #include <QString>
 
@@ -30,13 +30,5 @@ public:
     /// An error box (when the user wants them) and the same text in the run log.
     void reportError(const QString& text);
 };
-
-// Inline so that the layers below the engine, which receive a RunContext, need not link the engine.
-inline void RunContext::reportError(const QString& text)
-{
-    if (MostrarMensajesDeError())
-        ui().showError(text);
-    AgregarAlLog(text);
-}
 
 } // namespace corvellan

@@ -1,4 +1,4 @@
-#include "remote/RetentionTask.h"
+#include "copies/RetentionTask.h"
 
 #include "catalogue/SqliteDatabase.h"
 

@@ -1,6 +1,6 @@
-#include "remote/RunLogFiles.h"
+#include "copies/RunLogFiles.h"
 
-#include "remote/CopyFolder.h"
+#include "copies/CopyFolder.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "remote/CopyFolder.h"
+#include "copies/CopyFolder.h"
 
 namespace corvellan {
 

@@ -1,4 +1,4 @@
-#include "remote/TemporaryArchives.h"
+#include "engine/TemporaryArchives.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,0 +1,12 @@
+#include "process/RunContext.h"
+
+namespace corvellan {
+
+void RunContext::reportError(const QString& text)
+{
+    if (MostrarMensajesDeError())
+        ui().showError(text);
+    AgregarAlLog(text);
+}
+
+} // namespace corvellan
