@@ -122,13 +122,13 @@ bool ArchiveStep::CrearArchivoZip(const FileList& files, const QString& fileName
     writer.onFileFailure = [this](const zip::FileFailure& failure) {
         ++CantArchivosOmitidos;
         HuboArchivosOmitidos = true;
-        const QString path = fromNativePath(failure.file.path);
-        ArchivosNoComprimidos << path;
+        const QString failedPath = fromNativePath(failure.file.path);
+        ArchivosNoComprimidos << failedPath;
         m_run.reportError(QStringLiteral("Error[%1-%2-%3]:")
                               .arg(failure.systemError)
                               .arg(failure.code)
                               .arg(QString::fromStdString(failure.message)) +
-                          displayPath(path));
+                          displayPath(failedPath));
     };
 
     if (archiveOpen) {

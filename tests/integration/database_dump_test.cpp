@@ -5,14 +5,13 @@
 #include "support/DatabaseServers.h"
 #include "support/TestRunContext.h"
 
-#include <QCoreApplication>
-#include <QDirIterator>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <thread>
 
 namespace corvellan::test {
 
@@ -102,24 +101,37 @@ QString databaseKey(FakePlatform& fake)
     return CredentialKeys(fake.hklm).text(CredentialKey::BaseDatos);
 }
 
-/// Every process's command line and environment, except this test's own.
-QString processList()
+/// Stand-ins for the dump tools, first in PATH while the object lives: each writes its command line and
+/// its environment to a record, then runs the real tool with the same arguments. Unlike a watch over
+/// /proc, no run of a tool can slip between two looks.
+class RecordingDumpTools
 {
-    QString all;
-    const QString self = QString::number(QCoreApplication::applicationPid());
-    QDirIterator it(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        const QString pid = QFileInfo(it.next()).fileName();
-        if (pid == self || !pid.front().isDigit())
-            continue;
-        for (const char* item : {"cmdline", "environ"}) {
-            QFile file(QStringLiteral("/proc/%1/%2").arg(pid, QLatin1String(item)));
-            if (file.open(QIODevice::ReadOnly))
-                all += QString::fromUtf8(file.readAll().replace('\0', ' ')) + QLatin1Char('\n');
+public:
+    RecordingDumpTools(const QString& folder, const QStringList& tools)
+        : m_record(QDir(folder).filePath("registro-herramientas.txt")), m_path(qgetenv("PATH"))
+    {
+        for (const QString& tool : tools) {
+            const QString real = QStandardPaths::findExecutable(tool);
+            EXPECT_FALSE(real.isEmpty()) << tool.toStdString();
+            const QString standIn = QDir(folder).filePath(tool);
+            EXPECT_TRUE(writeFile(standIn, ("#!/bin/sh\n{ echo \"TOOL " + tool + "\"; printf '%s\\n' \"$@\"; env; } >> '" +
+                                            m_record + "'\nexec '" + real + "' \"$@\"\n")
+                                               .toUtf8()));
+            QFile::setPermissions(standIn, QFile::permissions(standIn) | QFileDevice::ExeOwner);
         }
+        qputenv("PATH", QFile::encodeName(folder) + ':' + m_path);
     }
-    return all;
-}
+    ~RecordingDumpTools() { qputenv("PATH", m_path); }
+    RecordingDumpTools(const RecordingDumpTools&) = delete;
+    RecordingDumpTools& operator=(const RecordingDumpTools&) = delete;
+
+    /// What every run of a tool had: "TOOL name", its arguments and its environment.
+    QString recorded() const { return QString::fromUtf8(readFile(m_record)); }
+
+private:
+    QString m_record;
+    QByteArray m_path;
+};
 
 } // namespace
 
@@ -237,26 +249,21 @@ TEST_F(DatabaseDumpTest, ATaskWithOneDatabasePerServerDumpsArchivesAndRestores)
     addMySql("1");
     addPostgres("1");
     addFirebird("1", fdb);
-    // Watch the processes for the whole run: every command line and environment the dump tools had.
+    // Every command line and environment the dump tools had.
     const QStringList passwords = {MariaDbServer::password(), PostgresServer::password(), firebird->password()};
-    std::atomic<bool> running = true;
-    QStringList toolsSeen;
-    QStringList passwordsSeen;
-    std::thread watcher([&] {
-        while (running) {
-            const QString processes = processList();
-            for (const QString& tool : {QStringLiteral("mariadb-dump"), QStringLiteral("pg_dump")})
-                if (processes.contains(tool) && !toolsSeen.contains(tool))
-                    toolsSeen << tool;
-            for (const QString& password : passwords)
-                if (processes.contains(password) && !passwordsSeen.contains(password))
-                    passwordsSeen << password;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    });
+    const QString toolsFolder = path("herramientas");
+    QDir().mkpath(toolsFolder);
+    const RecordingDumpTools tools(toolsFolder, {"mariadb-dump", "pg_dump"});
     core.EjecutarCopia("1");
-    running = false;
-    watcher.join();
+    const QString recorded = tools.recorded();
+    QStringList toolsSeen;
+    for (const QString& tool : {QStringLiteral("mariadb-dump"), QStringLiteral("pg_dump")})
+        if (recorded.contains("TOOL " + tool))
+            toolsSeen << tool;
+    QStringList passwordsSeen;
+    for (const QString& password : passwords)
+        if (recorded.contains(password))
+            passwordsSeen << password;
 
     EXPECT_FALSE(logHas("Error[-201]")) << core.runLog().join("\n").toStdString();
     EXPECT_EQ(historyRows(), 1);
@@ -272,8 +279,8 @@ TEST_F(DatabaseDumpTest, ATaskWithOneDatabasePerServerDumpsArchivesAndRestores)
     EXPECT_TRUE(core.catalogue().scalar("SELECT Verbose FROM motordb WHERE MotorDB = 'Firebird'")->toByteArray()
                     .contains("gbak:"));
 
-    // No password anywhere: trace log (at its most verbose), run log, and every process while dumping.
-    toolsSeen.sort();
+    // No password anywhere: trace log (at its most verbose), run log, and any dump tool's command line or
+    // environment.
     EXPECT_EQ(toolsSeen, QStringList({"mariadb-dump", "pg_dump"})) << "the dump tools ran unseen";
     EXPECT_EQ(passwordsSeen, QStringList());
     for (const QString& password : passwords) {

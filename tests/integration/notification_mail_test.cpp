@@ -269,14 +269,14 @@ INSTANTIATE_TEST_SUITE_P(
         Failure{"WrongPassword", [](NotificationMailTest&, Configuracion& s) { s.SMTP_Pass = "otra"; },
                 "SMTP: < 535"},
         Failure{"CertificateOfAnUnknownAuthority",
-                [](NotificationMailTest& t, Configuracion&) { t.trustTestAuthority(false); },
+                [](NotificationMailTest& test, Configuracion&) { test.trustTestAuthority(false); },
                 "]SSL: SSL certificate problem"},
         Failure{"CertificateForAnotherHost",
                 [](NotificationMailTest&, Configuracion& s) {
                     s.SMTP_Puerto = NotificationMailTest::otherHostPort();
                 },
                 "]SSL: SSL: no alternative certificate subject name matches target host name"}),
-    [](const ::testing::TestParamInfo<Failure>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Failure>& failure) { return std::string(failure.param.name); });
 
 TEST_F(NotificationMailTest, CancelWhileSendingDropsTheMailAndEndsTheRunAsCancelled)
 {

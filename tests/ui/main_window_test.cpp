@@ -205,6 +205,27 @@ TEST_F(MainWindowTest, CommandLineGoesToTheClipboardAndLaterCommandsSaySo)
     EXPECT_EQ(window->taskModel()->rowCount(), 1);
 }
 
+/// A stand-in restore program in `folder` that writes down the argument it was given; gives the file it
+/// writes. It writes beside that file and renames, so the file never appears half written.
+QString installRestoreStandIn(const QString& folder)
+{
+    const QString restore = QDir(folder).filePath("CorvellanRestore");
+    const QString received = QDir(folder).filePath("recibido.txt");
+    EXPECT_TRUE(writeFile(restore, ("#!/bin/sh\nprintf '%s' \"$1\" > '" + received + ".tmp' && mv '" + received +
+                                    ".tmp' '" + received + "'\n")
+                                       .toUtf8()));
+    QFile::setPermissions(restore, QFile::permissions(restore) | QFileDevice::ExeOwner);
+    return received;
+}
+
+/// The contents of a file another process is about to write, once it is there (up to ten seconds).
+QByteArray waitForFile(const QString& path)
+{
+    for (int i = 0; i < 200 && !QFile::exists(path); ++i)
+        QTest::qWait(50);
+    return readFile(path);
+}
+
 TEST_F(MainWindowTest, RestoreStartsTheRestoreProgramWithTheCopysArchive)
 {
     addTask("1");
@@ -218,15 +239,9 @@ TEST_F(MainWindowTest, RestoreStartsTheRestoreProgramWithTheCopysArchive)
     EXPECT_TRUE(boxes.shown.first().startsWith("error: ") && boxes.shown.first().contains("CorvellanRestore"))
         << boxes.shown.first().toStdString();
 
-    // A stand-in restore program that writes down what it was given.
-    const QString restore = QDir(work).filePath("CorvellanRestore");
-    const QString received = QDir(work).filePath("recibido.txt");
-    ASSERT_TRUE(writeFile(restore, ("#!/bin/sh\nprintf '%s' \"$1\" > '" + received + "'\n").toUtf8()));
-    QFile::setPermissions(restore, QFile::permissions(restore) | QFileDevice::ExeOwner);
+    const QString received = installRestoreStandIn(work);
     window->action("actionRestaurarCopia")->trigger();
-    for (int i = 0; i < 100 && !QFile::exists(received); ++i)
-        QTest::qWait(50);
-    EXPECT_EQ(readFile(received), QDir(copyFolder("Contable", 1)).filePath("copia.zip").toUtf8());
+    EXPECT_EQ(waitForFile(received), QDir(copyFolder("Contable", 1)).filePath("copia.zip").toUtf8());
 }
 
 TEST_F(MainWindowTest, CloseBoxOnlyHidesAndSalirEnds)
@@ -258,10 +273,7 @@ TEST_F(MainWindowTest, RestoreOfACopyOnAnFtpSiteDownloadsItFirst)
     window->action("actionIniciar")->trigger();
     ASSERT_EQ(historyRows(), 1) << core.runLog().join('\n').toStdString();
     window->HistoricoClick();
-    const QString restore = QDir(work).filePath("CorvellanRestore");
-    const QString received = QDir(work).filePath("recibido.txt");
-    ASSERT_TRUE(writeFile(restore, ("#!/bin/sh\nprintf '%s' \"$1\" > '" + received + "'\n").toUtf8()));
-    QFile::setPermissions(restore, QFile::permissions(restore) | QFileDevice::ExeOwner);
+    const QString received = installRestoreStandIn(work);
     const QString folder = path("bajado");
     QDir().mkpath(folder);
     window->chooseRestoreFolder = [&] { return folder; };
@@ -276,9 +288,7 @@ TEST_F(MainWindowTest, RestoreOfACopyOnAnFtpSiteDownloadsItFirst)
     ASSERT_EQ(boxes.shown.size(), 1) << boxes.shown.join('\n').toStdString();
     EXPECT_EQ(boxes.shown.first(), "question: La \"Copia de Seguridad\" que desea Restaurar, se encuentra en un "
                                    "servidor FTP.\n¿ Desea descargarlo ahora ?");
-    for (int i = 0; i < 100 && !QFile::exists(received); ++i)
-        QTest::qWait(50);
-    EXPECT_EQ(readFile(received), QDir(folder).filePath("copia.zip").toUtf8());
+    EXPECT_EQ(waitForFile(received), QDir(folder).filePath("copia.zip").toUtf8());
     EXPECT_EQ(readFile(QDir(folder).filePath("copia.zip")), readFile(site.file("TESTHOST/Contable/1/copia.zip")));
 
     boxes.shown.clear();

@@ -314,74 +314,74 @@ INSTANTIATE_TEST_SUITE_P(
     Checks, TaskEditorRefusalTest,
     ::testing::Values(
         RefusalCase{"NoName",
-                    [](TaskEditorTest& t) { static_cast<TaskEditorRefusalTest&>(t).type("EditNombre", ""); },
+                    [](TaskEditorTest& base) { static_cast<TaskEditorRefusalTest&>(base).type("EditNombre", ""); },
                     "information: Debe ingresar un nombre para la Copia de Seguridad", "TabGeneral",
                     "EditNombre"},
         RefusalCase{
             "NameWithSlash",
-            [](TaskEditorTest& t) { static_cast<TaskEditorRefusalTest&>(t).type("EditNombre", "a/b"); },
+            [](TaskEditorTest& base) { static_cast<TaskEditorRefusalTest&>(base).type("EditNombre", "a/b"); },
             NameRefusal, "TabGeneral", "EditNombre"},
         RefusalCase{
             "NameDotDot",
-            [](TaskEditorTest& t) { static_cast<TaskEditorRefusalTest&>(t).type("EditNombre", ".."); },
+            [](TaskEditorTest& base) { static_cast<TaskEditorRefusalTest&>(base).type("EditNombre", ".."); },
             NameRefusal, "TabGeneral", "EditNombre"},
         RefusalCase{
             "NameOnlyBlanks",
-            [](TaskEditorTest& t) { static_cast<TaskEditorRefusalTest&>(t).type("EditNombre", "   "); },
+            [](TaskEditorTest& base) { static_cast<TaskEditorRefusalTest&>(base).type("EditNombre", "   "); },
             NameRefusal, "TabGeneral", "EditNombre"},
         RefusalCase{
             "NoFileName",
-            [](TaskEditorTest& t) { static_cast<TaskEditorRefusalTest&>(t).type("EditFilename", ""); },
+            [](TaskEditorTest& base) { static_cast<TaskEditorRefusalTest&>(base).type("EditFilename", ""); },
             "information: Debe ingresar un nombre para el archivo de Copia de Seguridad", "TabGeneral",
             "EditFilename"},
         RefusalCase{"FileNameWithPath",
-                    [](TaskEditorTest& t) {
-                        static_cast<TaskEditorRefusalTest&>(t).type("EditFilename", "sub/copia.zip");
+                    [](TaskEditorTest& base) {
+                        static_cast<TaskEditorRefusalTest&>(base).type("EditFilename", "sub/copia.zip");
                     },
                     FileNameRefusal, "TabGeneral", "EditFilename"},
         RefusalCase{
             "FileNameDot",
-            [](TaskEditorTest& t) { static_cast<TaskEditorRefusalTest&>(t).type("EditFilename", "."); },
+            [](TaskEditorTest& base) { static_cast<TaskEditorRefusalTest&>(base).type("EditFilename", "."); },
             FileNameRefusal, "TabGeneral", "EditFilename"},
         RefusalCase{
             "NoItems",
-            [](TaskEditorTest& t) {
-                auto& test = static_cast<TaskEditorRefusalTest&>(t);
+            [](TaskEditorTest& base) {
+                auto& test = static_cast<TaskEditorRefusalTest&>(base);
                 test.dialog().itemList()->selectAll();
                 test.dialog().QuitarClick();
             },
             "information: No ha seleccionado ni Archivos ni Carpetas para hacer la Copia de Seguridad",
             "TabArchivos", ""},
         RefusalCase{"NoFtpServer",
-                    [](TaskEditorTest& t) {
-                        useFtp(t);
-                        static_cast<TaskEditorRefusalTest&>(t).type("EditServidorFtp", "");
+                    [](TaskEditorTest& base) {
+                        useFtp(base);
+                        static_cast<TaskEditorRefusalTest&>(base).type("EditServidorFtp", "");
                     },
                     "information: Debe ingresar el Servifor FTP", "TabDestino", "EditServidorFtp"},
         RefusalCase{"NoFtpUser",
-                    [](TaskEditorTest& t) {
-                        useFtp(t);
-                        static_cast<TaskEditorRefusalTest&>(t).type("EditUsuarioFtp", "");
+                    [](TaskEditorTest& base) {
+                        useFtp(base);
+                        static_cast<TaskEditorRefusalTest&>(base).type("EditUsuarioFtp", "");
                     },
                     "information: Debe ingresar el Usuario FTP", "TabDestino", "EditUsuarioFtp"},
         RefusalCase{"FtpPasswordsDiffer",
-                    [](TaskEditorTest& t) {
-                        useFtp(t);
-                        static_cast<TaskEditorRefusalTest&>(t).type("EditPassFtp2", "otra");
+                    [](TaskEditorTest& base) {
+                        useFtp(base);
+                        static_cast<TaskEditorRefusalTest&>(base).type("EditPassFtp2", "otra");
                     },
                     "information: Las contraseñas del servidor Ftp No coinciden", "TabDestino",
                     "EditPassFtp2"},
         RefusalCase{"FtpPortOutOfRange",
-                    [](TaskEditorTest& t) {
-                        useFtp(t);
-                        static_cast<TaskEditorRefusalTest&>(t).type("EditPuertoFtp", "70000");
+                    [](TaskEditorTest& base) {
+                        useFtp(base);
+                        static_cast<TaskEditorRefusalTest&>(base).type("EditPuertoFtp", "70000");
                     },
                     "information: El puerto del servidor FTP debe ser un número entre 1 y 65535.",
                     "TabDestino", "EditPuertoFtp"},
         RefusalCase{"BlankFtpPasswordAnsweredNo",
-                    [](TaskEditorTest& t) {
-                        auto& test = static_cast<TaskEditorRefusalTest&>(t);
-                        useFtp(t);
+                    [](TaskEditorTest& base) {
+                        auto& test = static_cast<TaskEditorRefusalTest&>(base);
+                        useFtp(base);
                         test.type("EditPassFtp1", "");
                         test.type("EditPassFtp2", "");
                         test.recorded().answerYes = false;
@@ -390,11 +390,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "EditPassFtp1"},
         RefusalCase{
             "NoDestinationFolder",
-            [](TaskEditorTest& t) { static_cast<TaskEditorRefusalTest&>(t).type("EditCarpetaDestino", ""); },
+            [](TaskEditorTest& base) { static_cast<TaskEditorRefusalTest&>(base).type("EditCarpetaDestino", ""); },
             "information: Debe ingresar la carpeta de destino", "TabDestino", ""},
         RefusalCase{"DestinationInsideACopiedFolderAnsweredNo",
-                    [](TaskEditorTest& t) {
-                        auto& test = static_cast<TaskEditorRefusalTest&>(t);
+                    [](TaskEditorTest& base) {
+                        auto& test = static_cast<TaskEditorRefusalTest&>(base);
                         test.pick().entries = {folderEntry(test.sourcesFolder() + "/docs")};
                         test.pick().options.includeSubfolders = true;
                         test.click("BtnAgregar");
@@ -405,8 +405,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "copias guardadas allí no se incluirán en las copias siguientes. ¿ Desea Continuar ?",
                     "TabDestino", "EditCarpetaDestino"},
         RefusalCase{"KeysDiffer",
-                    [](TaskEditorTest& t) {
-                        auto& test = static_cast<TaskEditorRefusalTest&>(t);
+                    [](TaskEditorTest& base) {
+                        auto& test = static_cast<TaskEditorRefusalTest&>(base);
                         test.setChecked("ChkEncriptar", true);
                         test.type("EditLlave1", "una");
                         test.type("EditLlave2", "otra");
@@ -414,15 +414,15 @@ INSTANTIATE_TEST_SUITE_P(
                     "information: Las llaves de encriptación No coinciden", "TabSeguridad", ""},
         RefusalCase{
             "NoCustomSize",
-            [](TaskEditorTest& t) {
-                auto& test = static_cast<TaskEditorRefusalTest&>(t);
+            [](TaskEditorTest& base) {
+                auto& test = static_cast<TaskEditorRefusalTest&>(base);
                 test.setChecked("ChkSplit", true);
                 test.choose("CmbTamano", "Personalizado");
                 test.type("EditTamanoPersonalizado", "0");
             },
             "information: El tamaño personalizado debe ser un número entero de megabytes mayor que cero.",
             "TabTamano", "EditTamanoPersonalizado"}),
-    [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.what); });
+    [](const ::testing::TestParamInfo<RefusalCase>& refusal) { return std::string(refusal.param.what); });
 
 void useFtp(TaskEditorTest& t)
 {

@@ -59,8 +59,9 @@ TEST(ArmarCadenaConexion, BuildsAndUpdatesTheStringFromTheFields)
         SCOPED_TRACE(c.what);
         const QString built = CadenaConexion::ArmarCadenaConexion(c.before, c.fields, Key);
         EXPECT_EQ(plain(built), c.after);
-        if (!c.fields.pass1.isEmpty() && !c.fields.authWindows)
+        if (!c.fields.pass1.isEmpty() && !c.fields.authWindows) {
             EXPECT_FALSE(built.contains(c.fields.pass1 + ";") || built.endsWith("=" + c.fields.pass1));
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include "support/ListingFixture.h"
 #include "support/TestFiles.h"
 #include "support/TestRunContext.h"
+#include "support/Unprivileged.h"
 
 #include <QDir>
 #include <QFile>
@@ -253,8 +254,11 @@ TEST_F(ListingTest, FolderThatCannotBeOpenedGivesItsErrorLineAndNoFiles)
 
 TEST_F(ListingTest, FolderWithoutReadPermissionGivesItsErrorLine)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root opens any folder whatever its permissions";
+    // Root opens any folder whatever its permissions.
+    if (const auto asNobody = rerunAsNobodyWhenRoot()) {
+        EXPECT_TRUE(asNobody->passed) << asNobody->output.toStdString();
+        return;
+    }
     makeFiles({"cerrada/a.txt"});
     ASSERT_TRUE(QFile::setPermissions(path("cerrada"), QFileDevice::WriteOwner));
     lister.ListarCarpeta(IdBackup, path("cerrada"), false, QString(), "*.*", "AllFiles");

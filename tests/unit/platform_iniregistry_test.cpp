@@ -1,6 +1,7 @@
 #include "platform/linux/IniRegistry.h"
 
 #include "platform/IniFile.h"
+#include "support/Unprivileged.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -10,6 +11,7 @@
 #include <thread>
 
 using namespace corvellan;
+using namespace corvellan::test;
 
 namespace {
 
@@ -163,6 +165,11 @@ TEST_F(IniRegistryTest, WritersInParallelLoseNoValue)
 
 TEST_F(IniRegistryTest, FileThatCannotBeReadIsNeitherReadNorReplaced)
 {
+    // Root reads any file whatever its permissions.
+    if (const auto asNobody = rerunAsNobodyWhenRoot()) {
+        EXPECT_TRUE(asNobody->passed) << asNobody->output.toStdString();
+        return;
+    }
     writeFile("[Software\\Varnholt\\Corvellan]\nValorDebug=1\n");
     ASSERT_TRUE(QFile::setPermissions(path(), QFileDevice::WriteOwner));
     QFile probe(path());

@@ -455,11 +455,11 @@ protected:
     /// Everything the deletions may touch, to compare before and after.
     QStringList snapshot()
     {
-        QStringList state = fileTree(dir.path());
+        QStringList everything = fileTree(dir.path());
         for (const char* table : {"backups", "historial", "motordb", "filesandfolders"})
-            state << QStringLiteral("%1: %2").arg(table).arg(
+            everything << QStringLiteral("%1: %2").arg(table).arg(
                 count(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table)));
-        return state;
+        return everything;
     }
 
     CopyDeletion deletion{db, settings, run, trace, retention, work};
