@@ -54,10 +54,8 @@ bool ArchiveBuilder::create(const std::filesystem::path& archive, const WriterOp
         setError(error, "the compression level must be between 0 and 9");
         return false;
     }
-    // Without ZIP64, an offset inside a volume has to fit in 32 bits.
-    if (options.volumeSize != 0 &&
-        (options.volumeSize < MinVolumeSize || options.volumeSize >= EntryRecord::Max32)) {
-        setError(error, "the volume size must be at least 64 KiB and below 4 GiB");
+    if (options.volumeSize != 0 && options.volumeSize < MinVolumeSize) {
+        setError(error, "the volume size must be at least 64 KiB");
         return false;
     }
     m_options = options;
@@ -86,12 +84,10 @@ bool ArchiveBuilder::create(const std::filesystem::path& archive, const WriterOp
     return true;
 }
 
-bool ArchiveBuilder::scan(const std::vector<SourceFile>& files, std::vector<std::uint64_t>* sizes,
-                          std::string* error)
+void ArchiveBuilder::planWeights(const std::vector<SourceFile>& files, std::vector<std::uint64_t>* sizes)
 {
     sizes->assign(files.size(), 0);
     m_totalWeight = 0;
-    std::uint64_t tooLarge = 0;
     for (std::size_t i = 0; i < files.size(); ++i) {
         struct stat status
         {
@@ -99,19 +95,7 @@ bool ArchiveBuilder::scan(const std::vector<SourceFile>& files, std::vector<std:
         if (::stat(files[i].path.c_str(), &status) == 0 && S_ISREG(status.st_mode))
             (*sizes)[i] = static_cast<std::uint64_t>(status.st_size);
         m_totalWeight += (*sizes)[i] + FileWeight;
-        if (m_out.isSplit() && needsZip64Sizes((*sizes)[i]))
-            ++tooLarge;
     }
-    // A split archive has no ZIP64: better to say so now than after hours of work.
-    if (tooLarge > 0) {
-        setError(error, "a file of 4 GiB or more cannot go into a split archive (it would need ZIP64)");
-        return false;
-    }
-    if (m_out.isSplit() && m_directory.size() + files.size() > CentralDirectory::MaxEntriesWithoutZip64) {
-        setError(error, "more than 65,534 entries cannot go into a split archive (they would need ZIP64)");
-        return false;
-    }
-    return true;
 }
 
 bool ArchiveBuilder::addFiles(const std::vector<SourceFile>& files, const Callbacks& callbacks,
@@ -123,8 +107,7 @@ bool ArchiveBuilder::addFiles(const std::vector<SourceFile>& files, const Callba
     }
     m_callbacks = &callbacks;
     std::vector<std::uint64_t> plannedSizes;
-    if (!scan(files, &plannedSizes, error))
-        return false;
+    planWeights(files, &plannedSizes);
     m_doneWeight = 0;
     m_lastPercent = -1;
     countProgress(0);
@@ -199,12 +182,6 @@ bool ArchiveBuilder::startEntry(const SourceFile& file, std::uint64_t plannedByt
     entry.size = entry.reader->size();
     entry.modifiedTime = entry.reader->modifiedTime();
     entry.mode = entry.reader->mode();
-    if (m_out.isSplit() && needsZip64Sizes(entry.size)) {
-        entry.stopError =
-            file.path.string() + " has grown to 4 GiB or more, which a split archive cannot hold";
-        entry.reader.reset();
-        return false;
-    }
     if (!m_options.password.empty()) {
         if (m_options.saltSource) {
             m_options.saltSource(entry.salt.data(), entry.salt.size());
@@ -321,17 +298,13 @@ ArchiveBuilder::Step ArchiveBuilder::writeHead(std::string* error)
 ArchiveBuilder::Step ArchiveBuilder::beginEntry(PendingEntry& entry, const ChunkJob& first,
                                                 std::string* error)
 {
-    if (m_out.isSplit() && m_directory.size() >= CentralDirectory::MaxEntriesWithoutZip64) {
-        setError(error, "more than 65,534 entries cannot go into a split archive (they would need ZIP64)");
-        return Step::Stopped;
-    }
     EntryRecord& record = entry.record;
     record.setName(entry.file.entryName);
     record.setModifiedTime(entry.modifiedTime);
     record.setUnixMode(entry.mode);
     record.setEncrypted(entry.aes != nullptr);
     record.setMethod(first.stored ? EntryRecord::Stored : EntryRecord::Deflated, m_options.level);
-    record.setLocalZip64(!m_out.isSplit() && needsZip64Sizes(entry.size));
+    record.setLocalZip64(needsZip64Sizes(entry.size));
     entry.onePiece = first.last;
     if (entry.onePiece) {
         const std::uint64_t overhead = entry.aes ? AesEncryptor::Overhead : 0;
@@ -433,7 +406,7 @@ bool ArchiveBuilder::close(std::string* error)
         return false;
     }
     stopWorkers();
-    if (!m_directory.write(m_out, !m_out.isSplit(), error) || !m_out.finish(error)) {
+    if (!m_directory.write(m_out, error) || !m_out.finish(error)) {
         discardArchive();
         return false;
     }

@@ -101,7 +101,8 @@ private:
         Failed
     };
 
-    bool scan(const std::vector<SourceFile>& files, std::vector<std::uint64_t>* sizes, std::string* error);
+    /// What each source weighs in the progress, as it stands now.
+    void planWeights(const std::vector<SourceFile>& files, std::vector<std::uint64_t>* sizes);
     /// False when the operation has to stop before this file.
     bool startEntry(const SourceFile& file, std::uint64_t plannedBytes);
     void readPiece(PendingEntry& entry);

@@ -42,8 +42,8 @@ struct WriterOptions
 {
     /// Non-empty: every entry is WinZip AES-256 encrypted with this password.
     std::string password;
-    /// Non-zero: a split archive with volumes of at most this many bytes, from 64 KiB to under 4 GiB
-    /// (no ZIP64 then).
+    /// Non-zero: a split archive with volumes of at most this many bytes, at least 64 KiB. Sizes, offsets
+    /// and counts that outgrow the classic fields go into ZIP64 records, split or not.
     std::uint64_t volumeSize = 0;
     /// Deflate workers; 0 = one per core.
     int threads = 0;

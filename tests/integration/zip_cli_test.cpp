@@ -176,6 +176,19 @@ TEST_P(ZipCliSplitTest, SplitSetOfManyVolumesReadsBackIn7Zip)
 
 INSTANTIATE_TEST_SUITE_P(PlainAndEncrypted, ZipCliSplitTest, ::testing::Values("", "clave-de-prueba"));
 
+// Volumes of 4 GiB and more (the editor's DVD preset among them) need ZIP64 offsets, which split sets carry.
+TEST_F(ZipCliTest, VolumeSizesOfFourGiBAndMoreAreAccepted)
+{
+    addFile("a.txt", pseudoText(2000, 13));
+    for (const char* size : {"4698000000", "5G"}) {
+        SCOPED_TRACE(size);
+        const ProgramRun run = zip({"-s", size, archive("copia.zip"), sourceFolder()});
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_FALSE(fs::exists(corvellan::zip::volumePath(dir() / "copia.zip", 1)));
+        EXPECT_EQ(checkWithSevenZip(dir() / "copia.zip", m_expected), "");
+    }
+}
+
 TEST_F(ZipCliTest, SameBytesWhateverTheNumberOfThreads)
 {
     addMixedTree();
@@ -244,6 +257,7 @@ TEST_F(ZipCliTest, BadCommandLinesAreRefusedWithoutLeavingAnArchive)
         {archive()},
         {"-s", "lots", archive(), sourceFolder()},
         {"-s", "1000", archive(), sourceFolder()},
+        {"-s", "99999999999G", archive(), sourceFolder()},
         {"-j", "0", archive(), sourceFolder()},
         {"-k"},
         {"--bogus", archive(), sourceFolder()},

@@ -75,6 +75,21 @@ protected:
     fs::path output() const { return fs::path(m_dir.path().toStdString()) / "out"; }
     fs::path archive() const { return output() / "copia.zip"; }
 
+    /// `count` entries of one small file, 500 to a folder, all expected back.
+    std::vector<SourceFile> manyEntries(int count)
+    {
+        const fs::path file = sources() / "line.txt";
+        EXPECT_TRUE(writeBytes(file, "una línea\n"));
+        std::vector<SourceFile> files;
+        for (int i = 0; i < count; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "d%03d/f%05d.txt", i / 500, i);
+            files.push_back({file, name});
+            m_expected.push_back({name, file});
+        }
+        return files;
+    }
+
     /// A source file the archive is expected to hold under `entryName`.
     SourceFile addSource(const std::string& entryName, const std::string& bytes)
     {
@@ -292,15 +307,7 @@ TEST_F(ZipWriterTest, EncryptedArchivesAreIdenticalForAnyThreadCountOnceTheSaltI
 
 TEST_F(ZipWriterTest, MoreThan65535EntriesTakeTheZip64CountOnly)
 {
-    const fs::path file = sources() / "line.txt";
-    ASSERT_TRUE(writeBytes(file, "una línea\n"));
-    std::vector<SourceFile> files;
-    for (int i = 0; i < 70000; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "d%03d/f%05d.txt", i / 500, i);
-        files.push_back({file, name});
-        m_expected.push_back({name, file});
-    }
+    const std::vector<SourceFile> files = manyEntries(70000);
     const WriterRun run = writeArchive(archive(), files, {});
     ASSERT_TRUE(run.added && run.closed) << run.error;
 
@@ -313,30 +320,32 @@ TEST_F(ZipWriterTest, MoreThan65535EntriesTakeTheZip64CountOnly)
     EXPECT_EQ(checkWithAllReaders(archive(), m_expected), "");
 }
 
-TEST_F(ZipWriterTest, SplitArchivesRefuseWhatWouldNeedZip64AndStayUsable)
+// 7-Zip checks most of the end records of a split set, but neither the locator's count of disks nor the
+// count of records on the last disk: those are read here.
+TEST_F(ZipWriterTest, SplitSetOfMoreThan65535EntriesCarriesZip64EndRecords)
 {
+    const std::vector<SourceFile> files = manyEntries(66000);
     WriterOptions options;
-    options.volumeSize = 1024 * 1024;
-    ZipWriter writer;
-    std::string error;
-    ASSERT_TRUE(writer.create(archive(), options, &error)) << error;
-    ASSERT_TRUE(writer.addFiles({addSource("kept.txt", pseudoText(3000, 11))}, &error)) << error;
+    options.volumeSize = 256 * 1024;
+    const WriterRun run = writeArchive(archive(), files, options);
+    ASSERT_TRUE(run.added && run.closed) << run.error;
 
-    const fs::path line = sources() / "line.txt";
-    ASSERT_TRUE(writeBytes(line, "x"));
-    std::vector<SourceFile> tooMany(65535, SourceFile{line, "many.txt"});
-    EXPECT_FALSE(writer.addFiles(tooMany, &error));
-    EXPECT_NE(error.find("ZIP64"), std::string::npos) << error;
-
-    const fs::path huge = sources() / "huge.img";
-    ASSERT_TRUE(writeBytes(huge, ""));
-    ASSERT_EQ(::truncate(huge.c_str(), 5LL << 30), 0);
-    error.clear();
-    EXPECT_FALSE(writer.addFiles({{huge, "huge.img"}}, &error));
-    EXPECT_NE(error.find("ZIP64"), std::string::npos) << error;
-
-    EXPECT_EQ(writer.entryCount(), 1u);
-    ASSERT_TRUE(writer.close(&error)) << error;
+    std::uint32_t volumes = 1;
+    while (fs::exists(volumePath(archive(), static_cast<int>(volumes))))
+        ++volumes;
+    ASSERT_GT(volumes, 20u);
+    const ZipEndRecords end = inspectEndRecords(archive());
+    ASSERT_EQ(end.error, "");
+    ASSERT_TRUE(end.zip64);
+    EXPECT_EQ(end.entries, 0xFFFFu);
+    EXPECT_EQ(end.zip64Entries, 66000u);
+    EXPECT_EQ(end.totalDisks, volumes);
+    EXPECT_EQ(end.locatorRecordDisk, volumes - 1);
+    EXPECT_EQ(end.zip64Disk, volumes - 1);
+    EXPECT_EQ(end.disk, volumes - 1);
+    EXPECT_EQ(end.zip64DirectoryDisk, end.directoryDisk);
+    EXPECT_GT(end.entriesOnDisk, 0u);
+    EXPECT_EQ(end.zip64EntriesOnDisk, end.entriesOnDisk);
     EXPECT_EQ(checkWithSevenZip(archive(), m_expected), "");
 }
 

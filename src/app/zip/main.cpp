@@ -54,6 +54,8 @@ bool parseSize(const std::string& text, std::uint64_t* value)
         factor = 1024 * 1024 * 1024;
     else if (!suffix.empty())
         return false;
+    if (number > UINT64_MAX / factor)
+        return false;
     *value = number * factor;
     return true;
 }
