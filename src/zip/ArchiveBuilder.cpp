@@ -92,7 +92,8 @@ void ArchiveBuilder::planWeights(const std::vector<SourceFile>& files, std::vect
         struct stat status
         {
         };
-        if (::stat(files[i].path.c_str(), &status) == 0 && S_ISREG(status.st_mode))
+        if (::lstat(files[i].path.c_str(), &status) == 0 &&
+            (S_ISREG(status.st_mode) || S_ISLNK(status.st_mode)))
             (*sizes)[i] = static_cast<std::uint64_t>(status.st_size);
         m_totalWeight += (*sizes)[i] + FileWeight;
     }
@@ -174,15 +175,14 @@ bool ArchiveBuilder::startEntry(const SourceFile& file, std::uint64_t plannedByt
         return true;
     }
     entry.reader = std::make_unique<SourceReader>();
-    if (!entry.reader->open(file.path, &m_options.readFault, &entry.failure)) {
+    if (!entry.reader->open(file, &m_options.readFault, &entry.failure)) {
         entry.failed = true;
         entry.reader.reset();
         return true;
     }
-    entry.size = entry.reader->size();
-    entry.modifiedTime = entry.reader->modifiedTime();
-    entry.mode = entry.reader->mode();
-    if (!m_options.password.empty()) {
+    entry.attributes = entry.reader->attributes();
+    // A folder has no data to hide, and readers would ask for a password only to make an empty folder.
+    if (!m_options.password.empty() && file.kind != EntryKind::Folder) {
         if (m_options.saltSource) {
             m_options.saltSource(entry.salt.data(), entry.salt.size());
         } else if (RAND_bytes(entry.salt.data(), static_cast<int>(entry.salt.size())) != 1) {
@@ -199,8 +199,9 @@ bool ArchiveBuilder::startEntry(const SourceFile& file, std::uint64_t plannedByt
 
 void ArchiveBuilder::readPiece(PendingEntry& entry)
 {
+    const std::uint64_t size = entry.attributes.size;
     const std::size_t wanted =
-        static_cast<std::size_t>(std::min<std::uint64_t>(ChunkSize, entry.size - entry.readOffset));
+        static_cast<std::size_t>(std::min<std::uint64_t>(ChunkSize, size - entry.readOffset));
     auto job = std::make_shared<ChunkJob>();
     job->input.resize(wanted);
     std::size_t got = 0;
@@ -216,9 +217,10 @@ void ArchiveBuilder::readPiece(PendingEntry& entry)
     job->input.resize(got);
     entry.readOffset += got;
     // A file that shrank ends where the reading ended; one that grew is taken up to its size at open.
-    const bool end = got < wanted || entry.readOffset >= entry.size;
+    const bool end = got < wanted || entry.readOffset >= size;
     job->last = end;
     job->mayStore = entry.pieces == 0 && end;
+    job->storeOnly = entry.file.kind != EntryKind::File;
     if (entry.pieces > 0)
         job->dictionary = std::move(entry.tail);
     if (!end) {
@@ -299,12 +301,14 @@ ArchiveBuilder::Step ArchiveBuilder::beginEntry(PendingEntry& entry, const Chunk
                                                 std::string* error)
 {
     EntryRecord& record = entry.record;
-    record.setName(entry.file.entryName);
-    record.setModifiedTime(entry.modifiedTime);
-    record.setUnixMode(entry.mode);
+    const bool folder = entry.file.kind == EntryKind::Folder;
+    record.setName(folder ? entry.file.entryName + "/" : entry.file.entryName);
+    record.setModifiedTime(entry.attributes.modifiedTime);
+    record.setUnixMode(entry.attributes.mode);
+    record.setOwner(entry.attributes.uid, entry.attributes.gid);
     record.setEncrypted(entry.aes != nullptr);
     record.setMethod(first.stored ? EntryRecord::Stored : EntryRecord::Deflated, m_options.level);
-    record.setLocalZip64(needsZip64Sizes(entry.size));
+    record.setLocalZip64(needsZip64Sizes(entry.attributes.size));
     entry.onePiece = first.last;
     if (entry.onePiece) {
         const std::uint64_t overhead = entry.aes ? AesEncryptor::Overhead : 0;

@@ -68,9 +68,7 @@ private:
         std::string stopError;
 
         std::unique_ptr<SourceReader> reader;
-        std::uint64_t size = 0;
-        std::int64_t modifiedTime = 0;
-        std::uint32_t mode = 0;
+        SourceReader::Attributes attributes;
         std::uint64_t readOffset = 0;
         std::uint64_t pieces = 0;
         bool allRead = false;
@@ -101,7 +99,7 @@ private:
         Failed
     };
 
-    /// What each source weighs in the progress, as it stands now.
+    /// What each source weighs in the progress, as lstat sees it now.
     void planWeights(const std::vector<SourceFile>& files, std::vector<std::uint64_t>* sizes);
     /// False when the operation has to stop before this file.
     bool startEntry(const SourceFile& file, std::uint64_t plannedBytes);

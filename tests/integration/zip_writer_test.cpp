@@ -1,5 +1,6 @@
 // The writer through its API: what it refuses, what it reports, how it cleans up, and what it guarantees
 // that the command line cannot show (rollback of a source failing half-way, cancellation, fixed salts).
+#include "support/ScopedTimeZone.h"
 #include "support/ZipInspector.h"
 #include "support/ZipReaders.h"
 #include "zip/ZipWriter.h"
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <set>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,6 +64,46 @@ std::set<std::string> filesIn(const fs::path& dir)
     return names;
 }
 
+/// One item of a source tree, with the attributes a restore must bring back.
+struct TreeItem
+{
+    std::string name;
+    EntryKind kind;
+    /// A file's bytes or a link's target.
+    std::string data;
+    mode_t mode;
+    std::int64_t modifiedTime;
+};
+
+/// Makes the items (parents listed before their children), then sets their attributes in reverse order,
+/// so that making a child does not move its folder's time. As root each item gets an owner of its own.
+void makeTree(const fs::path& root, const std::vector<TreeItem>& items)
+{
+    for (const TreeItem& item : items) {
+        const fs::path path = root / item.name;
+        bool made = false;
+        if (item.kind == EntryKind::Folder)
+            made = fs::create_directories(path);
+        else if (item.kind == EntryKind::SymbolicLink)
+            made = ::symlink(item.data.c_str(), path.c_str()) == 0;
+        else
+            made = writeBytes(path, item.data);
+        ASSERT_TRUE(made) << item.name;
+    }
+    for (std::size_t i = items.size(); i-- > 0;) {
+        const TreeItem& item = items[i];
+        const fs::path path = root / item.name;
+        if (item.kind != EntryKind::SymbolicLink) {
+            ASSERT_EQ(::chmod(path.c_str(), item.mode), 0) << item.name;
+        }
+        if (::geteuid() == 0) {
+            ASSERT_EQ(::lchown(path.c_str(), static_cast<uid_t>(1000 + i), static_cast<gid_t>(2000 + i)), 0);
+        }
+        const timespec times[2] = {{item.modifiedTime, 0}, {item.modifiedTime, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << item.name;
+    }
+}
+
 class ZipWriterTest : public ::testing::Test
 {
 protected:
@@ -70,10 +112,21 @@ protected:
         fs::create_directories(sources());
         fs::create_directories(output());
     }
+    // QTemporaryDir cannot remove a name that is not UTF-8.
+    void TearDown() override
+    {
+        std::error_code ec;
+        fs::remove_all(sources(), ec);
+    }
 
     fs::path sources() const { return fs::path(m_dir.path().toStdString()) / "src"; }
     fs::path output() const { return fs::path(m_dir.path().toStdString()) / "out"; }
     fs::path archive() const { return output() / "copia.zip"; }
+
+    /// Writes the tree's archive in a far time zone and checks what the readers restore and what the
+    /// headers say.
+    void checkTreeArchive(const std::vector<TreeItem>& items, const std::vector<SourceFile>& files,
+                          const std::string& password);
 
     /// `count` entries of one small file, 500 to a folder, all expected back.
     std::vector<SourceFile> manyEntries(int count)
@@ -347,6 +400,123 @@ TEST_F(ZipWriterTest, SplitSetOfMoreThan65535EntriesCarriesZip64EndRecords)
     EXPECT_GT(end.entriesOnDisk, 0u);
     EXPECT_EQ(end.zip64EntriesOnDisk, end.entriesOnDisk);
     EXPECT_EQ(checkWithSevenZip(archive(), m_expected), "");
+}
+
+// Folders (empty ones too), links that point inside, outside and nowhere, a Latin-1 name stored as raw
+// bytes, times the DOS fields cannot hold (odd seconds, before 1980, after 2038) written in a zone far
+// from the readers' one: each reader must restore all of it as it was.
+TEST_F(ZipWriterTest, KindsTimesModesOwnersAndRawNamesComeBack)
+{
+    const std::vector<TreeItem> items = {
+        {"docs", EntryKind::Folder, "", 0700, 1935817689},
+        {"docs/informe.txt", EntryKind::File, pseudoText(3000, 14), 0640, 1864785907},
+        {"docs/vacía", EntryKind::Folder, "", 0751, 1893459661},
+        {"docs/actual", EntryKind::SymbolicLink, "informe.txt", 0777, 1849334889},
+        {"docs/fuera", EntryKind::SymbolicLink, "/etc/hostname", 0777, 1935817689},
+        {"docs/rota", EntryKind::SymbolicLink, "../no/such/file", 0777, 1864785907},
+        {"caf\xe9.txt", EntryKind::File, "latin-1\n", 0604, 1849334889},
+        {"futuro.log", EntryKind::File, "2050\n", 0600, 2537697601},
+        {"antiguo.txt", EntryKind::File, "1975\n", 0644, 157766401},
+    };
+    makeTree(sources(), items);
+    std::vector<SourceFile> files;
+    for (const TreeItem& item : items) {
+        files.push_back({sources() / item.name, item.name, item.kind});
+        m_expected.push_back({item.name, sources() / item.name});
+    }
+    for (const std::string password : {"", "clave"}) {
+        SCOPED_TRACE("password \"" + password + "\"");
+        checkTreeArchive(items, files, password);
+    }
+}
+
+void ZipWriterTest::checkTreeArchive(const std::vector<TreeItem>& items, const std::vector<SourceFile>& files,
+                                     const std::string& password)
+{
+    WriterOptions options;
+    options.password = password;
+    WriterRun run;
+    {
+        const ScopedTimeZone zone("Asia/Kathmandu");
+        run = writeArchive(archive(), files, options);
+    }
+    ASSERT_TRUE(run.added && run.closed) << run.error;
+    ASSERT_TRUE(run.failures.empty()) << run.failures[0].message;
+
+    EXPECT_EQ(checkExtractedTreeWithAllReaders(archive(), m_expected, {.password = password}), "");
+
+    // What Linux readers do not show: the DOS folder bit, both headers carrying time and owner, the
+    // UTF-8 flag only on names that are UTF-8, folders left unencrypted.
+    const ZipInspection inspection = inspectZip(archive());
+    ASSERT_EQ(inspection.error, "");
+    ASSERT_EQ(inspection.entries.size(), items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const InspectedEntry& entry = inspection.entries[i];
+        const TreeItem& item = items[i];
+        SCOPED_TRACE(item.name);
+        const bool folder = item.kind == EntryKind::Folder;
+        const std::uint32_t mode = (folder                         ? S_IFDIR
+                                    : item.kind == EntryKind::File ? S_IFREG
+                                                                   : S_IFLNK) |
+                                   item.mode;
+        EXPECT_EQ(entry.name, folder ? item.name + "/" : item.name);
+        EXPECT_EQ(entry.externalAttributes, (mode << 16) | (folder ? 0x10u : 0u));
+        EXPECT_EQ(bool(entry.flags & (1 << 11)), item.name != "caf\xe9.txt");
+        const bool encrypted = !password.empty() && !folder;
+        EXPECT_EQ(entry.flags & 1, encrypted ? 1 : 0);
+        if (item.kind != EntryKind::File) {
+            EXPECT_EQ(encrypted ? entry.aesMethod : entry.method, 0);
+            EXPECT_EQ(entry.uncompressedSize, item.data.size());
+        }
+        if (folder) {
+            EXPECT_EQ(entry.versionNeeded, 20);
+        }
+        for (const std::uint16_t field : {0x5455, 0x7875}) {
+            EXPECT_TRUE(entry.hasExtra(field)) << std::hex << field;
+            EXPECT_TRUE(entry.hasLocalExtra(field)) << std::hex << field;
+        }
+    }
+}
+
+// What is at a path when the writer comes to it may no longer be what the caller listed: a link is then
+// neither followed nor stored in its place.
+TEST_F(ZipWriterTest, SourcesNotOfTheirKindAreSkippedAndNeverFollowed)
+{
+    const SourceFile kept = addSource("kept.txt", "kept\n");
+    fs::create_directories(sources() / "folder");
+    ASSERT_EQ(::symlink("kept.txt", (sources() / "file-link").c_str()), 0);
+    ASSERT_EQ(::symlink("folder", (sources() / "folder-link").c_str()), 0);
+    struct Case
+    {
+        const char* name;
+        EntryKind kind;
+        int code;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"file-link", EntryKind::File, NotARegularFile, "is a symbolic link, not a regular file"},
+        {"folder-link", EntryKind::Folder, KindChanged, "is a symbolic link, not a folder"},
+        {"kept.txt", EntryKind::Folder, KindChanged, "is a regular file, not a folder"},
+        {"folder", EntryKind::SymbolicLink, KindChanged, "is a folder, not a symbolic link"},
+        {"gone", EntryKind::SymbolicLink, OpenFailed, "No such file or directory"},
+        {"gone", EntryKind::Folder, OpenFailed, "No such file or directory"},
+    };
+    std::vector<SourceFile> files;
+    for (const Case& c : cases)
+        files.push_back({sources() / c.name, std::string("as-listed/") + c.name, c.kind});
+    files.push_back(kept);
+
+    const WriterRun run = writeArchive(archive(), files, {});
+    ASSERT_TRUE(run.added && run.closed) << run.error;
+    ASSERT_EQ(run.failures.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(run.failures[i].code, cases[i].code);
+        EXPECT_NE(run.failures[i].message.find(cases[i].says), std::string::npos) << run.failures[i].message;
+        EXPECT_NE(run.failures[i].message.find((sources() / cases[i].name).string()), std::string::npos);
+    }
+    EXPECT_EQ(run.stored, std::vector<std::string>{"kept.txt"});
+    EXPECT_EQ(checkWithAllReaders(archive(), m_expected), "");
 }
 
 // A split archive that fits in its first volume still begins with the spanning signature; every reader

@@ -31,6 +31,11 @@ bool InspectedEntry::hasExtra(std::uint16_t id) const
     return std::find(extraIds.begin(), extraIds.end(), id) != extraIds.end();
 }
 
+bool InspectedEntry::hasLocalExtra(std::uint16_t id) const
+{
+    return std::find(localExtraIds.begin(), localExtraIds.end(), id) != localExtraIds.end();
+}
+
 ZipEndRecords inspectEndRecords(const std::filesystem::path& file)
 {
     ZipEndRecords result;
@@ -119,6 +124,7 @@ ZipInspection inspectZip(const std::filesystem::path& archive)
         const std::size_t extraLength = le(r + 30, 2);
         const std::size_t commentLength = le(r + 32, 2);
         entry.disk = static_cast<std::uint16_t>(le(r + 34, 2));
+        entry.externalAttributes = static_cast<std::uint32_t>(le(r + 38, 4));
         entry.offset = le(r + 42, 4);
         entry.name.assign(reinterpret_cast<const char*>(r + 46), nameLength);
         const unsigned char* extra = r + 46 + nameLength;
@@ -160,6 +166,7 @@ ZipInspection inspectZip(const std::filesystem::path& archive)
                     std::string(reinterpret_cast<const char*>(rest.data()), localName) == entry.name;
                 for (std::size_t e = localName; e + 4 <= rest.size();) {
                     const std::size_t size = le(&rest[e + 2], 2);
+                    entry.localExtraIds.push_back(static_cast<std::uint16_t>(le(&rest[e], 2)));
                     if (le(&rest[e], 2) == 0x0001 && size >= 16) {
                         entry.localZip64 = true;
                         entry.localUncompressedSize = le(&rest[e + 4], 8);

@@ -19,6 +19,7 @@ struct InspectedEntry
     std::uint64_t uncompressedSize = 0;
     std::uint64_t offset = 0;
     std::uint16_t disk = 0;
+    std::uint32_t externalAttributes = 0;
     std::vector<std::uint16_t> extraIds;
     /// From the 0x9901 field: 1 for AE-1, 2 for AE-2, and the real method underneath.
     std::uint16_t aesVersion = 0;
@@ -32,10 +33,12 @@ struct InspectedEntry
     std::uint64_t localUncompressedSize = 0;
     bool localZip64 = false;
     bool localNameMatches = false;
+    std::vector<std::uint16_t> localExtraIds;
     /// Where the entry's data starts, right after its local header.
     std::uint64_t dataOffset = 0;
 
     bool hasExtra(std::uint16_t id) const;
+    bool hasLocalExtra(std::uint16_t id) const;
 };
 
 /// The end of central directory record and, where present, the ZIP64 record and locator before it, as they
