@@ -25,6 +25,13 @@ void setError(std::string* error, const std::string& message)
         *error = message;
 }
 
+/// Puts what was being done in front of the reason a lower layer gave.
+void addContext(std::string* error, const std::string& context)
+{
+    if (error)
+        *error = context + ": " + *error;
+}
+
 } // namespace
 
 ArchiveBuilder::ArchiveBuilder() = default;
@@ -55,7 +62,8 @@ bool ArchiveBuilder::create(const std::filesystem::path& archive, const WriterOp
         return false;
     }
     if (options.volumeSize != 0 && options.volumeSize < MinVolumeSize) {
-        setError(error, "the volume size must be at least 64 KiB");
+        setError(error, "the volume size must be at least 64 KiB, not " + std::to_string(options.volumeSize) +
+                            " bytes");
         return false;
     }
     m_options = options;
@@ -249,7 +257,16 @@ ArchiveBuilder::Step ArchiveBuilder::writeHead(std::string* error)
 {
     if (m_pending.empty())
         return Step::Waiting;
-    PendingEntry& entry = m_pending.front();
+    // The entry may be done with and gone when the step ends.
+    const std::string source = m_pending.front().file.path.string();
+    const Step step = writePiece(m_pending.front(), error);
+    if (step == Step::Failed || step == Step::Stopped)
+        addContext(error, "storing " + source);
+    return step;
+}
+
+ArchiveBuilder::Step ArchiveBuilder::writePiece(PendingEntry& entry, std::string* error)
+{
     if (!entry.stopError.empty()) {
         setError(error, entry.stopError);
         return Step::Stopped;
@@ -270,7 +287,7 @@ ArchiveBuilder::Step ArchiveBuilder::writeHead(std::string* error)
 
     const std::shared_ptr<ChunkJob> job = entry.jobs.front();
     if (!job->error.empty()) {
-        setError(error, entry.file.path.string() + ": " + job->error);
+        setError(error, job->error);
         return Step::Failed;
     }
     if (!entry.started) {
@@ -410,7 +427,12 @@ bool ArchiveBuilder::close(std::string* error)
         return false;
     }
     stopWorkers();
-    if (!m_directory.write(m_out, error) || !m_out.finish(error)) {
+    if (!m_directory.write(m_out, error)) {
+        addContext(error, "writing the central directory");
+        discardArchive();
+        return false;
+    }
+    if (!m_out.finish(error)) {
         discardArchive();
         return false;
     }

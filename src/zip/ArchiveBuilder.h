@@ -105,6 +105,7 @@ private:
     bool startEntry(const SourceFile& file, std::uint64_t plannedBytes);
     void readPiece(PendingEntry& entry);
     Step writeHead(std::string* error);
+    Step writePiece(PendingEntry& entry, std::string* error);
     Step beginEntry(PendingEntry& entry, const ChunkJob& first, std::string* error);
     bool finishEntry(PendingEntry& entry, const ChunkJob& last, std::string* error);
     void countProgress(std::uint64_t weight);

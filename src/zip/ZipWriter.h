@@ -95,6 +95,9 @@ public:
     std::function<void(const SourceFile&)> onFileStored;
     std::function<void(const FileFailure&)> onFileFailure;
 
+    /// Every failure below fills `error` with its reason: the file concerned, what failed and the system's
+    /// error text.
+
     /// Creates the archive new (an existing file of that name is replaced).
     bool create(const std::filesystem::path& archive, const WriterOptions& options,
                 std::string* error = nullptr);

@@ -8,10 +8,13 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <set>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -517,6 +520,74 @@ TEST_F(ZipWriterTest, SourcesNotOfTheirKindAreSkippedAndNeverFollowed)
     }
     EXPECT_EQ(run.stored, std::vector<std::string>{"kept.txt"});
     EXPECT_EQ(checkWithAllReaders(archive(), m_expected), "");
+}
+
+/// Files larger than `bytes` cannot be written while it lives, as on a full or capped disk.
+class ScopedFileSizeLimit
+{
+public:
+    explicit ScopedFileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_previous);
+        // The write then fails with EFBIG instead of the signal ending the test program.
+        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, m_previous.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~ScopedFileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+
+private:
+    rlimit m_previous{};
+    void (*m_previousHandler)(int) = nullptr;
+};
+
+// The run log gets nothing but the error text: it has to say which file, what failed and why.
+TEST_F(ZipWriterTest, FailuresSayWhichFileWhatFailedAndWhy)
+{
+    std::string error;
+    {
+        ZipWriter writer;
+        EXPECT_FALSE(writer.create(output() / "missing" / "copia.zip", {}, &error));
+        EXPECT_NE(error.find((output() / "missing" / "copia.zip").string()), std::string::npos) << error;
+        EXPECT_NE(error.find(std::strerror(ENOENT)), std::string::npos) << error;
+
+        WriterOptions tiny;
+        tiny.volumeSize = 1000;
+        EXPECT_FALSE(writer.create(archive(), tiny, &error));
+        EXPECT_NE(error.find("64 KiB"), std::string::npos) << error;
+
+        EXPECT_FALSE(writer.addFiles({}, &error));
+        EXPECT_NE(error.find("no archive is open"), std::string::npos) << error;
+        EXPECT_FALSE(writer.close(&error));
+        EXPECT_NE(error.find("no archive is open"), std::string::npos) << error;
+    }
+
+    const SourceFile noise = addSource("noise.bin", pseudoRandom(3 * 1024 * 1024, 15));
+    for (const std::uint64_t volumeSize : {std::uint64_t{0}, std::uint64_t{1024 * 1024}}) {
+        SCOPED_TRACE(volumeSize);
+        WriterOptions options;
+        options.volumeSize = volumeSize;
+        ZipWriter writer;
+        ASSERT_TRUE(writer.create(archive(), options, &error)) << error;
+        bool added = false;
+        {
+            const ScopedFileSizeLimit limit(512 * 1024);
+            added = writer.addFiles({noise}, &error);
+        }
+        EXPECT_FALSE(added);
+        EXPECT_NE(error.find("storing " + noise.path.string()), std::string::npos) << error;
+        EXPECT_NE(error.find(output().string()), std::string::npos) << error;
+        EXPECT_NE(error.find(std::strerror(EFBIG)), std::string::npos) << error;
+        EXPECT_EQ(filesIn(output()), std::set<std::string>{});
+        EXPECT_FALSE(writer.close(&error));
+        EXPECT_NE(error, "");
+    }
 }
 
 // A split archive that fits in its first volume still begins with the spanning signature; every reader
