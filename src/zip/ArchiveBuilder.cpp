@@ -25,6 +25,13 @@ void setError(std::string* error, const std::string& message)
         *error = message;
 }
 
+/// Puts what was being done in front of the reason a lower layer gave.
+void addContext(std::string* error, const std::string& context)
+{
+    if (error)
+        *error = context + ": " + *error;
+}
+
 } // namespace
 
 ArchiveBuilder::ArchiveBuilder() = default;
@@ -54,10 +61,9 @@ bool ArchiveBuilder::create(const std::filesystem::path& archive, const WriterOp
         setError(error, "the compression level must be between 0 and 9");
         return false;
     }
-    // Without ZIP64, an offset inside a volume has to fit in 32 bits.
-    if (options.volumeSize != 0 &&
-        (options.volumeSize < MinVolumeSize || options.volumeSize >= EntryRecord::Max32)) {
-        setError(error, "the volume size must be at least 64 KiB and below 4 GiB");
+    if (options.volumeSize != 0 && options.volumeSize < MinVolumeSize) {
+        setError(error, "the volume size must be at least 64 KiB, not " + std::to_string(options.volumeSize) +
+                            " bytes");
         return false;
     }
     m_options = options;
@@ -86,32 +92,19 @@ bool ArchiveBuilder::create(const std::filesystem::path& archive, const WriterOp
     return true;
 }
 
-bool ArchiveBuilder::scan(const std::vector<SourceFile>& files, std::vector<std::uint64_t>* sizes,
-                          std::string* error)
+void ArchiveBuilder::planWeights(const std::vector<SourceFile>& files, std::vector<std::uint64_t>* sizes)
 {
     sizes->assign(files.size(), 0);
     m_totalWeight = 0;
-    std::uint64_t tooLarge = 0;
     for (std::size_t i = 0; i < files.size(); ++i) {
         struct stat status
         {
         };
-        if (::stat(files[i].path.c_str(), &status) == 0 && S_ISREG(status.st_mode))
+        if (::lstat(files[i].path.c_str(), &status) == 0 &&
+            (S_ISREG(status.st_mode) || S_ISLNK(status.st_mode)))
             (*sizes)[i] = static_cast<std::uint64_t>(status.st_size);
         m_totalWeight += (*sizes)[i] + FileWeight;
-        if (m_out.isSplit() && needsZip64Sizes((*sizes)[i]))
-            ++tooLarge;
     }
-    // A split archive has no ZIP64: better to say so now than after hours of work.
-    if (tooLarge > 0) {
-        setError(error, "a file of 4 GiB or more cannot go into a split archive (it would need ZIP64)");
-        return false;
-    }
-    if (m_out.isSplit() && m_directory.size() + files.size() > CentralDirectory::MaxEntriesWithoutZip64) {
-        setError(error, "more than 65,534 entries cannot go into a split archive (they would need ZIP64)");
-        return false;
-    }
-    return true;
 }
 
 bool ArchiveBuilder::addFiles(const std::vector<SourceFile>& files, const Callbacks& callbacks,
@@ -123,8 +116,7 @@ bool ArchiveBuilder::addFiles(const std::vector<SourceFile>& files, const Callba
     }
     m_callbacks = &callbacks;
     std::vector<std::uint64_t> plannedSizes;
-    if (!scan(files, &plannedSizes, error))
-        return false;
+    planWeights(files, &plannedSizes);
     m_doneWeight = 0;
     m_lastPercent = -1;
     countProgress(0);
@@ -191,21 +183,14 @@ bool ArchiveBuilder::startEntry(const SourceFile& file, std::uint64_t plannedByt
         return true;
     }
     entry.reader = std::make_unique<SourceReader>();
-    if (!entry.reader->open(file.path, &m_options.readFault, &entry.failure)) {
+    if (!entry.reader->open(file, &m_options.readFault, &entry.failure)) {
         entry.failed = true;
         entry.reader.reset();
         return true;
     }
-    entry.size = entry.reader->size();
-    entry.modifiedTime = entry.reader->modifiedTime();
-    entry.mode = entry.reader->mode();
-    if (m_out.isSplit() && needsZip64Sizes(entry.size)) {
-        entry.stopError =
-            file.path.string() + " has grown to 4 GiB or more, which a split archive cannot hold";
-        entry.reader.reset();
-        return false;
-    }
-    if (!m_options.password.empty()) {
+    entry.attributes = entry.reader->attributes();
+    // A folder has no data to hide, and readers would ask for a password only to make an empty folder.
+    if (!m_options.password.empty() && file.kind != EntryKind::Folder) {
         if (m_options.saltSource) {
             m_options.saltSource(entry.salt.data(), entry.salt.size());
         } else if (RAND_bytes(entry.salt.data(), static_cast<int>(entry.salt.size())) != 1) {
@@ -222,8 +207,9 @@ bool ArchiveBuilder::startEntry(const SourceFile& file, std::uint64_t plannedByt
 
 void ArchiveBuilder::readPiece(PendingEntry& entry)
 {
+    const std::uint64_t size = entry.attributes.size;
     const std::size_t wanted =
-        static_cast<std::size_t>(std::min<std::uint64_t>(ChunkSize, entry.size - entry.readOffset));
+        static_cast<std::size_t>(std::min<std::uint64_t>(ChunkSize, size - entry.readOffset));
     auto job = std::make_shared<ChunkJob>();
     job->input.resize(wanted);
     std::size_t got = 0;
@@ -239,9 +225,10 @@ void ArchiveBuilder::readPiece(PendingEntry& entry)
     job->input.resize(got);
     entry.readOffset += got;
     // A file that shrank ends where the reading ended; one that grew is taken up to its size at open.
-    const bool end = got < wanted || entry.readOffset >= entry.size;
+    const bool end = got < wanted || entry.readOffset >= size;
     job->last = end;
     job->mayStore = entry.pieces == 0 && end;
+    job->storeOnly = entry.file.kind != EntryKind::File;
     if (entry.pieces > 0)
         job->dictionary = std::move(entry.tail);
     if (!end) {
@@ -270,7 +257,16 @@ ArchiveBuilder::Step ArchiveBuilder::writeHead(std::string* error)
 {
     if (m_pending.empty())
         return Step::Waiting;
-    PendingEntry& entry = m_pending.front();
+    // The entry may be done with and gone when the step ends.
+    const std::string source = m_pending.front().file.path.string();
+    const Step step = writePiece(m_pending.front(), error);
+    if (step == Step::Failed || step == Step::Stopped)
+        addContext(error, "storing " + source);
+    return step;
+}
+
+ArchiveBuilder::Step ArchiveBuilder::writePiece(PendingEntry& entry, std::string* error)
+{
     if (!entry.stopError.empty()) {
         setError(error, entry.stopError);
         return Step::Stopped;
@@ -291,7 +287,7 @@ ArchiveBuilder::Step ArchiveBuilder::writeHead(std::string* error)
 
     const std::shared_ptr<ChunkJob> job = entry.jobs.front();
     if (!job->error.empty()) {
-        setError(error, entry.file.path.string() + ": " + job->error);
+        setError(error, job->error);
         return Step::Failed;
     }
     if (!entry.started) {
@@ -321,17 +317,15 @@ ArchiveBuilder::Step ArchiveBuilder::writeHead(std::string* error)
 ArchiveBuilder::Step ArchiveBuilder::beginEntry(PendingEntry& entry, const ChunkJob& first,
                                                 std::string* error)
 {
-    if (m_out.isSplit() && m_directory.size() >= CentralDirectory::MaxEntriesWithoutZip64) {
-        setError(error, "more than 65,534 entries cannot go into a split archive (they would need ZIP64)");
-        return Step::Stopped;
-    }
     EntryRecord& record = entry.record;
-    record.setName(entry.file.entryName);
-    record.setModifiedTime(entry.modifiedTime);
-    record.setUnixMode(entry.mode);
+    const bool folder = entry.file.kind == EntryKind::Folder;
+    record.setName(folder ? entry.file.entryName + "/" : entry.file.entryName);
+    record.setModifiedTime(entry.attributes.modifiedTime);
+    record.setUnixMode(entry.attributes.mode);
+    record.setOwner(entry.attributes.uid, entry.attributes.gid);
     record.setEncrypted(entry.aes != nullptr);
     record.setMethod(first.stored ? EntryRecord::Stored : EntryRecord::Deflated, m_options.level);
-    record.setLocalZip64(!m_out.isSplit() && needsZip64Sizes(entry.size));
+    record.setLocalZip64(needsZip64Sizes(entry.attributes.size));
     entry.onePiece = first.last;
     if (entry.onePiece) {
         const std::uint64_t overhead = entry.aes ? AesEncryptor::Overhead : 0;
@@ -433,7 +427,12 @@ bool ArchiveBuilder::close(std::string* error)
         return false;
     }
     stopWorkers();
-    if (!m_directory.write(m_out, !m_out.isSplit(), error) || !m_out.finish(error)) {
+    if (!m_directory.write(m_out, error)) {
+        addContext(error, "writing the central directory");
+        discardArchive();
+        return false;
+    }
+    if (!m_out.finish(error)) {
         discardArchive();
         return false;
     }

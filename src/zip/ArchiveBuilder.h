@@ -68,9 +68,7 @@ private:
         std::string stopError;
 
         std::unique_ptr<SourceReader> reader;
-        std::uint64_t size = 0;
-        std::int64_t modifiedTime = 0;
-        std::uint32_t mode = 0;
+        SourceReader::Attributes attributes;
         std::uint64_t readOffset = 0;
         std::uint64_t pieces = 0;
         bool allRead = false;
@@ -101,11 +99,13 @@ private:
         Failed
     };
 
-    bool scan(const std::vector<SourceFile>& files, std::vector<std::uint64_t>* sizes, std::string* error);
+    /// What each source weighs in the progress, as lstat sees it now.
+    void planWeights(const std::vector<SourceFile>& files, std::vector<std::uint64_t>* sizes);
     /// False when the operation has to stop before this file.
     bool startEntry(const SourceFile& file, std::uint64_t plannedBytes);
     void readPiece(PendingEntry& entry);
     Step writeHead(std::string* error);
+    Step writePiece(PendingEntry& entry, std::string* error);
     Step beginEntry(PendingEntry& entry, const ChunkJob& first, std::string* error);
     bool finishEntry(PendingEntry& entry, const ChunkJob& last, std::string* error);
     void countProgress(std::uint64_t weight);

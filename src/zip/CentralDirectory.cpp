@@ -1,6 +1,6 @@
 #include "zip/CentralDirectory.h"
 
-#include "zip/VolumeWriter.h"
+#include "zip/ByteBuffer.h"
 
 namespace corvellan::zip {
 
@@ -10,6 +10,8 @@ constexpr std::uint32_t EndSignature = 0x06054b50;
 constexpr std::uint32_t Zip64EndSignature = 0x06064b50;
 constexpr std::uint32_t Zip64LocatorSignature = 0x07064b50;
 constexpr std::size_t EndRecordSize = 22;
+constexpr std::size_t Zip64EndSize = 56;
+constexpr std::size_t Zip64LocatorSize = 20;
 constexpr std::uint16_t Zip64Version = 45;
 constexpr std::uint16_t VersionMadeBy = (3 << 8) | 63;
 
@@ -25,10 +27,48 @@ std::uint32_t clamp32(std::uint64_t value)
 
 } // namespace
 
-bool CentralDirectory::write(VolumeWriter& out, bool zip64Allowed, std::string* error) const
+bool CentralDirectory::needsZip64(const Layout& layout)
 {
-    VolumeWriter::Position start = out.position();
-    std::uint64_t directorySize = 0;
+    // Disk numbers need no test: VolumeWriter keeps them within 16 bits.
+    return layout.count >= EntryRecord::Max16 || layout.size >= EntryRecord::Max32 ||
+           layout.start.offset >= EntryRecord::Max32;
+}
+
+void CentralDirectory::appendZip64End(ByteBuffer& out, const Layout& layout)
+{
+    out.u32(Zip64EndSignature);
+    out.u64(Zip64EndSize - 12); // the record's size less the signature and this field
+    out.u16(VersionMadeBy);
+    out.u16(Zip64Version);
+    out.u32(layout.endAt.disk);
+    out.u32(layout.start.disk);
+    out.u64(layout.onLastDisk);
+    out.u64(layout.count);
+    out.u64(layout.size);
+    out.u64(layout.start.offset);
+
+    out.u32(Zip64LocatorSignature);
+    out.u32(layout.endAt.disk);
+    out.u64(layout.endAt.offset);
+    out.u32(layout.endAt.disk + 1); // total number of disks
+}
+
+void CentralDirectory::appendEnd(ByteBuffer& out, const Layout& layout)
+{
+    out.u32(EndSignature);
+    out.u16(static_cast<std::uint16_t>(layout.endAt.disk));
+    out.u16(static_cast<std::uint16_t>(layout.start.disk));
+    out.u16(clamp16(layout.onLastDisk));
+    out.u16(clamp16(layout.count));
+    out.u32(clamp32(layout.size));
+    out.u32(clamp32(layout.start.offset));
+    out.u16(0); // comment
+}
+
+bool CentralDirectory::write(VolumeWriter& out, std::string* error) const
+{
+    Layout layout;
+    layout.count = m_entries.size();
     std::vector<std::uint32_t> diskOfRecord;
     diskOfRecord.reserve(m_entries.size());
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
@@ -37,62 +77,27 @@ bool CentralDirectory::write(VolumeWriter& out, bool zip64Allowed, std::string* 
         if (!out.writeRecord(record.data(), record.size(), &at, error))
             return false;
         if (i == 0)
-            start = at;
+            layout.start = at;
         diskOfRecord.push_back(at.disk);
-        directorySize += record.size();
+        layout.size += record.size();
     }
 
-    const std::uint64_t count = m_entries.size();
-    const bool zip64 = count >= EntryRecord::Max16 || directorySize >= EntryRecord::Max32 ||
-                       start.offset >= EntryRecord::Max32;
-    if (zip64 && !zip64Allowed) {
-        if (error)
-            *error = "the archive would need ZIP64 records, which a split archive cannot hold";
+    // The end records sit together on the last disk, where readers look for the locator right before
+    // the classic record; the counts they give for "this disk" depend on where that turns out to be.
+    const bool zip64 = needsZip64(layout);
+    const std::size_t endSize = EndRecordSize + (zip64 ? Zip64EndSize + Zip64LocatorSize : 0);
+    if (!out.keepTogether(endSize, error))
         return false;
-    }
-
-    if (zip64) {
-        // Only for archives in one piece, so every disk number here is 0.
-        const VolumeWriter::Position recordAt = out.position();
-        ByteBuffer records;
-        records.u32(Zip64EndSignature);
-        records.u64(44);
-        records.u16(VersionMadeBy);
-        records.u16(Zip64Version);
-        records.u32(0);
-        records.u32(0);
-        records.u64(count);
-        records.u64(count);
-        records.u64(directorySize);
-        records.u64(start.offset);
-        records.u32(Zip64LocatorSignature);
-        records.u32(0);
-        records.u64(recordAt.offset);
-        records.u32(1);
-        if (!out.write(records.data(), records.size(), error))
-            return false;
-    }
-
-    // The end record sits whole on the last disk; the count it gives for "this disk" depends on where
-    // that turns out to be.
-    if (!out.keepTogether(EndRecordSize, error))
-        return false;
-    if (count == 0)
-        start = out.position();
-    const std::uint32_t lastDisk = out.position().disk;
-    std::uint64_t onLastDisk = 0;
+    layout.endAt = out.position();
+    if (layout.count == 0)
+        layout.start = layout.endAt;
     for (const std::uint32_t disk : diskOfRecord)
-        onLastDisk += disk == lastDisk ? 1 : 0;
+        layout.onLastDisk += disk == layout.endAt.disk ? 1 : 0;
 
     ByteBuffer end;
-    end.u32(EndSignature);
-    end.u16(static_cast<std::uint16_t>(lastDisk));
-    end.u16(static_cast<std::uint16_t>(start.disk));
-    end.u16(clamp16(onLastDisk));
-    end.u16(clamp16(count));
-    end.u32(clamp32(directorySize));
-    end.u32(clamp32(start.offset));
-    end.u16(0); // comment
+    if (zip64)
+        appendZip64End(end, layout);
+    appendEnd(end, layout);
     return out.writeRecord(end.data(), end.size(), nullptr, error);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "zip/EntryRecord.h"
+#include "zip/VolumeWriter.h"
 
 #include <cstdint>
 #include <string>
@@ -8,22 +9,35 @@
 
 namespace corvellan::zip {
 
-class VolumeWriter;
+class ByteBuffer;
 
 /// The records of every entry written, kept until the archive is closed, and the end records after them.
 class CentralDirectory
 {
 public:
-    /// 0xFFFF in the 16-bit count means "see the ZIP64 record", so a split archive stops one short of it.
-    static constexpr std::uint64_t MaxEntriesWithoutZip64 = 0xFFFE;
-
     void add(EntryRecord record) { m_entries.push_back(std::move(record)); }
     std::uint64_t size() const { return m_entries.size(); }
 
     /// ZIP64 end records are written only when a count, size or offset does not fit the classic ones.
-    bool write(VolumeWriter& out, bool zip64Allowed, std::string* error) const;
+    bool write(VolumeWriter& out, std::string* error) const;
 
 private:
+    /// Where the records went, as the end records describe it.
+    struct Layout
+    {
+        VolumeWriter::Position start;
+        std::uint64_t size = 0;
+        std::uint64_t count = 0;
+        /// Records on the disk that holds the end records.
+        std::uint64_t onLastDisk = 0;
+        /// Where the end records begin: ZIP64 record (if any), its locator, the classic record.
+        VolumeWriter::Position endAt;
+    };
+
+    static bool needsZip64(const Layout& layout);
+    static void appendZip64End(ByteBuffer& out, const Layout& layout);
+    static void appendEnd(ByteBuffer& out, const Layout& layout);
+
     std::vector<EntryRecord> m_entries;
 };
 

@@ -13,10 +13,10 @@ void ChunkJob::run(Deflater& deflater)
     bool ok = true;
     if (deriveKeys)
         ok = aes->init(*password, salt, &error);
-    if (ok)
+    if (ok && !storeOnly)
         ok = deflater.compress(input.data(), input.size(), dictionary.data(), dictionary.size(), last,
                                &output, &error);
-    if (ok && mayStore && output.size() >= input.size()) {
+    if (ok && (storeOnly || (mayStore && output.size() >= input.size()))) {
         stored = true;
         output.swap(input);
     }

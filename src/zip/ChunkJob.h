@@ -25,6 +25,8 @@ struct ChunkJob
     bool last = true;
     /// An entry of one piece keeps the smaller of stored and deflated.
     bool mayStore = false;
+    /// Stored as it is, never deflated: a link's target, as the Info-ZIP convention keeps it.
+    bool storeOnly = false;
     std::shared_ptr<AesEncryptor> aes;
     const std::string* password = nullptr;
     std::array<unsigned char, AesEncryptor::SaltSize> salt{};

@@ -2,6 +2,8 @@
 
 #include <ctime>
 
+#include <sys/stat.h>
+
 namespace corvellan::zip {
 
 namespace {
@@ -11,6 +13,8 @@ constexpr std::uint32_t CentralHeaderSignature = 0x02014b50;
 constexpr std::uint16_t Zip64FieldTag = 0x0001;
 constexpr std::uint16_t AesFieldTag = 0x9901;
 constexpr std::uint16_t TimeFieldTag = 0x5455;
+constexpr std::uint16_t OwnerFieldTag = 0x7875;
+constexpr std::uint32_t DosFolderAttribute = 0x10;
 constexpr std::uint16_t AesMethod = 99;
 // Unix in the high byte so that readers restore the mode bits kept in the external attributes.
 constexpr std::uint16_t VersionMadeBy = (3 << 8) | 63;
@@ -103,10 +107,25 @@ void EntryRecord::setModifiedTime(std::int64_t unixTime)
             static_cast<std::uint16_t>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
     }
     // The extended timestamp keeps the exact UTC time that the DOS fields round and shift by time zone.
-    if (unixTime >= 0 && unixTime <= 0x7FFFFFFF)
+    // 7-Zip, bsdtar and unzip all read its 32 bits unsigned, so it carries times up to 2106; a time before
+    // 1970 would read as one after 2038, so it goes without.
+    if (unixTime >= 0 && unixTime <= Max32)
         m_unixTime = static_cast<std::uint32_t>(unixTime);
     else
         m_unixTime.reset();
+}
+
+void EntryRecord::setUnixMode(std::uint32_t mode)
+{
+    m_externalAttributes = mode << 16;
+    if (S_ISDIR(mode))
+        m_externalAttributes |= DosFolderAttribute;
+}
+
+void EntryRecord::setOwner(std::uint32_t uid, std::uint32_t gid)
+{
+    m_uid = uid;
+    m_gid = gid;
 }
 
 void EntryRecord::setMethod(std::uint16_t method, int level)
@@ -146,13 +165,18 @@ bool EntryRecord::needsZip64() const
     return m_localZip64 || m_offset >= Max32 || m_compressedSize >= Max32 || m_uncompressedSize >= Max32;
 }
 
+bool EntryRecord::isFolder() const
+{
+    return !m_name.empty() && m_name.back() == '/';
+}
+
 std::uint16_t EntryRecord::versionNeeded() const
 {
     if (m_encrypted)
         return 51;
     if (needsZip64())
         return 45;
-    return m_method == Deflated ? 20 : 10;
+    return m_method == Deflated || isFolder() ? 20 : 10;
 }
 
 std::uint16_t EntryRecord::flags() const
@@ -190,12 +214,24 @@ void EntryRecord::appendTimeField(ByteBuffer& out) const
     out.u32(*m_unixTime);
 }
 
+void EntryRecord::appendOwnerField(ByteBuffer& out) const
+{
+    out.u16(OwnerFieldTag);
+    out.u16(11);
+    out.u8(1); // version
+    out.u8(4);
+    out.u32(m_uid);
+    out.u8(4);
+    out.u32(m_gid);
+}
+
 void EntryRecord::appendTrailingFields(ByteBuffer& extra) const
 {
     if (m_encrypted)
         appendAesField(extra);
     if (m_unixTime)
         appendTimeField(extra);
+    appendOwnerField(extra);
 }
 
 void EntryRecord::appendSharedFields(ByteBuffer& out) const

@@ -26,7 +26,9 @@ public:
     void setName(std::string name);
     const std::string& name() const { return m_name; }
     void setModifiedTime(std::int64_t unixTime);
-    void setUnixMode(std::uint32_t mode) { m_externalAttributes = mode << 16; }
+    /// Type and permission bits as st_mode has them; a folder is marked for DOS readers too.
+    void setUnixMode(std::uint32_t mode);
+    void setOwner(std::uint32_t uid, std::uint32_t gid);
     void setMethod(std::uint16_t method, int level);
     std::uint16_t method() const { return m_method; }
     void setEncrypted(bool encrypted) { m_encrypted = encrypted; }
@@ -46,12 +48,14 @@ public:
 
 private:
     bool needsZip64() const;
+    bool isFolder() const;
     std::uint16_t versionNeeded() const;
     std::uint16_t flags() const;
     std::uint16_t headerMethod() const;
     std::uint32_t headerCrc() const;
     void appendAesField(ByteBuffer& out) const;
     void appendTimeField(ByteBuffer& out) const;
+    void appendOwnerField(ByteBuffer& out) const;
     /// The extra fields both headers end with, after any ZIP64 field.
     void appendTrailingFields(ByteBuffer& extra) const;
     void appendSharedFields(ByteBuffer& out) const;
@@ -66,6 +70,8 @@ private:
     std::uint16_t m_dosDate = 0;
     std::optional<std::uint32_t> m_unixTime;
     std::uint32_t m_externalAttributes = 0;
+    std::uint32_t m_uid = 0;
+    std::uint32_t m_gid = 0;
     std::uint32_t m_crc = 0;
     std::uint64_t m_compressedSize = 0;
     std::uint64_t m_uncompressedSize = 0;

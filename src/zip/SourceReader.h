@@ -1,14 +1,21 @@
 #pragma once
 
+#include "zip/ZipWriter.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
 
+#include <sys/types.h>
+
+struct stat;
+
 namespace corvellan::zip {
 
-/// One source file opened for reading, with what went wrong when it could not be read.
+/// One source opened for reading, with what went wrong when it could not be: a file's bytes, a link's
+/// target, or nothing for a folder.
 class SourceReader
 {
 public:
@@ -18,6 +25,17 @@ public:
         int code = 0;
         std::string message;
     };
+    /// What lstat says of the source itself, never of what a link points to.
+    struct Attributes
+    {
+        /// The bytes read() gives: the file's size at open, the target's length, 0 for a folder.
+        std::uint64_t size = 0;
+        std::int64_t modifiedTime = 0;
+        /// Type and permission bits as st_mode has them.
+        std::uint32_t mode = 0;
+        std::uint32_t uid = 0;
+        std::uint32_t gid = 0;
+    };
     using FaultHook = std::function<int(const std::filesystem::path&, std::uint64_t)>;
 
     SourceReader() = default;
@@ -25,25 +43,29 @@ public:
     SourceReader(const SourceReader&) = delete;
     SourceReader& operator=(const SourceReader&) = delete;
 
-    /// Follows links, but only regular files are accepted; nothing here can block on a FIFO or a device.
-    bool open(const std::filesystem::path& path, const FaultHook* faultHook, Failure* failure);
+    /// Fails unless what is at the path is of the source's kind. Nothing here follows a link, nor can it
+    /// block on a FIFO or a device.
+    bool open(const SourceFile& source, const FaultHook* faultHook, Failure* failure);
     void close();
 
-    std::uint64_t size() const { return m_size; }
-    std::int64_t modifiedTime() const { return m_modifiedTime; }
-    std::uint32_t mode() const { return m_mode; }
+    const Attributes& attributes() const { return m_attributes; }
 
-    /// Reads `size` bytes at `offset`; `got` comes back short only at the end of the file.
+    /// Reads `size` bytes at `offset`; `got` comes back short only at the end of the data.
     bool read(std::uint64_t offset, unsigned char* buffer, std::size_t size, std::size_t* got,
               Failure* failure);
 
 private:
+    bool openFile(Failure* failure);
+    bool openFolder(Failure* failure);
+    bool openLink(Failure* failure);
+    /// lstat, failing unless the path holds the given file type.
+    bool lstatAs(mode_t type, const char* wanted, struct ::stat* status, Failure* failure) const;
+
     std::filesystem::path m_path;
     const FaultHook* m_faultHook = nullptr;
     int m_fd = -1;
-    std::uint64_t m_size = 0;
-    std::int64_t m_modifiedTime = 0;
-    std::uint32_t m_mode = 0;
+    std::string m_linkTarget;
+    Attributes m_attributes;
 };
 
 } // namespace corvellan::zip

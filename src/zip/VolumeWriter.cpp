@@ -99,7 +99,7 @@ bool VolumeWriter::nextVolume(std::string* error)
 {
     if (m_disk + 1 >= MaxDisks) {
         if (error)
-            *error = "the archive would need more than 65,535 volumes, which a split archive cannot hold";
+            *error = "the archive would need more than 65,535 volumes; choose a larger volume size";
         return false;
     }
     const std::uint64_t size = m_flushed + m_buffered;

@@ -21,7 +21,8 @@ public:
         std::uint64_t offset = 0;
     };
 
-    /// Disk numbers are 16-bit in the records of a split archive without ZIP64.
+    /// Disk numbers stay within the 16-bit fields of the classic records, where every reader looks for
+    /// them; 65,535 volumes of at least 64 KiB already hold 4 GiB.
     static constexpr std::uint32_t MaxDisks = 0xFFFF;
 
     VolumeWriter();

@@ -9,12 +9,27 @@
 
 namespace corvellan::zip {
 
-/// One file to store: where to read it and the name it gets inside the archive.
+/// What an entry stands for. The writer checks it with lstat and never follows a link: what it finds at the
+/// path must be of this kind, or the entry is skipped.
+enum class EntryKind
+{
+    /// A regular file: its bytes, compressed.
+    File,
+    /// A folder: no data; the writer adds the "/" that marks it in the archive.
+    Folder,
+    /// A symbolic link: its target as stored data, which readers restore as a link again.
+    SymbolicLink,
+};
+
+/// One file, folder or link to store: where it is and the name it gets inside the archive.
 struct SourceFile
 {
     std::filesystem::path path;
-    /// Relative, "/"-separated, UTF-8; never absolute and never with a ".." component.
+    /// Relative and "/"-separated, as the bytes of the file system's names: a valid UTF-8 name is flagged
+    /// as such, any other name is stored as it is. Never absolute, never with a ".." component, never
+    /// with a trailing "/".
     std::string entryName;
+    EntryKind kind = EntryKind::File;
 };
 
 /// Why one source file was left out of the archive.
@@ -32,18 +47,22 @@ enum FailureCode
 {
     OpenFailed = 1,
     ReadFailed = 2,
+    /// A File entry whose path holds something else: a link (never followed), a folder, a FIFO, a device.
     NotARegularFile = 3,
     ChangedWhileReading = 4,
     /// The entry name is empty, absolute, ends with "/" or has a ".." component: never written.
     UnsafeEntryName = 5,
+    /// A Folder or SymbolicLink entry whose path holds something else by now (say, a folder replaced by a
+    /// link between listing and archiving).
+    KindChanged = 6,
 };
 
 struct WriterOptions
 {
     /// Non-empty: every entry is WinZip AES-256 encrypted with this password.
     std::string password;
-    /// Non-zero: a split archive with volumes of at most this many bytes, from 64 KiB to under 4 GiB
-    /// (no ZIP64 then).
+    /// Non-zero: a split archive with volumes of at most this many bytes, at least 64 KiB. Sizes, offsets
+    /// and counts that outgrow the classic fields go into ZIP64 records, split or not.
     std::uint64_t volumeSize = 0;
     /// Deflate workers; 0 = one per core.
     int threads = 0;
@@ -76,10 +95,14 @@ public:
     std::function<void(const SourceFile&)> onFileStored;
     std::function<void(const FileFailure&)> onFileFailure;
 
+    /// Every failure below fills `error` with its reason: the file concerned, what failed and the system's
+    /// error text.
+
     /// Creates the archive new (an existing file of that name is replaced).
     bool create(const std::filesystem::path& archive, const WriterOptions& options,
                 std::string* error = nullptr);
-    /// Adds the files in order. A file that cannot be read is skipped and reported; the archive stays valid.
+    /// Adds the entries in order. A source that cannot be read, or is not of its kind, is skipped and
+    /// reported through onFileFailure; the archive stays valid.
     /// False when the operation as a whole failed or was cancelled.
     bool addFiles(const std::vector<SourceFile>& files, std::string* error = nullptr);
     /// Entries stored so far.

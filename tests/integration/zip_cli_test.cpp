@@ -124,11 +124,18 @@ TEST_F(ZipCliTest, EncryptedArchiveOpensWithItsPasswordOnly)
     EXPECT_EQ(checkWithAllReaders(archive().toStdString(), m_expected, {.password = "s3cr3t pass!"}), "");
     EXPECT_NE(checkWithSevenZip(archive().toStdString(), m_expected, {.password = "wrong"}), "");
 
+    // Every entry with data is encrypted; folders have none, and stay plain.
     const ZipInspection inspection = inspectZip(archive().toStdString());
     ASSERT_EQ(inspection.error, "");
-    ASSERT_EQ(inspection.entries.size(), m_expected.size());
+    std::size_t files = 0;
     for (const InspectedEntry& entry : inspection.entries) {
         SCOPED_TRACE(entry.name);
+        if (entry.name.ends_with('/')) {
+            EXPECT_FALSE(entry.flags & 1);
+            EXPECT_EQ(entry.compressedSize, 0u);
+            continue;
+        }
+        ++files;
         EXPECT_EQ(entry.method, 99);
         EXPECT_EQ(entry.localMethod, 99);
         EXPECT_TRUE(entry.flags & 1);
@@ -137,6 +144,7 @@ TEST_F(ZipCliTest, EncryptedArchiveOpensWithItsPasswordOnly)
         EXPECT_EQ(entry.aesStrength, 3);
         EXPECT_TRUE(entry.aesMethod == 0 || entry.aesMethod == 8);
     }
+    EXPECT_EQ(files, m_expected.size());
 }
 
 class ZipCliSplitTest : public ZipCliTest, public ::testing::WithParamInterface<const char*>
@@ -175,6 +183,38 @@ TEST_P(ZipCliSplitTest, SplitSetOfManyVolumesReadsBackIn7Zip)
 }
 
 INSTANTIATE_TEST_SUITE_P(PlainAndEncrypted, ZipCliSplitTest, ::testing::Values("", "clave-de-prueba"));
+
+// Volumes of 4 GiB and more (the editor's DVD preset among them) need ZIP64 offsets, which split sets carry.
+TEST_F(ZipCliTest, VolumeSizesOfFourGiBAndMoreAreAccepted)
+{
+    addFile("a.txt", pseudoText(2000, 13));
+    for (const char* size : {"4698000000", "5G"}) {
+        SCOPED_TRACE(size);
+        const ProgramRun run = zip({"-s", size, archive("copia.zip"), sourceFolder()});
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_FALSE(fs::exists(corvellan::zip::volumePath(dir() / "copia.zip", 1)));
+        EXPECT_EQ(checkWithSevenZip(dir() / "copia.zip", m_expected), "");
+    }
+}
+
+// Folders are stored, empty ones too; links are stored as links, and a link to a folder is not walked into.
+TEST_F(ZipCliTest, FoldersAndLinksAreStoredAsThemselves)
+{
+    addFile("sub/file.txt", pseudoText(3000, 14));
+    fs::create_directories(sources() / "empty");
+    ASSERT_EQ(::chmod((sources() / "empty").c_str(), 0751), 0);
+    ASSERT_EQ(::symlink("sub", (sources() / "sub-link").c_str()), 0);
+    ASSERT_EQ(::symlink("sub/file.txt", (sources() / "file-link").c_str()), 0);
+    for (const char* item : {"", "/empty", "/sub", "/sub-link", "/file-link"}) {
+        const fs::path path = sources().string() + item;
+        m_expected.push_back({path.string().substr(1), path});
+    }
+
+    const ProgramRun run = zip({archive(), sourceFolder()});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.rfind("files=3 ", 0), 0u) << run.output;
+    EXPECT_EQ(checkExtractedTreeWithAllReaders(archive().toStdString(), m_expected), "");
+}
 
 TEST_F(ZipCliTest, SameBytesWhateverTheNumberOfThreads)
 {
@@ -244,6 +284,7 @@ TEST_F(ZipCliTest, BadCommandLinesAreRefusedWithoutLeavingAnArchive)
         {archive()},
         {"-s", "lots", archive(), sourceFolder()},
         {"-s", "1000", archive(), sourceFolder()},
+        {"-s", "99999999999G", archive(), sourceFolder()},
         {"-j", "0", archive(), sourceFolder()},
         {"-k"},
         {"--bogus", archive(), sourceFolder()},

@@ -1,5 +1,6 @@
-// ZIP64 where it is needed: an entry past 4 GiB, and entries lying past 4 GiB into the archive. These
-// write several gigabytes to the temporary folder and remove them when done.
+// ZIP64 where it is needed: an entry past 4 GiB, entries lying past 4 GiB into the archive, and both in a
+// split set of DVD-sized volumes. These write several gigabytes to the temporary folder and remove them
+// when done.
 #include "support/ZipInspector.h"
 #include "support/ZipReaders.h"
 #include "zip/ZipWriter.h"
@@ -101,6 +102,35 @@ TEST(ZipLargeTest, EntriesPastFourGiBIntoTheArchiveCarryZip64Offsets)
     const std::vector<ExpectedEntry> expected = {
         {"a.bin", {}}, {"b.bin", {}}, {"c.bin", noise}, {"last.txt", text}};
     EXPECT_EQ(checkWithAllReaders(archive, expected, {.password = {}, .streamEach = true}), "");
+}
+
+// The editor's DVD preset: volumes over 4 GiB, so offsets inside the first one pass 4 GiB, and an entry of
+// 4.5 GiB that needs ZIP64 sizes and runs on from the first volume into the second.
+TEST(ZipLargeTest, SplitSetOfDvdVolumesHoldsAnEntryOverFourGiB)
+{
+    QTemporaryDir dir;
+    const fs::path root = dir.path().toStdString();
+    const fs::path big = root / "disk.img";
+    ASSERT_TRUE(writeBytes(big, ""));
+    ASSERT_EQ(::truncate(big.c_str(), static_cast<off_t>(FourGiB + FourGiB / 8)), 0);
+    const fs::path small = root / "after.txt";
+    ASSERT_TRUE(writeBytes(small, pseudoText(50000, 4)));
+    fs::create_directories(root / "out");
+    const fs::path archive = root / "out" / "copia.zip";
+    constexpr std::uint64_t DvdVolume = 4'698'000'000;
+    WriterOptions options;
+    options.volumeSize = DvdVolume;
+    // Level 0 keeps the zeros their size (deflate's stored blocks), so that the set really spans two
+    // volumes; at level 6 they would shrink to a few megabytes in one.
+    options.level = 0;
+
+    std::string error;
+    ASSERT_TRUE(writeArchive(archive, {{big, "disk.img"}, {small, "after.txt"}}, options, &error)) << error;
+
+    EXPECT_EQ(fs::file_size(volumePath(archive, 1)), DvdVolume);
+    EXPECT_FALSE(fs::exists(volumePath(archive, 2)));
+    const std::vector<ExpectedEntry> expected = {{"disk.img", big}, {"after.txt", small}};
+    EXPECT_EQ(checkWithSevenZip(archive, expected, {.password = {}, .streamEach = true}), "");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The writer through its API: what it refuses, what it reports, how it cleans up, and what it guarantees
 // that the command line cannot show (rollback of a source failing half-way, cancellation, fixed salts).
+#include "support/ScopedTimeZone.h"
 #include "support/ZipInspector.h"
 #include "support/ZipReaders.h"
 #include "zip/ZipWriter.h"
@@ -7,9 +8,13 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <set>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,6 +67,46 @@ std::set<std::string> filesIn(const fs::path& dir)
     return names;
 }
 
+/// One item of a source tree, with the attributes a restore must bring back.
+struct TreeItem
+{
+    std::string name;
+    EntryKind kind;
+    /// A file's bytes or a link's target.
+    std::string data;
+    mode_t mode;
+    std::int64_t modifiedTime;
+};
+
+/// Makes the items (parents listed before their children), then sets their attributes in reverse order,
+/// so that making a child does not move its folder's time. As root each item gets an owner of its own.
+void makeTree(const fs::path& root, const std::vector<TreeItem>& items)
+{
+    for (const TreeItem& item : items) {
+        const fs::path path = root / item.name;
+        bool made = false;
+        if (item.kind == EntryKind::Folder)
+            made = fs::create_directories(path);
+        else if (item.kind == EntryKind::SymbolicLink)
+            made = ::symlink(item.data.c_str(), path.c_str()) == 0;
+        else
+            made = writeBytes(path, item.data);
+        ASSERT_TRUE(made) << item.name;
+    }
+    for (std::size_t i = items.size(); i-- > 0;) {
+        const TreeItem& item = items[i];
+        const fs::path path = root / item.name;
+        if (item.kind != EntryKind::SymbolicLink) {
+            ASSERT_EQ(::chmod(path.c_str(), item.mode), 0) << item.name;
+        }
+        if (::geteuid() == 0) {
+            ASSERT_EQ(::lchown(path.c_str(), static_cast<uid_t>(1000 + i), static_cast<gid_t>(2000 + i)), 0);
+        }
+        const timespec times[2] = {{item.modifiedTime, 0}, {item.modifiedTime, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << item.name;
+    }
+}
+
 class ZipWriterTest : public ::testing::Test
 {
 protected:
@@ -70,10 +115,36 @@ protected:
         fs::create_directories(sources());
         fs::create_directories(output());
     }
+    // QTemporaryDir cannot remove a name that is not UTF-8.
+    void TearDown() override
+    {
+        std::error_code ec;
+        fs::remove_all(sources(), ec);
+    }
 
     fs::path sources() const { return fs::path(m_dir.path().toStdString()) / "src"; }
     fs::path output() const { return fs::path(m_dir.path().toStdString()) / "out"; }
     fs::path archive() const { return output() / "copia.zip"; }
+
+    /// Writes the tree's archive in a far time zone and checks what the readers restore and what the
+    /// headers say.
+    void checkTreeArchive(const std::vector<TreeItem>& items, const std::vector<SourceFile>& files,
+                          const std::string& password);
+
+    /// `count` entries of one small file, 500 to a folder, all expected back.
+    std::vector<SourceFile> manyEntries(int count)
+    {
+        const fs::path file = sources() / "line.txt";
+        EXPECT_TRUE(writeBytes(file, "una línea\n"));
+        std::vector<SourceFile> files;
+        for (int i = 0; i < count; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "d%03d/f%05d.txt", i / 500, i);
+            files.push_back({file, name});
+            m_expected.push_back({name, file});
+        }
+        return files;
+    }
 
     /// A source file the archive is expected to hold under `entryName`.
     SourceFile addSource(const std::string& entryName, const std::string& bytes)
@@ -292,15 +363,7 @@ TEST_F(ZipWriterTest, EncryptedArchivesAreIdenticalForAnyThreadCountOnceTheSaltI
 
 TEST_F(ZipWriterTest, MoreThan65535EntriesTakeTheZip64CountOnly)
 {
-    const fs::path file = sources() / "line.txt";
-    ASSERT_TRUE(writeBytes(file, "una línea\n"));
-    std::vector<SourceFile> files;
-    for (int i = 0; i < 70000; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "d%03d/f%05d.txt", i / 500, i);
-        files.push_back({file, name});
-        m_expected.push_back({name, file});
-    }
+    const std::vector<SourceFile> files = manyEntries(70000);
     const WriterRun run = writeArchive(archive(), files, {});
     ASSERT_TRUE(run.added && run.closed) << run.error;
 
@@ -313,31 +376,218 @@ TEST_F(ZipWriterTest, MoreThan65535EntriesTakeTheZip64CountOnly)
     EXPECT_EQ(checkWithAllReaders(archive(), m_expected), "");
 }
 
-TEST_F(ZipWriterTest, SplitArchivesRefuseWhatWouldNeedZip64AndStayUsable)
+// 7-Zip checks most of the end records of a split set, but neither the locator's count of disks nor the
+// count of records on the last disk: those are read here.
+TEST_F(ZipWriterTest, SplitSetOfMoreThan65535EntriesCarriesZip64EndRecords)
+{
+    const std::vector<SourceFile> files = manyEntries(66000);
+    WriterOptions options;
+    options.volumeSize = 256 * 1024;
+    const WriterRun run = writeArchive(archive(), files, options);
+    ASSERT_TRUE(run.added && run.closed) << run.error;
+
+    std::uint32_t volumes = 1;
+    while (fs::exists(volumePath(archive(), static_cast<int>(volumes))))
+        ++volumes;
+    ASSERT_GT(volumes, 20u);
+    const ZipEndRecords end = inspectEndRecords(archive());
+    ASSERT_EQ(end.error, "");
+    ASSERT_TRUE(end.zip64);
+    EXPECT_EQ(end.entries, 0xFFFFu);
+    EXPECT_EQ(end.zip64Entries, 66000u);
+    EXPECT_EQ(end.totalDisks, volumes);
+    EXPECT_EQ(end.locatorRecordDisk, volumes - 1);
+    EXPECT_EQ(end.zip64Disk, volumes - 1);
+    EXPECT_EQ(end.disk, volumes - 1);
+    EXPECT_EQ(end.zip64DirectoryDisk, end.directoryDisk);
+    EXPECT_GT(end.entriesOnDisk, 0u);
+    EXPECT_EQ(end.zip64EntriesOnDisk, end.entriesOnDisk);
+    EXPECT_EQ(checkWithSevenZip(archive(), m_expected), "");
+}
+
+// Folders (empty ones too), links that point inside, outside and nowhere, a Latin-1 name stored as raw
+// bytes, times the DOS fields cannot hold (odd seconds, before 1980, after 2038) written in a zone far
+// from the readers' one: each reader must restore all of it as it was.
+TEST_F(ZipWriterTest, KindsTimesModesOwnersAndRawNamesComeBack)
+{
+    const std::vector<TreeItem> items = {
+        {"docs", EntryKind::Folder, "", 0700, 1935817689},
+        {"docs/informe.txt", EntryKind::File, pseudoText(3000, 14), 0640, 1864785907},
+        {"docs/vacía", EntryKind::Folder, "", 0751, 1893459661},
+        {"docs/actual", EntryKind::SymbolicLink, "informe.txt", 0777, 1849334889},
+        {"docs/fuera", EntryKind::SymbolicLink, "/etc/hostname", 0777, 1935817689},
+        {"docs/rota", EntryKind::SymbolicLink, "../no/such/file", 0777, 1864785907},
+        {"caf\xe9.txt", EntryKind::File, "latin-1\n", 0604, 1849334889},
+        {"futuro.log", EntryKind::File, "2050\n", 0600, 2537697601},
+        {"antiguo.txt", EntryKind::File, "1975\n", 0644, 157766401},
+    };
+    makeTree(sources(), items);
+    std::vector<SourceFile> files;
+    for (const TreeItem& item : items) {
+        files.push_back({sources() / item.name, item.name, item.kind});
+        m_expected.push_back({item.name, sources() / item.name});
+    }
+    for (const std::string password : {"", "clave"}) {
+        SCOPED_TRACE("password \"" + password + "\"");
+        checkTreeArchive(items, files, password);
+    }
+}
+
+void ZipWriterTest::checkTreeArchive(const std::vector<TreeItem>& items, const std::vector<SourceFile>& files,
+                                     const std::string& password)
 {
     WriterOptions options;
-    options.volumeSize = 1024 * 1024;
-    ZipWriter writer;
+    options.password = password;
+    WriterRun run;
+    {
+        const ScopedTimeZone zone("Asia/Kathmandu");
+        run = writeArchive(archive(), files, options);
+    }
+    ASSERT_TRUE(run.added && run.closed) << run.error;
+    ASSERT_TRUE(run.failures.empty()) << run.failures[0].message;
+
+    EXPECT_EQ(checkExtractedTreeWithAllReaders(archive(), m_expected, {.password = password}), "");
+
+    // What Linux readers do not show: the DOS folder bit, both headers carrying time and owner, the
+    // UTF-8 flag only on names that are UTF-8, folders left unencrypted.
+    const ZipInspection inspection = inspectZip(archive());
+    ASSERT_EQ(inspection.error, "");
+    ASSERT_EQ(inspection.entries.size(), items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const InspectedEntry& entry = inspection.entries[i];
+        const TreeItem& item = items[i];
+        SCOPED_TRACE(item.name);
+        const bool folder = item.kind == EntryKind::Folder;
+        const std::uint32_t mode = (folder                         ? S_IFDIR
+                                    : item.kind == EntryKind::File ? S_IFREG
+                                                                   : S_IFLNK) |
+                                   item.mode;
+        EXPECT_EQ(entry.name, folder ? item.name + "/" : item.name);
+        EXPECT_EQ(entry.externalAttributes, (mode << 16) | (folder ? 0x10u : 0u));
+        EXPECT_EQ(bool(entry.flags & (1 << 11)), item.name != "caf\xe9.txt");
+        const bool encrypted = !password.empty() && !folder;
+        EXPECT_EQ(entry.flags & 1, encrypted ? 1 : 0);
+        if (item.kind != EntryKind::File) {
+            EXPECT_EQ(encrypted ? entry.aesMethod : entry.method, 0);
+            EXPECT_EQ(entry.uncompressedSize, item.data.size());
+        }
+        if (folder) {
+            EXPECT_EQ(entry.versionNeeded, 20);
+        }
+        for (const std::uint16_t field : {0x5455, 0x7875}) {
+            EXPECT_TRUE(entry.hasExtra(field)) << std::hex << field;
+            EXPECT_TRUE(entry.hasLocalExtra(field)) << std::hex << field;
+        }
+    }
+}
+
+// What is at a path when the writer comes to it may no longer be what the caller listed: a link is then
+// neither followed nor stored in its place.
+TEST_F(ZipWriterTest, SourcesNotOfTheirKindAreSkippedAndNeverFollowed)
+{
+    const SourceFile kept = addSource("kept.txt", "kept\n");
+    fs::create_directories(sources() / "folder");
+    ASSERT_EQ(::symlink("kept.txt", (sources() / "file-link").c_str()), 0);
+    ASSERT_EQ(::symlink("folder", (sources() / "folder-link").c_str()), 0);
+    struct Case
+    {
+        const char* name;
+        EntryKind kind;
+        int code;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"file-link", EntryKind::File, NotARegularFile, "is a symbolic link, not a regular file"},
+        {"folder-link", EntryKind::Folder, KindChanged, "is a symbolic link, not a folder"},
+        {"kept.txt", EntryKind::Folder, KindChanged, "is a regular file, not a folder"},
+        {"folder", EntryKind::SymbolicLink, KindChanged, "is a folder, not a symbolic link"},
+        {"gone", EntryKind::SymbolicLink, OpenFailed, "No such file or directory"},
+        {"gone", EntryKind::Folder, OpenFailed, "No such file or directory"},
+    };
+    std::vector<SourceFile> files;
+    for (const Case& c : cases)
+        files.push_back({sources() / c.name, std::string("as-listed/") + c.name, c.kind});
+    files.push_back(kept);
+
+    const WriterRun run = writeArchive(archive(), files, {});
+    ASSERT_TRUE(run.added && run.closed) << run.error;
+    ASSERT_EQ(run.failures.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(run.failures[i].code, cases[i].code);
+        EXPECT_NE(run.failures[i].message.find(cases[i].says), std::string::npos) << run.failures[i].message;
+        EXPECT_NE(run.failures[i].message.find((sources() / cases[i].name).string()), std::string::npos);
+    }
+    EXPECT_EQ(run.stored, std::vector<std::string>{"kept.txt"});
+    EXPECT_EQ(checkWithAllReaders(archive(), m_expected), "");
+}
+
+/// Files larger than `bytes` cannot be written while it lives, as on a full or capped disk.
+class ScopedFileSizeLimit
+{
+public:
+    explicit ScopedFileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_previous);
+        // The write then fails with EFBIG instead of the signal ending the test program.
+        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, m_previous.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~ScopedFileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+
+private:
+    rlimit m_previous{};
+    void (*m_previousHandler)(int) = nullptr;
+};
+
+// The run log gets nothing but the error text: it has to say which file, what failed and why.
+TEST_F(ZipWriterTest, FailuresSayWhichFileWhatFailedAndWhy)
+{
     std::string error;
-    ASSERT_TRUE(writer.create(archive(), options, &error)) << error;
-    ASSERT_TRUE(writer.addFiles({addSource("kept.txt", pseudoText(3000, 11))}, &error)) << error;
+    {
+        ZipWriter writer;
+        EXPECT_FALSE(writer.create(output() / "missing" / "copia.zip", {}, &error));
+        EXPECT_NE(error.find((output() / "missing" / "copia.zip").string()), std::string::npos) << error;
+        EXPECT_NE(error.find(std::strerror(ENOENT)), std::string::npos) << error;
 
-    const fs::path line = sources() / "line.txt";
-    ASSERT_TRUE(writeBytes(line, "x"));
-    std::vector<SourceFile> tooMany(65535, SourceFile{line, "many.txt"});
-    EXPECT_FALSE(writer.addFiles(tooMany, &error));
-    EXPECT_NE(error.find("ZIP64"), std::string::npos) << error;
+        WriterOptions tiny;
+        tiny.volumeSize = 1000;
+        EXPECT_FALSE(writer.create(archive(), tiny, &error));
+        EXPECT_NE(error.find("64 KiB"), std::string::npos) << error;
 
-    const fs::path huge = sources() / "huge.img";
-    ASSERT_TRUE(writeBytes(huge, ""));
-    ASSERT_EQ(::truncate(huge.c_str(), 5LL << 30), 0);
-    error.clear();
-    EXPECT_FALSE(writer.addFiles({{huge, "huge.img"}}, &error));
-    EXPECT_NE(error.find("ZIP64"), std::string::npos) << error;
+        EXPECT_FALSE(writer.addFiles({}, &error));
+        EXPECT_NE(error.find("no archive is open"), std::string::npos) << error;
+        EXPECT_FALSE(writer.close(&error));
+        EXPECT_NE(error.find("no archive is open"), std::string::npos) << error;
+    }
 
-    EXPECT_EQ(writer.entryCount(), 1u);
-    ASSERT_TRUE(writer.close(&error)) << error;
-    EXPECT_EQ(checkWithSevenZip(archive(), m_expected), "");
+    const SourceFile noise = addSource("noise.bin", pseudoRandom(3 * 1024 * 1024, 15));
+    for (const std::uint64_t volumeSize : {std::uint64_t{0}, std::uint64_t{1024 * 1024}}) {
+        SCOPED_TRACE(volumeSize);
+        WriterOptions options;
+        options.volumeSize = volumeSize;
+        ZipWriter writer;
+        ASSERT_TRUE(writer.create(archive(), options, &error)) << error;
+        bool added = false;
+        {
+            const ScopedFileSizeLimit limit(512 * 1024);
+            added = writer.addFiles({noise}, &error);
+        }
+        EXPECT_FALSE(added);
+        EXPECT_NE(error.find("storing " + noise.path.string()), std::string::npos) << error;
+        EXPECT_NE(error.find(output().string()), std::string::npos) << error;
+        EXPECT_NE(error.find(std::strerror(EFBIG)), std::string::npos) << error;
+        EXPECT_EQ(filesIn(output()), std::set<std::string>{});
+        EXPECT_FALSE(writer.close(&error));
+        EXPECT_NE(error, "");
+    }
 }
 
 // A split archive that fits in its first volume still begins with the spanning signature; every reader

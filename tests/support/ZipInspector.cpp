@@ -31,14 +31,19 @@ bool InspectedEntry::hasExtra(std::uint16_t id) const
     return std::find(extraIds.begin(), extraIds.end(), id) != extraIds.end();
 }
 
-ZipInspection inspectZip(const std::filesystem::path& archive)
+bool InspectedEntry::hasLocalExtra(std::uint16_t id) const
 {
-    ZipInspection result;
-    std::ifstream in(archive, std::ios::binary);
+    return std::find(localExtraIds.begin(), localExtraIds.end(), id) != localExtraIds.end();
+}
+
+ZipEndRecords inspectEndRecords(const std::filesystem::path& file)
+{
+    ZipEndRecords result;
+    std::ifstream in(file, std::ios::binary);
     std::error_code ec;
-    const std::uint64_t fileSize = std::filesystem::file_size(archive, ec);
+    const std::uint64_t fileSize = std::filesystem::file_size(file, ec);
     if (!in || ec || fileSize < 22) {
-        result.error = "cannot read " + archive.string();
+        result.error = "cannot read " + file.string();
         return result;
     }
     const std::uint64_t tailSize = std::min<std::uint64_t>(fileSize, 65536 + 22);
@@ -52,25 +57,50 @@ ZipInspection inspectZip(const std::filesystem::path& archive)
         result.error = "no end of central directory record";
         return result;
     }
-    const std::uint64_t endOffset = fileSize - tailSize + end;
-    std::uint64_t count = le(&tail[end + 10], 2);
-    std::uint64_t directorySize = le(&tail[end + 12], 4);
-    std::uint64_t directoryOffset = le(&tail[end + 16], 4);
+    result.offset = fileSize - tailSize + end;
+    result.disk = static_cast<std::uint32_t>(le(&tail[end + 4], 2));
+    result.directoryDisk = static_cast<std::uint32_t>(le(&tail[end + 6], 2));
+    result.entriesOnDisk = le(&tail[end + 8], 2);
+    result.entries = le(&tail[end + 10], 2);
+    result.directorySize = le(&tail[end + 12], 4);
+    result.directoryOffset = le(&tail[end + 16], 4);
 
     std::vector<unsigned char> bytes;
-    if (endOffset >= 20 && readAt(in, endOffset - 20, &bytes, 20) && le(bytes.data(), 4) == 0x07064b50) {
-        const std::uint64_t recordOffset = le(&bytes[8], 8);
-        if (!readAt(in, recordOffset, &bytes, 56) || le(bytes.data(), 4) != 0x06064b50) {
-            result.error = "ZIP64 locator without its record";
-            return result;
-        }
-        result.zip64End = true;
-        count = le(&bytes[32], 8);
-        directorySize = le(&bytes[40], 8);
-        directoryOffset = le(&bytes[48], 8);
+    if (result.offset < 20 || !readAt(in, result.offset - 20, &bytes, 20) ||
+        le(bytes.data(), 4) != 0x07064b50)
+        return result;
+    result.zip64 = true;
+    result.locatorRecordDisk = static_cast<std::uint32_t>(le(&bytes[4], 4));
+    result.totalDisks = static_cast<std::uint32_t>(le(&bytes[16], 4));
+    if (!readAt(in, le(&bytes[8], 8), &bytes, 56) || le(bytes.data(), 4) != 0x06064b50) {
+        result.error = "ZIP64 locator without its record";
+        return result;
     }
+    result.zip64Disk = static_cast<std::uint32_t>(le(&bytes[16], 4));
+    result.zip64DirectoryDisk = static_cast<std::uint32_t>(le(&bytes[20], 4));
+    result.zip64EntriesOnDisk = le(&bytes[24], 8);
+    result.zip64Entries = le(&bytes[32], 8);
+    result.zip64DirectorySize = le(&bytes[40], 8);
+    result.zip64DirectoryOffset = le(&bytes[48], 8);
+    return result;
+}
+
+ZipInspection inspectZip(const std::filesystem::path& archive)
+{
+    ZipInspection result;
+    const ZipEndRecords records = inspectEndRecords(archive);
+    if (!records.error.empty()) {
+        result.error = records.error;
+        return result;
+    }
+    result.zip64End = records.zip64;
+    const std::uint64_t count = records.zip64 ? records.zip64Entries : records.entries;
+    const std::uint64_t directorySize = records.zip64 ? records.zip64DirectorySize : records.directorySize;
+    const std::uint64_t directoryOffset =
+        records.zip64 ? records.zip64DirectoryOffset : records.directoryOffset;
     result.totalEntries = count;
 
+    std::ifstream in(archive, std::ios::binary);
     std::vector<unsigned char> directory;
     if (!readAt(in, directoryOffset, &directory, static_cast<std::size_t>(directorySize))) {
         result.error = "central directory out of the file";
@@ -94,6 +124,7 @@ ZipInspection inspectZip(const std::filesystem::path& archive)
         const std::size_t extraLength = le(r + 30, 2);
         const std::size_t commentLength = le(r + 32, 2);
         entry.disk = static_cast<std::uint16_t>(le(r + 34, 2));
+        entry.externalAttributes = static_cast<std::uint32_t>(le(r + 38, 4));
         entry.offset = le(r + 42, 4);
         entry.name.assign(reinterpret_cast<const char*>(r + 46), nameLength);
         const unsigned char* extra = r + 46 + nameLength;
@@ -135,6 +166,7 @@ ZipInspection inspectZip(const std::filesystem::path& archive)
                     std::string(reinterpret_cast<const char*>(rest.data()), localName) == entry.name;
                 for (std::size_t e = localName; e + 4 <= rest.size();) {
                     const std::size_t size = le(&rest[e + 2], 2);
+                    entry.localExtraIds.push_back(static_cast<std::uint16_t>(le(&rest[e], 2)));
                     if (le(&rest[e], 2) == 0x0001 && size >= 16) {
                         entry.localZip64 = true;
                         entry.localUncompressedSize = le(&rest[e + 4], 8);

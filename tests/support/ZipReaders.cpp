@@ -7,6 +7,9 @@
 #include <sstream>
 #include <system_error>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -29,7 +32,7 @@ with zipfile.ZipFile(archive) as z:
     bad = z.testzip()
     if bad is not None:
         sys.exit('testzip found a bad entry: ' + bad)
-    names = sorted(z.namelist())
+    names = sorted(n for n in z.namelist() if not n.endswith('/'))
     wanted = sorted(e[0] for e in expected)
     if names != wanted:
         sys.exit('names differ: archive has %d, expected %d; first difference %r' % (len(names), len(wanted),
@@ -76,8 +79,14 @@ QString sevenZipProgram()
     return {};
 }
 
+bool isFolderEntry(const std::string& name)
+{
+    return !name.empty() && name.back() == '/';
+}
+
 std::string namesDiffer(std::vector<std::string> actual, const std::vector<ExpectedEntry>& expected)
 {
+    std::erase_if(actual, isFolderEntry);
     std::vector<std::string> wanted;
     for (const ExpectedEntry& entry : expected)
         wanted.push_back(entry.name);
@@ -132,6 +141,141 @@ std::string streamCompare(const char* reader, const QString& command, const fs::
     if (run.exitCode != 0)
         return describe(reader, run) + "(streaming " + entry.name + ")\n";
     return {};
+}
+
+const char* readerName(TreeReader reader)
+{
+    switch (reader) {
+    case TreeReader::SevenZip:
+        return "7-Zip";
+    case TreeReader::Bsdtar:
+        return "bsdtar";
+    case TreeReader::Unzip:
+        break;
+    }
+    return "unzip";
+}
+
+/// The entry names and every folder on the way to them: all an extracted tree may hold.
+std::set<std::string> namesAndTheirFolders(const std::vector<ExpectedEntry>& expected)
+{
+    std::set<std::string> allowed;
+    for (const ExpectedEntry& entry : expected) {
+        allowed.insert(entry.name);
+        for (std::size_t slash = entry.name.find('/'); slash != std::string::npos;
+             slash = entry.name.find('/', slash + 1))
+            allowed.insert(entry.name.substr(0, slash));
+    }
+    return allowed;
+}
+
+const char* kindName(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return "a file";
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISLNK(mode))
+        return "a symbolic link";
+    return "something else";
+}
+
+std::string octal(mode_t mode)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+    return text;
+}
+
+fs::path linkTarget(const fs::path& link)
+{
+    std::error_code ec;
+    return fs::read_symlink(link, ec);
+}
+
+/// Removes an extracted tree through std::filesystem: QTemporaryDir cannot remove a name that is not
+/// UTF-8, which the readers restore as raw bytes.
+struct TreeRemover
+{
+    fs::path root;
+    ~TreeRemover()
+    {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+};
+
+/// The target a reader gives a link back: 7-Zip puts an absolute one under the folder it extracts to.
+std::string restoredTarget(TreeReader reader, const fs::path& root, const fs::path& target)
+{
+    if (reader == TreeReader::SevenZip && target.is_absolute())
+        return (root / target.relative_path()).string();
+    return target.string();
+}
+
+/// How one extracted item differs from the source it was made from; "" when it does not.
+std::string itemDiffers(TreeReader reader, const fs::path& root, const std::string& name,
+                        const fs::path& source)
+{
+    const fs::path extracted = root / name;
+    struct stat got
+    {
+    };
+    struct stat want
+    {
+    };
+    if (::lstat(extracted.c_str(), &got) != 0)
+        return "missing";
+    if (::lstat(source.c_str(), &want) != 0)
+        return "cannot read the source " + source.string();
+    if ((got.st_mode & S_IFMT) != (want.st_mode & S_IFMT))
+        return std::string("is ") + kindName(got.st_mode) + ", expected " + kindName(want.st_mode);
+    std::string problems;
+    const bool link = S_ISLNK(want.st_mode);
+    if (S_ISREG(want.st_mode)) {
+        const std::string difference = compareFiles(extracted, source);
+        if (!difference.empty())
+            problems += "; " + difference;
+    }
+    if (link) {
+        const std::string wanted = restoredTarget(reader, root, linkTarget(source));
+        const std::string got = linkTarget(extracted).string();
+        if (got != wanted)
+            problems += "; points to \"" + got + "\", expected \"" + wanted + "\"";
+    }
+    if (!(link && reader == TreeReader::Unzip) && got.st_mtime != want.st_mtime)
+        problems +=
+            "; modified " + std::to_string(got.st_mtime) + ", expected " + std::to_string(want.st_mtime);
+    if (!link && (got.st_mode & 07777) != (want.st_mode & 07777))
+        problems += "; mode " + octal(got.st_mode) + ", expected " + octal(want.st_mode);
+    if (::geteuid() == 0 && reader != TreeReader::SevenZip &&
+        (got.st_uid != want.st_uid || got.st_gid != want.st_gid))
+        problems += "; owner " + std::to_string(got.st_uid) + ":" + std::to_string(got.st_gid) +
+                    ", expected " + std::to_string(want.st_uid) + ":" + std::to_string(want.st_gid);
+    return problems.empty() ? problems : problems.substr(2);
+}
+
+ProgramRun extractTree(TreeReader reader, const fs::path& archive, const QString& folder,
+                       const std::string& password)
+{
+    switch (reader) {
+    case TreeReader::SevenZip:
+        return runProgram(sevenZipProgram(),
+                          {"x", "-y", "-bd", "-snld20", "-p" + q(password), "-o" + folder, q(archive)});
+    case TreeReader::Bsdtar: {
+        QStringList arguments{"-xpf", q(archive), "-C", folder};
+        if (!password.empty())
+            arguments << "--passphrase" << q(password);
+        return runProgram("bsdtar", arguments);
+    }
+    case TreeReader::Unzip:
+        break;
+    }
+    // -X sets owners, which only root may.
+    QStringList arguments{"-qq", "-o"};
+    if (::geteuid() == 0)
+        arguments << "-X";
+    return runProgram("unzip", arguments + QStringList{q(archive), "-d", folder});
 }
 
 } // namespace
@@ -294,6 +438,51 @@ std::string checkWithAllReaders(const fs::path& archive, const std::vector<Expec
     // Neither unzip nor Python's zipfile reads WinZip AES.
     if (check.password.empty())
         problems += checkWithUnzip(archive, expected, check) + checkWithPython(archive, expected, check);
+    return problems;
+}
+
+std::string checkExtractedTree(TreeReader reader, const fs::path& archive,
+                               const std::vector<ExpectedEntry>& expected, const ReaderCheck& check)
+{
+    const std::string name = readerName(reader);
+    QTemporaryDir dir;
+    const fs::path root = dir.path().toStdString();
+    const TreeRemover remover{root};
+    const ProgramRun run = extractTree(reader, archive, dir.path(), check.password);
+    if (run.exitCode != 0)
+        return describe(name.c_str(), run);
+
+    std::string problems;
+    const std::set<std::string> allowed = namesAndTheirFolders(expected);
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(root, ec), end; it != end; it.increment(ec)) {
+        if (ec)
+            return name + ": cannot walk the extracted tree: " + ec.message() + "\n";
+        const std::string relative = it->path().lexically_relative(root).generic_string();
+        if (!allowed.contains(relative))
+            problems += name + ": extracted \"" + relative + "\", which is no entry\n";
+    }
+    for (const ExpectedEntry& entry : expected) {
+        const std::string difference = itemDiffers(reader, root, entry.name, entry.source);
+        if (!difference.empty())
+            problems += name + ": " + entry.name + ": " + difference + "\n";
+    }
+    return problems;
+}
+
+std::string checkExtractedTreeWithAllReaders(const fs::path& archive,
+                                             const std::vector<ExpectedEntry>& expected,
+                                             const ReaderCheck& check)
+{
+    std::string problems = checkExtractedTree(TreeReader::SevenZip, archive, expected, check);
+    if (check.password.empty())
+        return problems + checkExtractedTree(TreeReader::Bsdtar, archive, expected, check) +
+               checkExtractedTree(TreeReader::Unzip, archive, expected, check);
+    const bool anyLink = std::any_of(expected.begin(), expected.end(), [](const ExpectedEntry& entry) {
+        return fs::is_symlink(fs::symlink_status(entry.source));
+    });
+    if (!anyLink)
+        problems += checkExtractedTree(TreeReader::Bsdtar, archive, expected, check);
     return problems;
 }
 

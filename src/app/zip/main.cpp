@@ -16,6 +16,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using corvellan::zip::EntryKind;
 using corvellan::zip::SourceFile;
 
 volatile std::sig_atomic_t interrupted = 0;
@@ -54,16 +55,38 @@ bool parseSize(const std::string& text, std::uint64_t* value)
         factor = 1024 * 1024 * 1024;
     else if (!suffix.empty())
         return false;
+    if (number > UINT64_MAX / factor)
+        return false;
     *value = number * factor;
     return true;
 }
 
-/// The files under a folder, hidden ones included, sorted by path so that two runs give the same archive.
-/// Links to folders are not followed: a backup must not loop, nor wander out of the folder it was given.
-bool collectFolder(const fs::path& folder, std::vector<fs::path>* files)
+EntryKind kindOf(const fs::file_status& linkStatus)
+{
+    if (fs::is_directory(linkStatus))
+        return EntryKind::Folder;
+    if (fs::is_symlink(linkStatus))
+        return EntryKind::SymbolicLink;
+    return EntryKind::File;
+}
+
+/// A database run names its files alone, so a folder has no name of its own to come back under; the
+/// root folder has none either.
+void addSource(const fs::path& path, EntryKind kind, bool nameOnly, std::vector<SourceFile>* sources)
+{
+    std::string name = corvellan::zip::entryNameFor(path, nameOnly);
+    if (kind == EntryKind::Folder && (nameOnly || name.empty()))
+        return;
+    sources->push_back({path, std::move(name), kind});
+}
+
+/// A folder and everything under it, hidden entries included, sorted by path so that two runs give the
+/// same archive. Links are stored as links, never followed: a backup must not loop, nor wander out of the
+/// folder it was given.
+bool collectFolder(const fs::path& folder, bool nameOnly, std::vector<SourceFile>* sources)
 {
     bool complete = true;
-    std::vector<fs::path> found;
+    std::vector<std::pair<fs::path, EntryKind>> found{{folder, EntryKind::Folder}};
     std::error_code ec;
     fs::recursive_directory_iterator it(folder, fs::directory_options::none, ec);
     if (ec) {
@@ -79,16 +102,12 @@ bool collectFolder(const fs::path& folder, std::vector<fs::path>* files)
             continue;
         }
         std::error_code statusError;
-        const fs::file_status linkStatus = it->symlink_status(statusError);
-        if (fs::is_directory(linkStatus))
-            continue;
-        if (fs::is_symlink(linkStatus) && fs::is_directory(it->status(statusError)))
-            continue;
-        found.push_back(it->path());
+        found.emplace_back(it->path(), kindOf(it->symlink_status(statusError)));
     }
     std::sort(found.begin(), found.end(),
-              [](const fs::path& a, const fs::path& b) { return a.native() < b.native(); });
-    files->insert(files->end(), found.begin(), found.end());
+              [](const auto& a, const auto& b) { return a.first.native() < b.first.native(); });
+    for (const auto& [path, kind] : found)
+        addSource(path, kind, nameOnly, sources);
     return complete;
 }
 
@@ -147,13 +166,11 @@ int main(int argc, char** argv)
             complete = false;
             continue;
         }
-        std::vector<fs::path> files;
-        if (fs::is_directory(path, ec))
-            complete = collectFolder(path, &files) && complete;
+        const EntryKind kind = kindOf(fs::symlink_status(path, ec));
+        if (kind == EntryKind::Folder)
+            complete = collectFolder(path, nameOnly, &sources) && complete;
         else
-            files.push_back(path);
-        for (const fs::path& file : files)
-            sources.push_back({file, corvellan::zip::entryNameFor(file, nameOnly)});
+            addSource(path, kind, nameOnly, &sources);
     }
 
     std::signal(SIGINT, onSignal);
@@ -161,6 +178,9 @@ int main(int argc, char** argv)
     const auto started = std::chrono::steady_clock::now();
     corvellan::zip::ZipWriter writer;
     writer.isCancelled = [] { return interrupted != 0; };
+    // Folders are not counted: the summary speaks of what has bytes to store.
+    std::uint64_t files = 0;
+    writer.onFileStored = [&files](const SourceFile& file) { files += file.kind != EntryKind::Folder; };
     writer.onFileFailure = [&complete](const corvellan::zip::FileFailure& failure) {
         std::fprintf(stderr, "corvellan-zip: skipped %s\n", failure.message.c_str());
         complete = false;
@@ -177,8 +197,7 @@ int main(int argc, char** argv)
     const double megabytesPerSecond =
         seconds > 0 ? static_cast<double>(writer.storedBytes()) / 1e6 / seconds : 0;
     std::printf("files=%llu in=%llu out=%llu seconds=%.3f MBps=%.1f\n",
-                static_cast<unsigned long long>(writer.entryCount()),
-                static_cast<unsigned long long>(writer.storedBytes()),
+                static_cast<unsigned long long>(files), static_cast<unsigned long long>(writer.storedBytes()),
                 static_cast<unsigned long long>(writer.archiveBytes()), seconds, megabytesPerSecond);
     return complete ? 0 : 1;
 }
