@@ -41,8 +41,29 @@ QString ArchiveStep::archivePath(const QString& fileName) const
     return QDir(m_folder).filePath(fileName);
 }
 
+std::vector<zip::SourceFile> ArchiveStep::folderEntries(const QStringList& folders, bool nameOnly)
+{
+    std::vector<zip::SourceFile> entries;
+    if (nameOnly)
+        return entries;
+    QSet<QString> added;
+    for (QString folder : folders) {
+        while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
+            folder.chop(1);
+        const std::filesystem::path source = toNativePath(folder);
+        const std::string entryName = zip::entryNameFor(source, false);
+        // The root itself has no name in the archive; its files carry the path below it.
+        if (entryName.empty() || added.contains(folder))
+            continue;
+        added.insert(folder);
+        entries.push_back({source, entryName, zip::EntryKind::Folder});
+    }
+    return entries;
+}
+
 bool ArchiveStep::CrearArchivoZip(const FileList& files, const QString& fileName, const QString& key,
-                                  const QString& tipoBackup, bool split, qint64 volumeSize)
+                                  const QString& tipoBackup, bool split, qint64 volumeSize,
+                                  const QStringList& folders)
 {
     UiPort& ui = m_run.ui();
     CantArchivosZip = 0;
@@ -77,7 +98,7 @@ bool ArchiveStep::CrearArchivoZip(const FileList& files, const QString& fileName
     const qint64 total = files.size();
     ui.setPartialProgressParts(0, total);
 
-    std::vector<zip::SourceFile> sources;
+    std::vector<zip::SourceFile> sources = folderEntries(folders, nameOnly);
     QSet<QString> added;
     for (qint64 i = 0; i < total; ++i) {
         const FileListEntry& entry = files.at(i);
@@ -95,7 +116,8 @@ bool ArchiveStep::CrearArchivoZip(const FileList& files, const QString& fileName
                 m_run.reportError(QStringLiteral("Error al comprimir el archivo:") + displayPath(entry.path));
             } else {
                 added.insert(entry.path);
-                sources.push_back({source, entryName});
+                sources.push_back(
+                    {source, entryName, entry.link ? zip::EntryKind::SymbolicLink : zip::EntryKind::File});
             }
         }
         ui.processPendingEvents();
@@ -116,8 +138,15 @@ bool ArchiveStep::CrearArchivoZip(const FileList& files, const QString& fileName
         ui.setPartialProgressPercent(percent);
         ui.processPendingEvents();
     };
-    writer.onFileStored = [this](const zip::SourceFile& file) {
-        m_run.AgregarAlLog(QStringLiteral("Archivo Comprimido: ") + displayPath(fromNativePath(file.path)));
+    qint64 storedFiles = 0;
+    writer.onFileStored = [&](const zip::SourceFile& file) {
+        if (file.kind == zip::EntryKind::Folder)
+            return;
+        ++storedFiles;
+        const QString shown = displayPath(fromNativePath(file.path));
+        m_run.AgregarAlLog(file.kind == zip::EntryKind::SymbolicLink
+                               ? QStringLiteral("Enlace simbólico Comprimido: ") + shown
+                               : QStringLiteral("Archivo Comprimido: ") + shown);
     };
     writer.onFileFailure = [this](const zip::FileFailure& failure) {
         ++CantArchivosOmitidos;
@@ -145,8 +174,8 @@ bool ArchiveStep::CrearArchivoZip(const FileList& files, const QString& fileName
             m_run.reportError(QStringLiteral("Error al agregar los archivos: ") + QString::fromStdString(reason));
         ArchivoCompleto = addedAll && closed;
         // Skipped files count as attempted entries, so that the count less the skipped ones is what the
-        // archive holds.
-        CantArchivosZip = qint64(writer.entryCount()) + CantArchivosOmitidos;
+        // archive holds; folder entries are not files.
+        CantArchivosZip = storedFiles + CantArchivosOmitidos;
     } else {
         m_run.reportError(QStringLiteral("Error al agregar los archivos"));
     }

@@ -6,10 +6,15 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 namespace corvellan {
 
 class RunContext;
+
+namespace zip {
+struct SourceFile;
+}
 
 /// The archive step of a run: packs every file the listing marked for this copy into one ZIP archive in
 /// the working folder, encrypted when the task has a key and split into volumes when it asks for it.
@@ -20,8 +25,10 @@ public:
 
     /// CrearArchivoZip. False only when the run was cancelled: other failures are logged and reported
     /// as the run goes on (the delivery then finds what is missing).
+    /// `folders` get entries of their own, so that empty folders come back with their times and modes.
     bool CrearArchivoZip(const FileList& files, const QString& fileName, const QString& key,
-                         const QString& tipoBackup, bool split, qint64 volumeSize);
+                         const QString& tipoBackup, bool split, qint64 volumeSize,
+                         const QStringList& folders = {});
 
     /// The archive's path in the working folder.
     QString archivePath(const QString& fileName) const;
@@ -41,6 +48,8 @@ public:
     QStringList ArchivosNoComprimidos;
 
 private:
+    static std::vector<zip::SourceFile> folderEntries(const QStringList& folders, bool nameOnly);
+
     RunContext& m_run;
     QString m_folder;
 };

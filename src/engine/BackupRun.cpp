@@ -330,8 +330,9 @@ BackupRun::Flow BackupRun::phaseArchive()
 
     ArchiveStep& step = m_core.archiveStep();
     step.setFolder(m_folder.path());
-    const bool done = step.CrearArchivoZip(m_core.fileLister().ListadoArchivosABackapear(), m_task.fileName,
-                                           key, m_task.tipoBackup, m_task.split, m_task.volumeSize);
+    const bool done =
+        step.CrearArchivoZip(m_core.fileLister().ListadoArchivosABackapear(), m_task.fileName, key, m_task.tipoBackup,
+                             m_task.split, m_task.volumeSize, m_core.fileLister().ListadoCarpetas());
     // What the listing could not take counts with what the archive could not read: both are files the
     // copy lacks.
     const qint64 leftOut = m_core.fileLister().leftOutCount();

@@ -7,6 +7,7 @@
 #include "platform/RunLock.h"
 #include "process/ProcessState.h"
 #include "support/CoreFixture.h"
+#include "support/Unprivileged.h"
 #include "support/ScopedTimeZone.h"
 #include "support/ZipReaders.h"
 
@@ -18,10 +19,13 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace corvellan;
@@ -176,6 +180,115 @@ TEST_F(BackupRunTest, ChangesHiddenFromALocalClockOrAnOldTimeAreTaken)
                                     {entryFor(file)}),
                   "");
     }
+}
+
+/// A tree of every kind of file a user has, run as a user who cannot read one of them: the copy gives it
+/// all back with 7-Zip and bsdtar as it was (name bytes, contents, links, times, modes, empty folders),
+/// holds nothing from outside the tree, and the unreadable file is reported, counted and taken by the
+/// next incremental copy once it can be read.
+TEST_F(BackupRunTest, EveryKindOfFileComesBackAsItWasAndAnUnreadableOneIsTakenLater)
+{
+    // Root reads any file whatever its permissions.
+    if (const auto asNobody = rerunAsNobodyWhenRoot()) {
+        EXPECT_TRUE(asNobody->passed) << asNobody->output.toStdString();
+        return;
+    }
+    namespace fs = std::filesystem;
+    const fs::path tree = toNativePath(QDir(sources).filePath("arbol"));
+    // QTemporaryDir cannot remove names that are not UTF-8.
+    const auto removeTree = qScopeGuard([&] {
+        std::error_code ignored;
+        fs::remove_all(tree, ignored);
+    });
+    const auto make = [&](const std::string& name, const std::string& bytes) {
+        fs::create_directories((tree / name).parent_path());
+        ASSERT_TRUE(writeBytes(tree / name, bytes)) << name;
+    };
+    make(".bashrc", "alias ll='ls -l'\n");
+    make(".config/app/ajustes.ini", "[general]\n");
+    make("caf\xe9.txt", "latin-1");
+    make("mal\xff\xfe.txt", "ni UTF-8 ni nada");
+    make("notas.txt", "notas");
+    make("sub/dentro.txt", "dentro");
+    make("futuro.txt", "de 2040");
+    make("cerrado.txt", "secreto");
+    fs::create_directories(tree / "vacia");
+    fs::permissions(tree / ".bashrc", fs::perms::owner_read | fs::perms::owner_write);
+    fs::permissions(tree / "vacia", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    fs::create_symlink("notas.txt", tree / "enlace-archivo");
+    fs::create_symlink("sub", tree / "enlace-carpeta");
+    fs::create_symlink("/etc/passwd", tree / "enlace-fuera");
+    fs::create_symlink("nada", tree / "roto");
+    // Changed before the (faked) time of the first run, links included; one file far in the future.
+    const qint64 before = fake.clock.now().addDays(-1).toSecsSinceEpoch();
+    const timespec earlier[2] = {{before, 0}, {before, 0}};
+    for (const fs::directory_entry& item : fs::recursive_directory_iterator(tree))
+        ASSERT_EQ(::utimensat(AT_FDCWD, item.path().c_str(), earlier, AT_SYMLINK_NOFOLLOW), 0) << item.path();
+    const timespec future[2] = {{2208988800, 0}, {2208988800, 0}}; // 2040-01-01 00:00:00 UTC
+    ASSERT_EQ(::utimensat(AT_FDCWD, (tree / "futuro.txt").c_str(), future, 0), 0);
+    fs::permissions(tree / "cerrado.txt", fs::perms::none);
+    addTask("70", {{"Incremental", "1"}, {"Ciclo_full", "5"}, {"Nro_full", "5"}});
+    ASSERT_TRUE(core.catalogue().exec("UPDATE filesandfolders SET Path = ? WHERE Id_backup = '70'",
+                                      {fromNativePath(tree)}));
+
+    ASSERT_EQ(core.EjecutarCopia("70"), RunOutcome::Recorded) << core.runLog().join('\n').toStdString();
+
+    const std::string treeName = tree.native().substr(1);
+    std::vector<ExpectedEntry> expected;
+    for (const std::string name :
+         {".bashrc", ".config", ".config/app", ".config/app/ajustes.ini", "caf\xe9.txt", "mal\xff\xfe.txt", "notas.txt",
+          "sub", "sub/dentro.txt", "futuro.txt", "vacia", "enlace-archivo", "enlace-carpeta", "enlace-fuera", "roto"})
+        expected.push_back({treeName + "/" + name, tree / name});
+    expected.push_back({treeName, tree});
+    const fs::path firstCopy = toNativePath(QDir(copyFolder("Contable", 1)).filePath("copia.zip"));
+    EXPECT_EQ(checkExtractedTree(TreeReader::SevenZip, firstCopy, expected), "");
+    EXPECT_EQ(checkExtractedTree(TreeReader::Bsdtar, firstCopy, expected), "");
+    EXPECT_EQ(core.CantArchivosOmitidos, 1);
+    EXPECT_TRUE(core.HuboArchivosOmitidos);
+    EXPECT_TRUE(logHas("cerrado.txt")) << core.runLog().join('\n').toStdString();
+    EXPECT_TRUE(logHas("Archivo Comprimido: " + fromNativePath(tree) + "/caf\\xE9.txt"));
+    EXPECT_TRUE(logHas("Enlace simbólico Comprimido: " + fromNativePath(tree) + "/enlace-fuera"));
+
+    fs::permissions(tree / "cerrado.txt", fs::perms::owner_read | fs::perms::owner_write);
+    fake.clock.advance(std::chrono::seconds(60));
+    ASSERT_EQ(core.EjecutarCopia("70"), RunOutcome::Recorded) << core.runLog().join('\n').toStdString();
+    // A file dated in the future looks changed to every copy until its time has come.
+    EXPECT_EQ(checkWithSevenZip(toNativePath(QDir(copyFolder("Contable", 2)).filePath("copia.zip")),
+                                {{treeName + "/cerrado.txt", tree / "cerrado.txt"},
+                                 {treeName + "/futuro.txt", tree / "futuro.txt"}}),
+              "");
+}
+
+/// Split tasks with the editor's DVD preset that need ZIP64 in a split set: one with a file of 4.5 GiB,
+/// one with 66,000 files. Each makes its copy, 7-Zip tests it and gives the bytes back.
+TEST_F(BackupRunTest, SplitTasksNeedingZip64MakeCopiesSevenZipReadsBack)
+{
+    // Zeros, sparse on disk: 4.5 GiB to read and pack, almost nothing to write.
+    const QString large = source("grande/grande.bin", {});
+    QFile sparse(large);
+    ASSERT_TRUE(sparse.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(sparse.resize(qint64(9) << 29));
+    sparse.close();
+    const QString many = QDir(sources).filePath("muchos");
+    ASSERT_TRUE(QDir().mkpath(many));
+    std::vector<ExpectedEntry> smallFiles;
+    for (int i = 0; i < 66000; ++i) {
+        const QString file = QDir(many).filePath(QStringLiteral("f%1.txt").arg(i, 5, 10, QLatin1Char('0')));
+        ASSERT_TRUE(writeFile(file, QByteArray::number(i)));
+        smallFiles.push_back(entryFor(file));
+    }
+    const auto runSplitTask = [&](const QString& id, const QString& folder) {
+        addTask(id, {{"Nombre", QVariant("Tarea" + id)}, {"Split", "1"}, {"Split_tamano", "4698000000"}});
+        EXPECT_TRUE(core.catalogue().exec("UPDATE filesandfolders SET Path = ? WHERE Id_backup = ?", {folder, id}));
+        EXPECT_EQ(core.EjecutarCopia(id), RunOutcome::Recorded) << core.runLog().join('\n').toStdString();
+        return toNativePath(QDir(copyFolder("Tarea" + id, 1)).filePath("copia.zip"));
+    };
+
+    ReaderCheck streamed;
+    streamed.streamEach = true;
+    EXPECT_EQ(checkWithSevenZip(runSplitTask("80", QFileInfo(large).path()), {entryFor(large)}, streamed), "");
+    EXPECT_EQ(checkWithSevenZip(runSplitTask("81", many), smallFiles), "");
+    EXPECT_EQ(core.catalogue().scalar("SELECT Total_archivos FROM historial WHERE Id_backup = '81'")->toInt(), 66000);
 }
 
 TEST_F(BackupRunTest, IncrementalCycleTakesNewAndChangedFilesOnly)

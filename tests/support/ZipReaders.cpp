@@ -239,9 +239,9 @@ std::string itemDiffers(TreeReader reader, const fs::path& root, const std::stri
     }
     if (link) {
         const std::string wanted = restoredTarget(reader, root, linkTarget(source));
-        const std::string got = linkTarget(extracted).string();
-        if (got != wanted)
-            problems += "; points to \"" + got + "\", expected \"" + wanted + "\"";
+        const std::string target = linkTarget(extracted).string();
+        if (target != wanted)
+            problems += "; points to \"" + target + "\", expected \"" + wanted + "\"";
     }
     if (!(link && reader == TreeReader::Unzip) && got.st_mtime != want.st_mtime)
         problems +=
