@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -289,6 +290,40 @@ TEST_F(BackupRunTest, SplitTasksNeedingZip64MakeCopiesSevenZipReadsBack)
     EXPECT_EQ(checkWithSevenZip(runSplitTask("80", QFileInfo(large).path()), {entryFor(large)}, streamed), "");
     EXPECT_EQ(checkWithSevenZip(runSplitTask("81", many), smallFiles), "");
     EXPECT_EQ(core.catalogue().scalar("SELECT Total_archivos FROM historial WHERE Id_backup = '81'")->toInt(), 66000);
+}
+
+/// The run logs on a disk that filled up: the copy is still made, the task's old log stays whole, and the
+/// trace says why it was not rewritten.
+TEST_F(BackupRunTest, RunLogOnAFullDiskKeepsTheOldLogAndTracesWhy)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a small file system needs root";
+    const QString logs = path("registros");
+    ASSERT_TRUE(QDir().mkpath(logs));
+    if (::mount("tmpfs", QFile::encodeName(logs).constData(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "this machine does not let tests mount a file system";
+    const auto unmount = qScopeGuard([&] { ::umount2(QFile::encodeName(logs).constData(), MNT_DETACH); });
+    const QByteArray oldLog = QByteArray("registro anterior\n").repeated(100);
+    ASSERT_TRUE(writeFile(QDir(logs).filePath("90.log"), oldLog));
+    QFile filler(QDir(logs).filePath("relleno"));
+    ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    while (filler.write(QByteArray(4096, 'x')) > 0) {
+    }
+    while (filler.write("x", 1) == 1) {
+    }
+    filler.close();
+    source("a.txt", "uno");
+    addTask("90");
+    core.configuracion().LOG_DirectorioDeLosLogs = logs;
+    state.nivelDebug = 1;
+
+    EXPECT_EQ(core.EjecutarCopia("90"), RunOutcome::Recorded) << core.runLog().join('\n').toStdString();
+
+    EXPECT_EQ(readFile(QDir(logs).filePath("90.log")), oldLog);
+    const QStringList trace = traceMessages(readLines(QDir(work).filePath("BKP.dbg")));
+    EXPECT_FALSE(trace.filter("No se pudo grabar el registro " + QDir(logs).filePath("90.log")).isEmpty())
+        << trace.join('\n').toStdString();
+    EXPECT_FALSE(trace.filter("No space left on device").isEmpty()) << trace.join('\n').toStdString();
 }
 
 TEST_F(BackupRunTest, IncrementalCycleTakesNewAndChangedFilesOnly)
