@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/Platform.h"
 #include "platform/Registry.h"
+#include "process/TraceLog.h"
 #include "ui/MessageBoxes.h"
 #include "ui/ShutdownGuard.h"
 
@@ -405,11 +406,15 @@ void TFConfiguracion::guardar()
     c.LOG_GuardarHistorico = m_guardarHistorico->isChecked();
     c.LOG_MonitorearBackup = m_monitorear->isChecked();
 
+    // A machine setting that cannot be written keeps its old value (the file is replaced whole or not at
+    // all); the trace says which one.
     Registry& hklm = m_core.platform().hklm;
-    hklm.writeValue(MachineSettings::ProgramKey, MachineSettings::ActivarActualizador,
-                    flag(m_activarActualizador->isChecked()));
-    hklm.writeValue(MachineSettings::ProgramKey, MachineSettings::WizardUpdate,
-                    flag(m_wizardUpdate->isChecked()));
+    const auto write = [&](const QString& name, const QString& value) {
+        if (!hklm.writeValue(MachineSettings::ProgramKey, name, value))
+            m_core.traceLog().trace(1, QStringLiteral("No se pudo grabar el ajuste ") + name);
+    };
+    write(MachineSettings::ActivarActualizador, flag(m_activarActualizador->isChecked()));
+    write(MachineSettings::WizardUpdate, flag(m_wizardUpdate->isChecked()));
 }
 
 void TFConfiguracion::BtnEnviarEmailPruebaClick()
