@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the whole test suite; then the unit tests once more, built
-# with AddressSanitizer and UndefinedBehaviorSanitizer (that build runs beside the suite, on one core).
+# with AddressSanitizer and UndefinedBehaviorSanitizer (that build runs beside the suite, at the lowest
+# priority, so it takes only the time the suite leaves idle).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -10,7 +11,7 @@ sanitized_dir=$build_dir-sanitized
 
 (cmake -S "$root" -B "$sanitized_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVELLAN_BUILD_TESTS=ON \
    -DCORVELLAN_WERROR=ON -DCORVELLAN_SANITIZE=ON >/dev/null &&
- nice -n 10 cmake --build "$sanitized_dir" --target corvellan_unit_tests --parallel 1) \
+ nice -n 19 cmake --build "$sanitized_dir" --target corvellan_unit_tests --parallel 2) \
   >"$sanitized_dir.log" 2>&1 &
 sanitized_build=$!
 
