@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -176,8 +177,13 @@ TEST_F(ListingTest, RawNamesAndLinksAreListedAsTheyAreAndSpecialFilesAreReported
 {
     makeFiles({"visible.txt", "sub/dentro.txt", "copias/PC/Contable/1/copia.zip"});
     const QByteArray folder = encodePath(root);
-    // Made with the bytes themselves: Qt would spell the names as UTF-8.
-    for (const QByteArray& name : {QByteArray("caf\xe9.txt"), QByteArray("caf\xe8.txt")}) {
+    // Made with the bytes themselves: Qt would spell the names as UTF-8, and could not remove them either.
+    const QList<QByteArray> rawNames = {QByteArray("caf\xe9.txt"), QByteArray("caf\xe8.txt")};
+    const auto removeRawNames = qScopeGuard([&] {
+        for (const QByteArray& name : rawNames)
+            std::remove(QByteArray(folder + '/' + name).constData());
+    });
+    for (const QByteArray& name : rawNames) {
         std::FILE* file = std::fopen(QByteArray(folder + '/' + name).constData(), "w");
         ASSERT_NE(file, nullptr);
         std::fclose(file);
