@@ -168,7 +168,11 @@ bool ArchiveStep::CrearArchivoZip(const FileList& files, const QString& fileName
             return false;
         }
         // The archive is complete only with its central directory, so closing is part of adding.
-        const bool closed = addedAll ? writer.close(&reason) : (writer.abort(), false);
+        bool closed = false;
+        if (addedAll)
+            closed = writer.close(&reason);
+        else
+            writer.abort();
         archiveOpen = false;
         if (!addedAll || !closed)
             m_run.reportError(QStringLiteral("Error al agregar los archivos: ") + QString::fromStdString(reason));

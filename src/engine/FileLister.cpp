@@ -112,6 +112,12 @@ struct FolderFile
     bool link = false;
 };
 
+/// "." and "..", which every folder lists; names that merely start with a dot are ordinary files.
+bool isSelfOrParent(const char* name)
+{
+    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
 /// What a folder holds for the listing: the files and links its patterns select, and the entries that
 /// match but cannot go into a copy (pipes, sockets, devices, names that vanished), with the reason.
 struct FolderContents
@@ -145,7 +151,7 @@ std::optional<FolderContents> filesOf(const QString& folder, const std::vector<P
         if (entry->d_type == DT_DIR)
             continue;
         const char* name = entry->d_name;
-        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+        if (isSelfOrParent(name))
             continue;
         const int matches = countMatches(name, patterns);
         if (matches == 0)
@@ -181,7 +187,7 @@ std::vector<SortedName> subfolderNamesOf(const QString& folder)
     const int dirFd = ::dirfd(dir);
     while (const dirent* entry = ::readdir(dir)) {
         const char* name = entry->d_name;
-        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+        if (isSelfOrParent(name))
             continue;
         bool isFolder = entry->d_type == DT_DIR;
         if (entry->d_type == DT_UNKNOWN) {

@@ -9,6 +9,7 @@
 #include "support/CoreFixture.h"
 #include "support/Unprivileged.h"
 #include "support/ScopedTimeZone.h"
+#include "support/SmallFileSystem.h"
 #include "support/ZipReaders.h"
 
 #include <QCryptographicHash>
@@ -25,7 +26,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -296,22 +296,14 @@ TEST_F(BackupRunTest, SplitTasksNeedingZip64MakeCopiesSevenZipReadsBack)
 /// trace says why it was not rewritten.
 TEST_F(BackupRunTest, RunLogOnAFullDiskKeepsTheOldLogAndTracesWhy)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "mounting a small file system needs root";
     const QString logs = path("registros");
     ASSERT_TRUE(QDir().mkpath(logs));
-    if (::mount("tmpfs", QFile::encodeName(logs).constData(), "tmpfs", 0, "size=64k") != 0)
-        GTEST_SKIP() << "this machine does not let tests mount a file system";
-    const auto unmount = qScopeGuard([&] { ::umount2(QFile::encodeName(logs).constData(), MNT_DETACH); });
+    const SmallFileSystem disk(logs, "64k");
+    if (!disk.mounted())
+        GTEST_SKIP() << "cannot mount a small file system here: " << disk.error().toStdString();
     const QByteArray oldLog = QByteArray("registro anterior\n").repeated(100);
     ASSERT_TRUE(writeFile(QDir(logs).filePath("90.log"), oldLog));
-    QFile filler(QDir(logs).filePath("relleno"));
-    ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-    while (filler.write(QByteArray(4096, 'x')) > 0) {
-    }
-    while (filler.write("x", 1) == 1) {
-    }
-    filler.close();
+    disk.fill();
     source("a.txt", "uno");
     addTask("90");
     core.configuracion().LOG_DirectorioDeLosLogs = logs;
@@ -634,33 +626,6 @@ TEST_F(BackupRunTest, FailedCatalogueWriteFailsTheRunAndRecordsNothing)
         EXPECT_EQ(historyRows(), 0);
     }
 }
-
-/// A tmpfs of its own size mounted on a folder for the life of the object, so that a destination really
-/// fills up; unmounted at the end.
-class SmallFileSystem
-{
-public:
-    SmallFileSystem(const QString& folder, const QString& size) : m_folder(folder)
-    {
-        QProcess mount;
-        mount.start("mount", {"-t", "tmpfs", "-o", "size=" + size, "tmpfs", folder});
-        m_mounted = mount.waitForFinished(30000) && mount.exitStatus() == QProcess::NormalExit &&
-                    mount.exitCode() == 0;
-        m_error = mount.errorString() + " " + QString::fromLocal8Bit(mount.readAllStandardError());
-    }
-    ~SmallFileSystem()
-    {
-        if (m_mounted)
-            QProcess::execute("umount", {m_folder});
-    }
-    bool mounted() const { return m_mounted; }
-    QString error() const { return m_error; }
-
-private:
-    QString m_folder;
-    bool m_mounted = false;
-    QString m_error;
-};
 
 /// Every file and folder below `folder`, with each file's size and contents' digest.
 QStringList treeOf(const QString& folder)

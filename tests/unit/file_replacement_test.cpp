@@ -1,6 +1,7 @@
 #include "notify/SideLog.h"
 #include "platform/FileReplacement.h"
 #include "platform/linux/IniRegistry.h"
+#include "support/SmallFileSystem.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -9,7 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/mount.h>
+#include <memory>
+
 #include <unistd.h>
 
 using namespace corvellan;
@@ -24,36 +26,16 @@ class FullDiskTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (::geteuid() != 0)
-            GTEST_SKIP() << "mounting a small file system needs root";
         ASSERT_TRUE(dir.isValid());
-        if (::mount("tmpfs", QFile::encodeName(dir.path()).constData(), "tmpfs", 0, "size=64k") != 0)
-            GTEST_SKIP() << "this machine does not let tests mount a file system";
-        mounted = true;
-    }
-
-    void TearDown() override
-    {
-        if (mounted)
-            ::umount2(QFile::encodeName(dir.path()).constData(), MNT_DETACH);
+        disk = std::make_unique<SmallFileSystem>(dir.path(), "64k");
+        if (!disk->mounted())
+            GTEST_SKIP() << "cannot mount a small file system here: " << disk->error().toStdString();
     }
 
     QString file(const QString& name) const { return dir.filePath(name); }
 
-    void fillTheDisk()
-    {
-        QFile filler(file("relleno"));
-        ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-        const QByteArray block(4096, 'x');
-        while (filler.write(block) == block.size()) {
-        }
-        // Whatever is left is less than a block: a byte at a time takes it too.
-        while (filler.write("x", 1) == 1) {
-        }
-    }
-
     QTemporaryDir dir;
-    bool mounted = false;
+    std::unique_ptr<SmallFileSystem> disk;
 };
 
 TEST_F(FullDiskTest, EveryRewriteKeepsTheOldFileWholeAndSaysWhy)
@@ -69,7 +51,7 @@ TEST_F(FullDiskTest, EveryRewriteKeepsTheOldFileWholeAndSaysWhy)
     mailLog.append("correo anterior");
     ASSERT_TRUE(mailLog.save());
     const QByteArray oldMailLog = readFile(file("LogEmail.log"));
-    fillTheDisk();
+    disk->fill();
 
     QString error;
     EXPECT_FALSE(replaceFile(file("registro.log"), QByteArray(8192, 'n'), &error));
