@@ -18,7 +18,16 @@
 #include "platform/Platform.h"
 #include "process/ProcessState.h"
 #include "copies/CopyFolder.h"
+#include "copies/RetentionTask.h"
 #include "copies/RunLogFiles.h"
+#include "dbdump/DatabaseDump.h"
+#include "engine/MonitoringReports.h"
+#include "engine/PowerOffOrRestart.h"
+#include "engine/RunState.h"
+#include "notify/NotificationMail.h"
+#include "process/AtomSweep.h"
+#include "remote/CopyRetention.h"
+#include "remote/FtpUpload.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,7 +56,31 @@ QList<QVariantMap> readRows(SqliteDatabase& db, const QString& sql, const QVaria
 
 } // namespace
 
-BackupRun::BackupRun(CorvellanCore& core) : m_core(core) {}
+BackupRun::BackupRun(CorvellanCore& core, RunState& runState) : m_core(core), m_runState(runState) {}
+
+QString BackupRun::dumpDatabase(const QVariantMap& motordbRow)
+{
+    const CredentialKeys keys(m_core.platform().hklm);
+    DatabaseDump dump(m_core, m_core.traceLog(), m_core.catalogue(), m_folder.path(),
+                      keys.text(CredentialKey::BaseDatos));
+    return dump.CrearArchivoSQL(motordbRow, m_dumpFiles);
+}
+
+bool BackupRun::uploadToFtp()
+{
+    FtpUpload upload(m_core.catalogue(), m_core.platform().hklm, m_core, m_core.traceLog(),
+                     m_core.platform().clock, logFolder(), m_core.platform().host.computerName());
+    return upload.TransferirPorFTP(m_task.idBackup, m_task.nombre, m_task.nroBackup, archivePath(), m_task.ruta,
+                                   m_task.fileName, m_runState.CantVolumenes);
+}
+
+void BackupRun::deleteOlderCopies()
+{
+    const std::optional<RetentionTask> task = RetentionTask::read(m_core.catalogue(), m_task.idBackup);
+    if (task)
+        m_core.copyRetention().EliminarCopiasAnteriores(*task, m_task.nroBackup.toLongLong(), m_incrementalCopy,
+                                                        m_task.destino);
+}
 
 bool BackupRun::cancelled() const
 {
@@ -102,10 +135,8 @@ BackupRun::Flow BackupRun::catalogueFailed(const QString& what, const QString& e
 BackupRun::Flow BackupRun::prepareFolder()
 {
     QString error;
-    if (m_folder.create(m_core.state().workingDirectory, &error)) {
-        m_core.setRunFolderPath(m_folder.path());
+    if (m_folder.create(m_core.state().workingDirectory, &error))
         return Flow::Next;
-    }
     m_core.AgregarAlLog(error);
     trace(1, error);
     m_core.reportError(QStringLiteral("Error[101], No se ha podido crear el Archivo ") + m_task.fileName);
@@ -148,21 +179,21 @@ bool BackupRun::readTask(const QString& idBackup)
 void BackupRun::start()
 {
     UiPort& ui = m_core.ui();
-    m_core.setCopiaCancelada(false);
-    m_core.ApagadoPendiente = false;
+    m_runState.CopiaCancelada = false;
+    m_runState.ApagadoPendiente = false;
     m_start = m_core.platform().clock.now();
     trace(2, QStringLiteral("Inicio Copia de Seguridad"));
-    m_core.CopiaEnProgreso = true;
-    m_core.CantArchivosOmitidos = 0;
-    m_core.CantVolumenes = 0;
+    m_runState.CopiaEnProgreso = true;
+    m_runState.CantArchivosOmitidos = 0;
+    m_runState.CantVolumenes = 0;
     m_core.fileLister().resetSubfolderCounter();
-    m_core.IdCopiaEnCurso = m_task.idBackup;
+    m_runState.IdCopiaEnCurso = m_task.idBackup;
     ui.runStarted(m_task.nombre, m_core.MostrarProgreso());
     m_status = StatusOk;
     ui.setTrayIcon(1, QString());
     m_core.runLog().clear();
 
-    m_core.ReinicioPendiente = m_task.reiniciarAppl;
+    m_runState.ReinicioPendiente = m_task.reiniciarAppl;
     trace(5, QStringLiteral("Copia de Seguridad Nº ") + m_task.nroBackup);
     if (m_core.configuracion().LOG_GrabarLogs) {
         m_core.appendToLogPlain(QStringLiteral("Registro de la Copia de Seguridad Id: ") + m_task.idBackup);
@@ -200,7 +231,7 @@ BackupRun::Flow BackupRun::phaseDumps()
                                          QStringLiteral(", espere..."));
         m_core.ui().processPendingEvents();
         m_core.AgregarAlLog(QStringLiteral("Inicio Creacion Archivo Dump...") + nombreDB);
-        const QString name = m_core.services().CrearArchivoSQL(row, m_dumpFiles);
+        const QString name = dumpDatabase(row);
         m_dumpFiles << name;
         if (name.isEmpty()) {
             const QString error = QStringLiteral(
@@ -336,9 +367,9 @@ BackupRun::Flow BackupRun::phaseArchive()
     // What the listing could not take counts with what the archive could not read: both are files the
     // copy lacks.
     const qint64 leftOut = m_core.fileLister().leftOutCount();
-    m_core.CantArchivosZip = step.CantArchivosZip + leftOut;
-    m_core.CantArchivosOmitidos = step.CantArchivosOmitidos + leftOut;
-    m_core.HuboArchivosOmitidos = step.HuboArchivosOmitidos || leftOut > 0;
+    m_runState.CantArchivosZip = step.CantArchivosZip + leftOut;
+    m_runState.CantArchivosOmitidos = step.CantArchivosOmitidos + leftOut;
+    m_runState.HuboArchivosOmitidos = step.HuboArchivosOmitidos || leftOut > 0;
     if (!done) {
         if (cancelled())
             return Flow::ToClosing;
@@ -350,17 +381,17 @@ BackupRun::Flow BackupRun::phaseArchive()
     if (m_task.tipoBackup == QLatin1String("DB") && step.CantArchivosOmitidos > 0)
         return archiveFailed(QStringLiteral("Un archivo de base de datos no se pudo agregar a la copia."));
     m_core.AgregarAlLog(QStringLiteral("Fin Compresión de Archivos"));
-    m_core.CantVolumenes = m_task.split ? ContarVolumenes(archivePath()) : 0;
+    m_runState.CantVolumenes = m_task.split ? ContarVolumenes(archivePath()) : 0;
     const std::optional<qint64> lastPiece = TamanoEnKB(archivePath());
     if (!lastPiece)
         return archiveFailed({});
-    m_archiveSizeKB = corvellan::archiveSizeKB(*lastPiece, m_core.CantVolumenes, m_task.volumeSize);
+    m_archiveSizeKB = corvellan::archiveSizeKB(*lastPiece, m_runState.CantVolumenes, m_task.volumeSize);
     clearStatus();
     if (cancelled())
         return Flow::ToClosing;
     // Whether there is anything to copy goes by what the archive holds, not by its size rounded to KB:
     // an archive of a few small files is under 512 bytes and would otherwise never be delivered.
-    m_hasContent = m_core.CantArchivosZip - m_core.CantArchivosOmitidos > 0 || m_core.CantVolumenes > 0;
+    m_hasContent = m_runState.CantArchivosZip - m_runState.CantArchivosOmitidos > 0 || m_runState.CantVolumenes > 0;
     if (!m_hasContent) {
         m_core.AgregarAlLog(QStringLiteral("Ningun archivo para hacer la copia de Seguridad."));
         if (!m_core.isService())
@@ -389,7 +420,7 @@ BackupRun::Flow BackupRun::phaseDelivery()
         skipTakenCopyNumbers();
         FolderDelivery delivery(m_core, m_core.platform().host.computerName());
         if (!delivery.CopiarACarpeta(m_task.idBackup, m_task.nombre, m_task.nroBackup, archivePath(),
-                                     m_task.ruta, m_task.fileName, m_core.CantVolumenes)) {
+                                     m_task.ruta, m_task.fileName, m_runState.CantVolumenes)) {
             if (cancelled())
                 return Flow::ToClosing;
             if (m_core.MostrarMensajesDeError())
@@ -401,8 +432,7 @@ BackupRun::Flow BackupRun::phaseDelivery()
             return Flow::ToRecord;
         }
     } else if (m_task.destino == QLatin1String("2")) {
-        if (!m_core.services().TransferirPorFTP(m_task.idBackup, m_task.nombre, m_task.nroBackup,
-                                                archivePath(), m_task.ruta, m_task.fileName)) {
+        if (!uploadToFtp()) {
             if (cancelled())
                 return Flow::ToClosing;
             if (m_core.MostrarMensajesDeError())
@@ -467,8 +497,8 @@ void BackupRun::phaseNotification()
         ui.setProgressMessage(1, QStringLiteral("Enviando Notificación..."));
         m_core.AgregarAlLog(QStringLiteral("Inicio Envio Notificación por Email..."));
         ui.processPendingEvents();
-        if (!m_core.services().EnviarNotificacion(m_task.idBackup, m_task.nombre, m_status,
-                                                  m_task.nroBackup.toInt()) &&
+        if (!m_core.notificationMail().EnviarNotificacion(m_task.idBackup, m_task.nombre, m_status,
+                                                          m_task.nroBackup.toInt()) &&
             !cancelled()) {
             if (m_core.MostrarMensajesDeError())
                 ui.showInformation(QStringLiteral("Error[605]\nNo se pudo enviar la notificación por Email"));
@@ -522,13 +552,13 @@ void BackupRun::phaseMonitoring()
         record.start = m_start;
         record.end = m_end;
         record.computerName = m_core.platform().host.computerName();
-        record.totalArchivos = m_core.CantArchivosZip - m_core.CantArchivosOmitidos;
+        record.totalArchivos = m_runState.CantArchivosZip - m_runState.CantArchivosOmitidos;
         record.tamanoKB = quint32(m_archiveSizeKB);
-        record.seOmitieronArchivos = m_core.HuboArchivosOmitidos;
-        record.totalPartes = m_core.CantVolumenes;
+        record.seOmitieronArchivos = m_runState.HuboArchivosOmitidos;
+        record.totalPartes = m_runState.CantVolumenes;
         record.status = m_status;
         record.monitorearHs = m_task.monitorearHs;
-        if (m_core.services().RegistrarMonitoreo(record) && sendQueuedReports())
+        if (MonitoringReports(m_core).queue(record) && sendQueuedReports())
             trace(3, QStringLiteral("[11]Fin Registrar Monitoreo"));
         else
             trace(3, QStringLiteral("[11]Error al Registrar Monitoreo"));
@@ -540,8 +570,9 @@ bool BackupRun::sendQueuedReports()
 {
     const QList<QVariantMap> rows =
         readRows(m_core.catalogue(), QStringLiteral("SELECT * FROM registro_local ORDER BY Id_reg"));
+    MonitoringReports reports(m_core);
     for (const QVariantMap& row : rows) {
-        const MonitoringSend sent = m_core.services().EnviarMonitoreo(row);
+        const MonitoringSend sent = reports.send(row);
         if (sent == MonitoringSend::Unreachable)
             continue;
         // A failure leaves this row and the later ones queued, in their order, for a later run.
@@ -635,10 +666,10 @@ bool BackupRun::insertHistoryRow(QString* error)
                     m_incrementalCopy ? QStringLiteral("Incremental") : QStringLiteral("Full"),
                     CatalogueDateTime::toStored(m_start), CalcularDuracion(m_end, m_start), m_task.destino,
                     m_core.platform().host.computerName(), m_task.ruta,
-                    QString::number(m_core.CantArchivosZip - m_core.CantArchivosOmitidos),
+                    QString::number(m_runState.CantArchivosZip - m_runState.CantArchivosOmitidos),
                     QString::number(m_archiveSizeKB), CalcularTasa(m_archiveSizeKB, m_end, m_start),
-                    m_core.HuboArchivosOmitidos ? QStringLiteral("Si") : QStringLiteral("No"), m_task.fileName,
-                    m_core.CantVolumenes, m_task.encriptar},
+                    m_runState.HuboArchivosOmitidos ? QStringLiteral("Si") : QStringLiteral("No"), m_task.fileName,
+                    m_runState.CantVolumenes, m_task.encriptar},
                    error);
 }
 
@@ -663,8 +694,7 @@ void BackupRun::closeRetention()
 {
     trace(3, QStringLiteral("[16]Borrar Backups Antiguos y Logs"));
     if (copyWasMade())
-        m_core.eliminarCopiasAnteriores(m_task.idBackup, m_task.nroBackup.toLongLong(), m_incrementalCopy,
-                                        m_task.destino);
+        deleteOlderCopies();
     parts(16);
     trace(3, QStringLiteral("[16]Backups Antiguos y Logs Borrados"));
 }
@@ -678,7 +708,7 @@ void BackupRun::closeTimers()
         if (settings.ApagarAlFinlizar && !settings.ApagarDespuesDe_IdBackup.isEmpty() &&
             settings.ApagarDespuesDe_IdBackup == m_task.idBackup &&
             m_core.state().secondArgument != QLatin1String("1")) {
-            m_core.ApagadoPendiente = true;
+            m_runState.ApagadoPendiente = true;
             trace(3, QStringLiteral("[17]Inicio de Apagado Automatico Activado"));
         }
         parts(17);
@@ -719,7 +749,6 @@ void BackupRun::closing()
     // removes them, and nothing else.
     trace(3, QStringLiteral("[12.2]Eliminar Archivos Zip Temporales"));
     m_folder.remove();
-    m_core.setRunFolderPath(QString());
     trace(3, QStringLiteral("[12.2]Archivos Zip Temporales Eliminados"));
     if (m_task.tipoBackup == QLatin1String("DB")) {
         trace(3, QStringLiteral("[12.3]Eliminar Archivos Temporales Tipo DB"));
@@ -739,9 +768,9 @@ void BackupRun::closing()
     closeTimers();
 
     ui.runFinished();
-    m_core.IdCopiaEnCurso.clear();
+    m_runState.IdCopiaEnCurso.clear();
     trace(2, QStringLiteral("Fin Copia de Seguridad"));
-    m_core.CopiaEnProgreso = false;
+    m_runState.CopiaEnProgreso = false;
     ui.setStatusPane(2, QString());
     ui.setPartialProgressParts(0, 0);
     ui.processPendingEvents();
@@ -749,18 +778,18 @@ void BackupRun::closing()
     const Configuracion& settings = m_core.configuracion();
     bool armTimer = false;
     if (service)
-        armTimer = !settings.ApagarSoloAutomatico || m_core.ReinicioPendiente;
+        armTimer = !settings.ApagarSoloAutomatico || m_runState.ReinicioPendiente;
     else if (!m_cancelledAtClosing)
-        armTimer = (!settings.ApagarSoloAutomatico && m_core.ApagadoPendiente) ||
-                   (settings.ApagarSoloAutomatico && m_core.ApagadoPendiente && !m_core.InicioManual) ||
-                   m_core.ReinicioPendiente;
+        armTimer = (!settings.ApagarSoloAutomatico && m_runState.ApagadoPendiente) ||
+                   (settings.ApagarSoloAutomatico && m_runState.ApagadoPendiente && !m_runState.InicioManual) ||
+                   m_runState.ReinicioPendiente;
     if (armTimer)
-        m_core.services().armarTimerParaApagarOCerrar();
-    m_core.setMostrarProgreso(false);
-    m_core.InicioManual = false;
+        m_core.powerOffOrRestart().arm();
+    m_runState.MostrarProgreso = false;
+    m_runState.InicioManual = false;
     if (!m_cancelledAtClosing || service) {
         trace(service ? 5 : 6, QStringLiteral("TIMER: RecogerBasuraAtoms"));
-        m_core.services().BarrerAtomos();
+        m_core.atomSweep().BarrerAtomos();
     }
 }
 

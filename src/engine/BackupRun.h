@@ -6,17 +6,19 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 namespace corvellan {
 
 class CorvellanCore;
+struct RunState;
 
 /// One backup run of one task (EjecutarCopia): the phases [1] to [17] and the closing steps, from the
 /// task row to the history record. Lives for one run.
 class BackupRun
 {
 public:
-    explicit BackupRun(CorvellanCore& core);
+    BackupRun(CorvellanCore& core, RunState& runState);
 
     RunOutcome execute(const QString& idBackup);
 
@@ -92,6 +94,12 @@ private:
     void phaseMonitoring();
     /// Sends the queued monitoring reports in Id_reg order; false when a failure ended the walk.
     bool sendQueuedReports();
+    /// CrearArchivoSQL of one motordb row into the run's folder; the dump file's name, or empty.
+    QString dumpDatabase(const QVariantMap& motordbRow);
+    /// TransferirPorFTP of the archive and its volumes.
+    bool uploadToFtp();
+    /// EliminarCopiasAnteriores for the copy just made.
+    void deleteOlderCopies();
     void closing();
     void closeCounters();
     void closeHistory();
@@ -108,6 +116,7 @@ private:
     bool copyWasMade() const;
 
     CorvellanCore& m_core;
+    RunState& m_runState;
     Task m_task;
     QDateTime m_start;
     QDateTime m_end;

@@ -32,7 +32,7 @@ QString CopyDeletion::confirmacionCopia(const QString& nombre, const QString& nr
            nombre + QStringLiteral("\nNúmero de la Copia: ") + nroBackup;
 }
 
-bool CopyDeletion::Eliminar1Click(const QString& idBackup)
+bool CopyDeletion::deleteTask(const QString& idBackup)
 {
     auto task = m_catalogue.query(QStringLiteral("SELECT Id_backup, Nombre FROM backups WHERE Id_backup=?"),
                                   {idBackup});
@@ -72,7 +72,7 @@ bool CopyDeletion::Eliminar1Click(const QString& idBackup)
     return deleted;
 }
 
-bool CopyDeletion::EliminarBackupExecute(const QString& idHistorial)
+bool CopyDeletion::deleteCopy(const QString& idHistorial)
 {
     auto row = m_catalogue.query(
         QStringLiteral("SELECT Id_historial, Id_backup, Nro_backup, Destino, Ruta, Filename, "

@@ -24,11 +24,11 @@ public:
     /// Eliminar1Click: deletes task `idBackup` after the user's Yes: its list file and log, its alarm, its
     /// copies with their run logs and history rows, its motordb rows and its row. Its filesandfolders and
     /// incrementales rows stay. True when the task was deleted.
-    bool Eliminar1Click(const QString& idBackup);
+    bool deleteTask(const QString& idBackup);
 
     /// EliminarBackupExecute: deletes the copy of history row `idHistorial` after the user's Yes, with
     /// its run log and the row. True when the user said Yes.
-    bool EliminarBackupExecute(const QString& idHistorial);
+    bool deleteCopy(const QString& idHistorial);
 
     static QString confirmacionTarea(const QString& nombre);
     static QString confirmacionCopia(const QString& nombre, const QString& nroBackup);

@@ -12,10 +12,7 @@
 #include "platform/HostInfo.h"
 #include "remote/CopyFtpRemover.h"
 #include "remote/FtpDownload.h"
-#include "remote/FtpUpload.h"
-#include "copies/RunLogFiles.h"
 #include "remote/CopyRetention.h"
-#include "copies/RetentionTask.h"
 #include "process/UiPort.h"
 #include "notify/NotificationMail.h"
 #include "platform/Clock.h"
@@ -40,14 +37,12 @@ const QString CorvellanCore::RunInProgressMessage =
 
 CorvellanCore::CorvellanCore(ProcessState& state, Platform& platform, UiPort& ui)
     : m_state(state), m_platform(platform), m_ui(ui), m_trace(state, platform.clock),
-      m_errors(state, platform), m_powerOffOrRestart(*this),
+      m_errors(state, platform), m_powerOffOrRestart(*this, m_runState),
       m_atomSweep(platform.atoms, platform.processProbe, m_trace),
-      m_pendingServices(std::make_unique<PendingRunServices>(*this, m_powerOffOrRestart, m_atomSweep)),
-      m_services(m_pendingServices.get()), m_scheduled(std::make_unique<ScheduledRuns>(*this))
+      m_notificationMail(std::make_unique<NotificationMail>(m_settings, *this, m_state, m_platform, m_runLog,
+                                                            m_runState.HuboArchivosOmitidos, &m_trace)),
+      m_scheduled(std::make_unique<ScheduledRuns>(*this, m_runState))
 {
-    m_notificationMail = std::make_unique<NotificationMail>(m_settings, *this, m_state, m_platform, m_runLog,
-                                                            HuboArchivosOmitidos, &m_trace);
-    m_pendingServices->setNotificationMail(m_notificationMail.get());
 }
 
 CorvellanCore::~CorvellanCore() = default;
@@ -70,7 +65,7 @@ CopyRetention& CorvellanCore::copyRetention()
 {
     if (!m_retention) {
         m_ftpDeleter = std::make_unique<CopyFtpRemover>(m_catalogue, m_platform.hklm, m_ui, m_trace,
-                                                        [this] { return CopiaEnProgreso; });
+                                                        [this] { return m_runState.CopiaEnProgreso; });
         m_retention =
             std::make_unique<CopyRetention>(m_catalogue, m_settings, *this, m_trace, *m_ftpDeleter,
                                             m_state.workingDirectory, m_platform.host.computerName());
@@ -86,41 +81,15 @@ CopyDeletion& CorvellanCore::copyDeletion()
     return *m_deletion;
 }
 
-bool CorvellanCore::DescargarCopiaFTP(const QString& idBackup, const QString& remoteDirectory,
-                                      const QString& fileName, const QString& localFolder, int volumes)
+bool CorvellanCore::downloadFtpCopy(const QString& idBackup, const QString& remoteDirectory,
+                                    const QString& fileName, const QString& localFolder, int volumes)
 {
     // A download outside a run must not inherit the last run's cancel.
-    if (!CopiaEnProgreso)
-        m_copiaCancelada = false;
-    FtpDownload download(m_catalogue, m_platform.hklm, m_ui, [this] { return m_copiaCancelada; }, CopiaEnProgreso);
+    if (!m_runState.CopiaEnProgreso)
+        m_runState.CopiaCancelada = false;
+    FtpDownload download(m_catalogue, m_platform.hklm, m_ui, [this] { return m_runState.CopiaCancelada; },
+                         m_runState.CopiaEnProgreso);
     return download.DescargarCopiaFTP(idBackup, remoteDirectory, fileName, localFolder, volumes);
-}
-
-bool CorvellanCore::transferirPorFtp(const QString& idBackup, const QString& nombre, QString& nroBackup,
-                                     const QString& localArchive, const QString& ruta, const QString& fileName)
-{
-    FtpUpload upload(m_catalogue, m_platform.hklm, *this, m_trace, m_platform.clock,
-                     RunLogFiles::logFolderPath(m_state.workingDirectory, m_settings.LOG_DirectorioDeLosLogs),
-                     m_platform.host.computerName());
-    return upload.TransferirPorFTP(idBackup, nombre, nroBackup, localArchive, ruta, fileName, CantVolumenes);
-}
-
-bool CorvellanCore::Eliminar1Click(const QString& idBackup)
-{
-    return copyDeletion().Eliminar1Click(idBackup);
-}
-
-bool CorvellanCore::EliminarBackupExecute(const QString& idHistorial)
-{
-    return copyDeletion().EliminarBackupExecute(idHistorial);
-}
-
-void CorvellanCore::eliminarCopiasAnteriores(const QString& idBackup, qint64 nroBackup, bool incremental,
-                                             const QString& destino)
-{
-    const std::optional<RetentionTask> task = RetentionTask::read(m_catalogue, idBackup);
-    if (task)
-        copyRetention().EliminarCopiasAnteriores(*task, nroBackup, incremental, destino);
 }
 
 bool CorvellanCore::isService() const
@@ -134,11 +103,11 @@ void CorvellanCore::AgregarAlLog(const QString& line)
                     QStringLiteral("]: ") + line;
 }
 
-StartupSequence::Outcome CorvellanCore::iniciar(const QStringList& arguments, const QString& programDirectory)
+StartupSequence::Outcome CorvellanCore::start(const QStringList& arguments, const QString& programDirectory)
 {
-    ApagadoPendiente = false;
-    CerrarPrograma = false;
-    InicioManual = false;
+    m_runState.ApagadoPendiente = false;
+    m_runState.CerrarPrograma = false;
+    m_runState.InicioManual = false;
     StartupSequence::Hooks hooks;
     hooks.reviewTasks = [this] {
         m_scheduled->scheduler().setAlarmFilePath(m_state.alarmFilePath);
@@ -147,7 +116,7 @@ StartupSequence::Outcome CorvellanCore::iniciar(const QStringList& arguments, co
     StartupSequence sequence(m_state, m_platform, m_ui, m_trace, m_errors, m_catalogue, m_settings,
                              std::move(hooks));
     const StartupSequence::Outcome outcome = sequence.run(arguments, programDirectory);
-    CopiaEnProgreso = false;
+    m_runState.CopiaEnProgreso = false;
     if (outcome != StartupSequence::Outcome::Ended)
         prepareRuns();
     return outcome;
@@ -174,7 +143,7 @@ void CorvellanCore::showUnattendedInformation(const QString& message)
         m_ui.showInformation(message);
 }
 
-RunOutcome CorvellanCore::TimerIniciarBackupPorParametroTimer()
+RunOutcome CorvellanCore::runFromCommandLine()
 {
     const QString& argument = m_state.firstArgument;
     RunOutcome outcome = RunOutcome::Failed;
@@ -185,7 +154,7 @@ RunOutcome CorvellanCore::TimerIniciarBackupPorParametroTimer()
         showUnattendedError(NoTasksMessage);
         m_trace.RegistrarTraza(QStringLiteral("La Tarea con ID ") + argument + QStringLiteral(" No Existe."));
         outcome = count ? RunOutcome::NoSuchTask : RunOutcome::Failed;
-    } else if (CopiaEnProgreso) {
+    } else if (m_runState.CopiaEnProgreso) {
         showUnattendedInformation(RunInProgressMessage);
         m_trace.RegistrarTraza(QStringLiteral("Existe una copia en progreso."));
     } else {
@@ -194,10 +163,10 @@ RunOutcome CorvellanCore::TimerIniciarBackupPorParametroTimer()
 
     if (m_state.secondArgument == QLatin1String("1")) {
         // The power-off countdown takes over from here.
-        ApagadoPendiente = true;
-        m_powerOffOrRestart.armar();
+        m_runState.ApagadoPendiente = true;
+        m_powerOffOrRestart.arm();
     } else {
-        CerrarPrograma = true;
+        m_runState.CerrarPrograma = true;
         m_ui.closeMainWindow();
     }
     return outcome;
@@ -213,14 +182,14 @@ RunOutcome CorvellanCore::EjecutarCopia(const QString& idBackup)
                                idBackup + QStringLiteral(" no se ejecuta."));
         return RunOutcome::Busy;
     }
-    BackupRun run(*this);
+    BackupRun run(*this, m_runState);
     const RunOutcome outcome = run.execute(idBackup);
     if (lockedHere)
         m_runLock.release();
     return outcome;
 }
 
-void CorvellanCore::Iniciacopiadeseguridad1Click(const QString& selectedIdBackup)
+void CorvellanCore::startTaskByHand(const QString& selectedIdBackup)
 {
     // A run by hand keeps the scheduler out of the way; the rebuild after it switches it on again.
     m_scheduled->scheduler().deactivate();
@@ -231,7 +200,7 @@ void CorvellanCore::Iniciacopiadeseguridad1Click(const QString& selectedIdBackup
         m_ui.showInformation(NoTasksMessage);
         return;
     }
-    if (CopiaEnProgreso) {
+    if (m_runState.CopiaEnProgreso) {
         m_ui.showInformation(RunInProgressMessage);
         return;
     }
@@ -242,15 +211,15 @@ void CorvellanCore::Iniciacopiadeseguridad1Click(const QString& selectedIdBackup
         m_scheduled->rebuild(false);
         return;
     }
-    InicioManual = true;
+    m_runState.InicioManual = true;
     EjecutarCopia(selectedIdBackup);
     m_runLock.release();
     m_scheduled->rebuild(false);
 }
 
-void CorvellanCore::BtnCancelarClick()
+void CorvellanCore::cancelRun()
 {
-    m_copiaCancelada = true;
+    m_runState.CopiaCancelada = true;
     if (!isService()) {
         m_ui.setStatusPane(1, QStringLiteral("Backup Cancelado"));
         m_trace.trace(3, QStringLiteral("Backup Cancelado en Forma Manual"));
@@ -269,18 +238,18 @@ QString CorvellanCore::desktopProgramPath() const
         .filePath(nativeExecutableName(QStringLiteral("Corvellan.exe")));
 }
 
-bool CorvellanCore::GuardarConfiguracion(QString* error)
+bool CorvellanCore::saveSettings(QString* error)
 {
     SettingsStore store(m_catalogue, CredentialKeys(m_platform.hklm).text(CredentialKey::Correo));
     return store.GuardarConfiguracion(m_settings, error);
 }
 
-bool CorvellanCore::FormCloseQuery()
+bool CorvellanCore::closeProgram()
 {
-    if (!CerrarPrograma)
+    if (!m_runState.CerrarPrograma)
         return false;
     QString error;
-    if (!GuardarConfiguracion(&error))
+    if (!saveSettings(&error))
         m_errors.AppException(QStringLiteral("ESettingsError"), error);
     if (!m_settings.EjecutarComoServicio) {
         AutostartEntry& autostart = m_platform.autostart;
@@ -292,14 +261,14 @@ bool CorvellanCore::FormCloseQuery()
         if (startType && *startType != ServiceControl::StartDisabled)
             m_platform.services.setStartType(ServiceName, ServiceControl::StartDisabled);
     }
-    copiarCatalogoAlFinalizar();
+    copyCatalogueAtEnd();
     m_trace.trace(1, QStringLiteral("Fin del Programa"));
     if (m_platform.processes.ProcesoEnEjecucion(nativeExecutableName(QStringLiteral("CorvellanSvc.exe"))))
         ReiniciarServicio(m_platform);
     return true;
 }
 
-bool CorvellanCore::copiarCatalogoAlFinalizar()
+bool CorvellanCore::copyCatalogueAtEnd()
 {
     const QString otherProgram = nativeExecutableName(
         m_state.isService() ? QStringLiteral("Corvellan.exe") : QStringLiteral("CorvellanSvc.exe"));

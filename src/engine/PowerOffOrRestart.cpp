@@ -12,7 +12,10 @@ namespace corvellan {
 
 const QString PowerOffOrRestart::RestartArgument = QStringLiteral("Restart");
 
-PowerOffOrRestart::PowerOffOrRestart(CorvellanCore& core) : m_core(core) {}
+PowerOffOrRestart::PowerOffOrRestart(CorvellanCore& core, RunState& runState)
+    : m_core(core), m_runState(runState)
+{
+}
 
 PowerOffOrRestart::~PowerOffOrRestart() = default;
 
@@ -23,22 +26,22 @@ void PowerOffOrRestart::enableTimer(int delayMs)
     m_timer->setInterval(delayMs);
     QObject::connect(m_timer.get(), &QTimer::timeout, [this] {
         m_core.errorHandler().guard([this] {
-            TimerParaApagarOCerrarTimer();
+            fire();
             return true;
         });
     });
 }
 
-void PowerOffOrRestart::armar()
+void PowerOffOrRestart::arm()
 {
-    m_core.ApagandoOReiniciando = true;
+    m_runState.ApagandoOReiniciando = true;
     if (m_timer)
         m_timer->start();
 }
 
 bool PowerOffOrRestart::isArmed() const
 {
-    return m_core.ApagandoOReiniciando;
+    return m_runState.ApagandoOReiniciando;
 }
 
 void PowerOffOrRestart::disarm()
@@ -47,24 +50,24 @@ void PowerOffOrRestart::disarm()
         m_timer->stop();
     // The flag only mirrors the armed timer; left set, every guarded command would stay refused after
     // "No Apagar" until the program ends.
-    m_core.ApagandoOReiniciando = false;
+    m_runState.ApagandoOReiniciando = false;
 }
 
-void PowerOffOrRestart::TimerParaApagarOCerrarTimer()
+void PowerOffOrRestart::fire()
 {
     m_core.traceLog().trace(5, QStringLiteral("TIMER: TimerParaApagarOCerrar"));
     disarm();
     UiPort& ui = m_core.ui();
     ui.hideWaitingWindow();
-    if (m_core.ApagadoPendiente) {
-        m_core.ApagadoPendiente = false;
+    if (m_runState.ApagadoPendiente) {
+        m_runState.ApagadoPendiente = false;
         if (ui.confirmPowerOff())
             ApagarComputadora();
         else if (!m_core.isService())
             m_core.scheduledRuns().ActualizarEstadoProximo();
-    } else if (m_core.CerrarPrograma) {
+    } else if (m_runState.CerrarPrograma) {
         ui.closeMainWindow();
-    } else if (m_core.ReinicioPendiente && !m_core.CopiaEnProgreso) {
+    } else if (m_runState.ReinicioPendiente && !m_runState.CopiaEnProgreso) {
         ReiniciarPrograma();
     } else {
         m_core.scheduledRuns().ActualizarEstadoProximo();

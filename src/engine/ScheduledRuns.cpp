@@ -16,8 +16,8 @@
 
 namespace corvellan {
 
-ScheduledRuns::ScheduledRuns(CorvellanCore& core)
-    : m_core(core), m_scheduler(core.catalogue(), core.platform().clock, core.traceLog())
+ScheduledRuns::ScheduledRuns(CorvellanCore& core, RunState& runState)
+    : m_core(core), m_runState(runState), m_scheduler(core.catalogue(), core.platform().clock, core.traceLog())
 {
 }
 
@@ -62,8 +62,8 @@ void ScheduledRuns::ActualizarEstadoProximo()
     m_core.ui().setStatusPane(1, text);
     ActualizarEstadoProgramador();
     const QString shown =
-        ScheduleStatus::textoConEspera(text, m_core.ApagandoOReiniciando, m_core.ApagadoPendiente,
-                                       m_core.ReinicioPendiente, m_core.isService());
+        ScheduleStatus::textoConEspera(text, m_runState.ApagandoOReiniciando, m_runState.ApagadoPendiente,
+                                       m_runState.ReinicioPendiente, m_core.isService());
     if (shown != text)
         m_core.ui().setStatusPane(1, shown);
 }
@@ -82,7 +82,7 @@ void ScheduledRuns::ListarAlarmas()
     ActualizarEstadoProgramador();
 }
 
-void ScheduledRuns::LMDAlarmComponent1Alarm(const AlarmEntry& entry, const QDateTime& due)
+void ScheduledRuns::runDueEntry(const AlarmEntry& entry, const QDateTime& due)
 {
     TraceLog& trace = m_core.traceLog();
     trace.trace(5, QStringLiteral("TIMER: Ejecute Last=") +
@@ -102,7 +102,7 @@ void ScheduledRuns::LMDAlarmComponent1Alarm(const AlarmEntry& entry, const QDate
         trace.trace(5, QStringLiteral("Tarea [") + ident + QStringLiteral("] ya ejecutada."));
         return;
     }
-    m_core.InicioManual = false;
+    m_runState.InicioManual = false;
     m_core.EjecutarCopia(ident);
     rebuild(true);
 }
@@ -145,7 +145,7 @@ bool ScheduledRuns::stillDue(const DueRun& run) const
 
 void ScheduledRuns::revisarAlarmas()
 {
-    if (m_handling || m_core.CopiaEnProgreso || !m_scheduler.isActive())
+    if (m_handling || m_runState.CopiaEnProgreso || !m_scheduler.isActive())
         return;
     collectDue();
     if (m_queue.isEmpty())
@@ -158,7 +158,7 @@ void ScheduledRuns::revisarAlarmas()
     const DueRun next = m_queue.takeFirst();
     m_handling = true;
     m_core.errorHandler().guard([&] {
-        LMDAlarmComponent1Alarm(next.entry, next.due);
+        runDueEntry(next.entry, next.due);
         return true;
     });
     lock.release();

@@ -12,6 +12,7 @@ class QTimer;
 namespace corvellan {
 
 class CorvellanCore;
+struct RunState;
 
 /// The scheduler at work in a program: the rebuild of the alarm list from the catalogue, the
 /// half-second check that hands due entries to the alarm handler between runs, and the schedule texts
@@ -19,7 +20,7 @@ class CorvellanCore;
 class ScheduledRuns
 {
 public:
-    explicit ScheduledRuns(CorvellanCore& core);
+    ScheduledRuns(CorvellanCore& core, RunState& runState);
     ~ScheduledRuns();
 
     Scheduler& scheduler() { return m_scheduler; }
@@ -41,7 +42,7 @@ public:
     const QStringList& memoTareasAgendadas() const { return m_memoTareasAgendadas; }
 
     /// LMDAlarmComponent1Alarm: the handler of an entry that fell due at `due`.
-    void LMDAlarmComponent1Alarm(const AlarmEntry& entry, const QDateTime& due);
+    void runDueEntry(const AlarmEntry& entry, const QDateTime& due);
     /// The check of the alarm list: every entry that is due joins the queue of due runs, and the first
     /// of the queue goes to the handler, unless a run is in progress here or in another process (the
     /// queue then waits until that run has ended) or the handler is already at work.
@@ -69,6 +70,7 @@ private:
     bool stillDue(const DueRun& run) const;
 
     CorvellanCore& m_core;
+    RunState& m_runState;
     Scheduler m_scheduler;
     QStringList m_memoTareasAgendadas;
     std::unique_ptr<QTimer> m_checker;

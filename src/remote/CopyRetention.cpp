@@ -82,10 +82,10 @@ bool CopyRetention::EliminarCopiaLocal(const QString& /*idBackup*/, const QStrin
                                        const QString& ruta, const QString& fileName, const QString& nombrePc,
                                        const QString& nombre)
 {
-    return eliminarCopiaLocal(ruta, fileName, nombrePc, nombre, nroBackup) == LocalOutcome::Deleted;
+    return deleteLocalCopy(ruta, fileName, nombrePc, nombre, nroBackup) == LocalOutcome::Deleted;
 }
 
-CopyRetention::LocalOutcome CopyRetention::eliminarCopiaLocal(const QString& ruta, const QString& fileName,
+CopyRetention::LocalOutcome CopyRetention::deleteLocalCopy(const QString& ruta, const QString& fileName,
                                                               const QString& nombrePc, const QString& nombre,
                                                               const QString& nroBackup)
 {
@@ -131,7 +131,7 @@ bool CopyRetention::eliminarCopia(const QString& destino, const QString& idBacku
                                   const QString& nombre)
 {
     if (destino == QLatin1String("1")) {
-        const LocalOutcome outcome = eliminarCopiaLocal(ruta, fileName, nombrePc, nombre, nroBackup);
+        const LocalOutcome outcome = deleteLocalCopy(ruta, fileName, nombrePc, nombre, nroBackup);
         return outcome != LocalOutcome::Refused && outcome != LocalOutcome::Failed;
     }
     if (destino == QLatin1String("2")) {

@@ -72,7 +72,7 @@ private:
         Failed
     };
 
-    LocalOutcome eliminarCopiaLocal(const QString& ruta, const QString& fileName, const QString& nombrePc,
+    LocalOutcome deleteLocalCopy(const QString& ruta, const QString& fileName, const QString& nombrePc,
                                     const QString& nombre, const QString& nroBackup);
     /// Deletes the first history row, in table order, that `matches`, with its copy and run log. False
     /// when no row matches or the row could not be deleted (so a caller's loop ends).

@@ -108,7 +108,7 @@ void DesktopUi::runStarted(const QString& taskName, bool showProgressWindow)
     m_progress->overallBar()->setValue(0);
     QObject::connect(m_progress, &TFBarraDeProgreso::cancelPressed, [this] {
         if (m_core)
-            m_core->BtnCancelarClick();
+            m_core->cancelRun();
     });
     if (m_window) {
         m_window->setProgressWindow(m_progress);

@@ -8,7 +8,7 @@ namespace corvellan::ShutdownGuard {
 
 bool refuses(const CorvellanCore& core, QWidget* parent)
 {
-    if (!core.ApagandoOReiniciando)
+    if (!core.runState().ApagandoOReiniciando)
         return false;
     // The engine refuses with the same box (a task's deletion), so the text is translated as the engine's.
     messageBoxes().information(parent, EngineTexts::translated(QStringLiteral(

@@ -3,6 +3,7 @@
 #include "catalogue/CatalogueDateTime.h"
 #include "catalogue/MachineSettings.h"
 #include "catalogue/SqliteDatabase.h"
+#include "engine/CopyDeletion.h"
 #include "engine/CorvellanCore.h"
 #include "engine/FileListEntry.h"
 #include "engine/FileLister.h"
@@ -590,7 +591,7 @@ void TFPrincipal::refreshTasks(const QString& idBackup)
         const QString id = rows->value(0).toString();
         const QString activado = rows->value(1).toString();
         QString icon;
-        if (m_runShown && id == m_core.IdCopiaEnCurso)
+        if (m_runShown && id == m_core.runState().IdCopiaEnCurso)
             icon = QStringLiteral("running");
         else if (activado == QLatin1String("1"))
             icon = QStringLiteral("clock");
@@ -697,7 +698,7 @@ void TFPrincipal::Eliminar1Click()
 {
     if (blockedByShutdown() || taskCount() == 0)
         return;
-    if (m_core.Eliminar1Click(selectedIdBackup()))
+    if (m_core.copyDeletion().deleteTask(selectedIdBackup()))
         refreshTasks();
 }
 
@@ -763,12 +764,12 @@ void TFPrincipal::ActualizarClick()
 
 void TFPrincipal::IniciarClick()
 {
-    m_core.Iniciacopiadeseguridad1Click(selectedIdBackup());
+    m_core.startTaskByHand(selectedIdBackup());
 }
 
 void TFPrincipal::DetenerClick()
 {
-    if (m_core.CopiaEnProgreso && m_progressWindow)
+    if (m_core.runState().CopiaEnProgreso && m_progressWindow)
         m_progressWindow->cancelButton()->click();
 }
 
@@ -787,7 +788,7 @@ void TFPrincipal::setTaskCommandsVisible(bool visible)
 
 void TFPrincipal::HistoricoClick()
 {
-    if (m_core.CopiaEnProgreso)
+    if (m_core.runState().CopiaEnProgreso)
         return;
     refreshHistory();
     m_taskGroup->hide();
@@ -839,7 +840,7 @@ void TFPrincipal::restaurarDesdeFtp(const QVariantMap& row)
                                     row.value(QStringLiteral("Nombre_pc")).toString() + QLatin1Char('/') +
                                     row.value(QStringLiteral("Nombre")).toString() + QLatin1Char('/') +
                                     row.value(QStringLiteral("Nro_backup")).toString() + QLatin1Char('/');
-    if (!m_core.DescargarCopiaFTP(row.value(QStringLiteral("Id_backup")).toString(), remoteDirectory, fileName,
+    if (!m_core.downloadFtpCopy(row.value(QStringLiteral("Id_backup")).toString(), remoteDirectory, fileName,
                                   folder, row.value(QStringLiteral("Nro_partes")).toInt())) {
         messageBoxes().error(this, tr("No se pudo bajar el Archivo desde el servidor FTP"));
         return;
@@ -853,7 +854,7 @@ void TFPrincipal::EliminarCopiaClick()
 {
     if (m_historyModel->rowCount() == 0)
         return;
-    if (m_core.EliminarBackupExecute(selectedIdHistorial()))
+    if (m_core.copyDeletion().deleteCopy(selectedIdHistorial()))
         refreshHistory();
 }
 
@@ -866,7 +867,7 @@ void TFPrincipal::ConfiguracionClick()
         return;
     setSettingsCheckMarks();
     QString error;
-    if (!m_core.GuardarConfiguracion(&error))
+    if (!m_core.saveSettings(&error))
         messageBoxes().error(this, error);
 }
 
@@ -896,7 +897,7 @@ void TFPrincipal::hideForRestart()
 
 void TFPrincipal::SalirDelPrograma()
 {
-    m_core.CerrarPrograma = true;
+    m_core.requestProgramEnd();
     close();
 }
 
@@ -966,7 +967,7 @@ void TFPrincipal::toggleFileList()
         fillFileList();
         return;
     }
-    if (m_core.CopiaEnProgreso) {
+    if (m_core.runState().CopiaEnProgreso) {
         m_fileList->hide();
         return;
     }
@@ -989,7 +990,7 @@ bool TFPrincipal::eventFilter(QObject* watched, QEvent* event)
             m_core.scheduledRuns().ActualizarEstadoProximo();
             return true;
         }
-        if (watched == m_progressStatus && m_core.CopiaEnProgreso) {
+        if (watched == m_progressStatus && m_core.runState().CopiaEnProgreso) {
             m_core.setMostrarProgreso(true);
             if (m_progressWindow)
                 m_progressWindow->show();
@@ -1005,7 +1006,7 @@ bool TFPrincipal::eventFilter(QObject* watched, QEvent* event)
 
 void TFPrincipal::closeEvent(QCloseEvent* event)
 {
-    if (m_core.FormCloseQuery()) {
+    if (m_core.closeProgram()) {
         m_tray->hide();
         event->accept();
         QCoreApplication::quit();

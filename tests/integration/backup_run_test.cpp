@@ -1,6 +1,7 @@
 #include "catalogue/CredentialScrambler.h"
 #include "catalogue/MachineSettings.h"
 #include "engine/BackupRun.h"
+#include "engine/CopyDeletion.h"
 #include "engine/CorvellanCore.h"
 #include "engine/NativePath.h"
 #include "engine/RunFolder.h"
@@ -88,7 +89,7 @@ TEST_F(BackupRunTest, FolderTaskDeliversItsCopyAndRecordsTheRun)
     EXPECT_EQ(readLines(QDir(logFolder).filePath("12345678.log")), core.runLog().mid(0, end + 1));
     EXPECT_EQ(readLines(QDir(logFolder).filePath("12345678-1.log")), core.runLog().mid(0, end + 1));
     EXPECT_TRUE(QDir(work).entryList({"*.z*"}, QDir::Files).isEmpty()) << "temporary archives are swept";
-    EXPECT_FALSE(core.CopiaEnProgreso);
+    EXPECT_FALSE(core.runState().CopiaEnProgreso);
     EXPECT_EQ(ui.runEvents, (QStringList{"started Contable", "finished"}));
     EXPECT_EQ(ui.trayIcons.last(), "0");
 }
@@ -244,8 +245,8 @@ TEST_F(BackupRunTest, EveryKindOfFileComesBackAsItWasAndAnUnreadableOneIsTakenLa
     const fs::path firstCopy = toNativePath(QDir(copyFolder("Contable", 1)).filePath("copia.zip"));
     EXPECT_EQ(checkExtractedTree(TreeReader::SevenZip, firstCopy, expected), "");
     EXPECT_EQ(checkExtractedTree(TreeReader::Bsdtar, firstCopy, expected), "");
-    EXPECT_EQ(core.CantArchivosOmitidos, 1);
-    EXPECT_TRUE(core.HuboArchivosOmitidos);
+    EXPECT_EQ(core.runState().CantArchivosOmitidos, 1);
+    EXPECT_TRUE(core.runState().HuboArchivosOmitidos);
     EXPECT_TRUE(logHas("cerrado.txt")) << core.runLog().join('\n').toStdString();
     EXPECT_TRUE(logHas("Archivo Comprimido: " + fromNativePath(tree) + "/caf\\xE9.txt"));
     EXPECT_TRUE(logHas("Enlace simbólico Comprimido: " + fromNativePath(tree) + "/enlace-fuera"));
@@ -405,7 +406,7 @@ TEST_F(BackupRunTest, RetentionKeepsTheWindowAndTaskDeletionRemovesEveryCopy)
     EXPECT_TRUE(QFile::exists(QDir(work).filePath("Log/11-4.log")));
 
     ui.answerYes = true;
-    EXPECT_TRUE(core.Eliminar1Click("11"));
+    EXPECT_TRUE(core.copyDeletion().deleteTask("11"));
     EXPECT_TRUE(QDir(QDir(destination).filePath("TESTHOST/Contable"))
                     .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
                     .isEmpty());
@@ -459,7 +460,7 @@ TEST_F(BackupRunTest, CancelAtAnyPointRecordsAllOrNothing)
         void processPendingEvents() override
         {
             if (++seen == at)
-                core->BtnCancelarClick();
+                core->cancelRun();
         }
     };
     int cancelledRuns = 0;
@@ -471,7 +472,7 @@ TEST_F(BackupRunTest, CancelAtAnyPointRecordsAllOrNothing)
         CorvellanCore second(secondState, fake.platform(), cancellingUi);
         cancellingUi.core = &second;
         cancellingUi.at = cancelAt;
-        ASSERT_EQ(second.iniciar({}, work), StartupSequence::Outcome::Normal);
+        ASSERT_EQ(second.start({}, work), StartupSequence::Outcome::Normal);
         const RunOutcome outcome = second.EjecutarCopia(id);
         EXPECT_FALSE(second.catalogue().inTransaction()) << cancelAt;
 
@@ -484,7 +485,7 @@ TEST_F(BackupRunTest, CancelAtAnyPointRecordsAllOrNothing)
                   recorded)
             << cancelAt;
         EXPECT_TRUE(QDir(work).entryList({"*.z*"}, QDir::Files).isEmpty()) << cancelAt;
-        EXPECT_FALSE(second.CopiaEnProgreso);
+        EXPECT_FALSE(second.runState().CopiaEnProgreso);
         if (!recorded) {
             ++cancelledRuns;
             EXPECT_TRUE(taskValue(id, "UltimaTarea").isNull() || second.CopiaCancelada()) << cancelAt;

@@ -8,6 +8,9 @@
 #include "remote/FtpClient.h"
 #include "remote/FtpDownload.h"
 #include "remote/FtpUpload.h"
+#include "copies/RunLogFiles.h"
+#include "platform/HostInfo.h"
+#include "platform/Platform.h"
 #include "support/CoreFixture.h"
 #include "support/FtpServer.h"
 #include "support/ZipReaders.h"
@@ -59,7 +62,7 @@ protected:
         names << fileName;
         for (const QString& name : names)
             writeFile(QDir(work).filePath(name), name.toUtf8().repeated(3000 + name.size()));
-        core.CantVolumenes = volumes;
+        m_volumes = volumes;
         return names;
     }
 
@@ -72,7 +75,11 @@ protected:
     bool upload(const QString& fileName, const QString& ruta = QStringLiteral("/respaldos/"))
     {
         QString number = QStringLiteral("1");
-        return core.transferirPorFtp(Id, "Contable", number, QDir(work).filePath(fileName), ruta, fileName);
+        FtpUpload upload(core.catalogue(), core.platform().hklm, core, core.traceLog(), core.platform().clock,
+                         RunLogFiles::logFolderPath(work, core.configuracion().LOG_DirectorioDeLosLogs),
+                         core.platform().host.computerName());
+        return upload.TransferirPorFTP(Id, "Contable", number, QDir(work).filePath(fileName), ruta, fileName,
+                                       m_volumes);
     }
 
     QStringList transferredInOrder()
@@ -94,6 +101,8 @@ protected:
     }
 
     FtpServer server;
+    /// The volumes beside the archive that the upload stores.
+    int m_volumes = 0;
 };
 
 TEST_F(FtpTransferTest, UploadSendsVolumesLastFirstAndTheArchiveLastIntoTheCopyDirectory)
@@ -163,7 +172,7 @@ TEST_F(FtpTransferTest, AFullRunStoresOnTheSiteRetentionDeletesThereAndADownload
 
     const QString restore = path("restaurar");
     QDir().mkpath(restore);
-    ASSERT_TRUE(core.DescargarCopiaFTP(Id, "/respaldos/TESTHOST/Contable/2/", "copia.zip", restore, 2));
+    ASSERT_TRUE(core.downloadFtpCopy(Id, "/respaldos/TESTHOST/Contable/2/", "copia.zip", restore, 2));
     for (const QString& name : {QStringLiteral("copia.zip"), QStringLiteral("copia.z01"), QStringLiteral("copia.z02")})
         EXPECT_EQ(readFile(QDir(restore).filePath(name)), readFile(QDir(remoteCopy(server, 2)).filePath(name)));
     EXPECT_EQ(checkWithSevenZip(toNativePath(QDir(restore).filePath("copia.zip")),
@@ -206,10 +215,10 @@ TEST_F(FtpTransferTest, ADownloadFindsVolumesWhoseLetterHasTheOtherCase)
     const QString restore = path("restaurar");
     QDir().mkpath(restore);
 
-    ASSERT_TRUE(core.DescargarCopiaFTP(Id, "/viejo/", "copia.zip", restore, 1));
+    ASSERT_TRUE(core.downloadFtpCopy(Id, "/viejo/", "copia.zip", restore, 1));
 
     EXPECT_EQ(readFile(QDir(restore).filePath("copia.z01")), "volumen uno");
-    EXPECT_FALSE(core.DescargarCopiaFTP(Id, "/viejo/", "copia.zip", restore, 2)) << "a missing volume fails";
+    EXPECT_FALSE(core.downloadFtpCopy(Id, "/viejo/", "copia.zip", restore, 2)) << "a missing volume fails";
 }
 
 TEST_F(FtpTransferTest, ConnectionFailuresEndTheRunWithError302AndAreLogged)
@@ -272,11 +281,10 @@ TEST_F(FtpTransferTest, CancelDuringAnUploadStopsItAndTheRunEndsCancelled)
 {
     addFtpTask(Id, server);
     writeFile(QDir(work).filePath("copia.zip"), QByteArray::fromStdString(pseudoRandom(30 * 1024 * 1024, 9)));
-    core.CantVolumenes = 0;
     int events = 0;
     ui.onPendingEvents = [&] {
         if (++events == 3)
-            core.BtnCancelarClick();
+            core.cancelRun();
     };
 
     EXPECT_FALSE(upload("copia.zip"));

@@ -1,5 +1,6 @@
 #include "catalogue/MachineSettings.h"
 #include "notify/NotificationMail.h"
+#include "support/CoreStateAccess.h"
 #include "support/CoreFixture.h"
 #include "support/SmtpTestServer.h"
 
@@ -84,7 +85,7 @@ protected:
 
     NotificationMail mail()
     {
-        return {core.configuracion(), core, state, fake.platform(), core.runLog(), core.HuboArchivosOmitidos};
+        return {core.configuracion(), core, state, fake.platform(), core.runLog(), core.runState().HuboArchivosOmitidos};
     }
 
     QStringList mailLog() { return readLines(mail().mailLogPath()); }
@@ -124,7 +125,7 @@ TEST_F(NotificationMailTest, MessageCarriesTheOutcomeTheLogAndThePriority)
                                     "[01/02/2026 10:00:00]: Año contable ✓"};
         SCOPED_TRACE(outcome.tag.toStdString() + " " + outcome.recipients.toStdString());
         server->clear();
-        core.HuboArchivosOmitidos = outcome.skippedFiles;
+        CoreStateAccess::of(core).HuboArchivosOmitidos = outcome.skippedFiles;
         core.configuracion().SMTP_Prioridad = outcome.prioridad;
         core.configuracion().SMTP_EmailsDeNotificaciones = outcome.recipients;
 

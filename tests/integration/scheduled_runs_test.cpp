@@ -125,7 +125,7 @@ TEST_F(ScheduledRunsTest, AlarmDueDuringALongRunIsHandledRightAfterIt)
     // The run lets the event loop turn often; each turn the clock moves on and the check looks.
     int checksDuringRun = 0;
     ui.onPendingEvents = [&] {
-        if (!core.CopiaEnProgreso)
+        if (!core.runState().CopiaEnProgreso)
             return;
         fake.clock.advance(std::chrono::minutes(5));
         scheduled().revisarAlarmas();
@@ -195,7 +195,7 @@ TEST_F(ScheduledRunsTest, TasksDueTogetherOrDuringARunAllRunOnceInDueOrder)
 
         // Each turn of the event loop during a run moves the clock on; the check looks every time.
         ui.onPendingEvents = [&] {
-            if (!core.CopiaEnProgreso)
+            if (!core.runState().CopiaEnProgreso)
                 return;
             fake.clock.advance(std::chrono::seconds(20));
             scheduled().revisarAlarmas();
@@ -274,7 +274,7 @@ TEST_F(ScheduledRunsTest, DueRunWaitsForAnotherProgramsRunAndIsNotRepeated)
     EXPECT_TRUE(runs().isEmpty());
     EXPECT_EQ(scheduled().queuedRuns(), (QList<qint64>{1, 2}));
     // A run by hand waits for nobody: it says a run is in progress.
-    core.Iniciacopiadeseguridad1Click("1");
+    core.startTaskByHand("1");
     EXPECT_TRUE(ui.boxes.contains("information: " + CorvellanCore::RunInProgressMessage));
     EXPECT_TRUE(runs().isEmpty());
 

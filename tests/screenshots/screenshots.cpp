@@ -99,7 +99,7 @@ TEST_F(Screenshots, MainWindowProgressPickerAndLog)
     sampler.setInterval(0);
     QObject::connect(&sampler, &QTimer::timeout, [&] {
         TFBarraDeProgreso* progress = ui.progressWindow();
-        if (!taken && core.CopiaEnProgreso && progress && progress->isVisible() &&
+        if (!taken && core.runState().CopiaEnProgreso && progress && progress->isVisible() &&
             progress->message(1).contains(QStringLiteral("..."))) {
             taken = true;
             save(*progress, QStringLiteral("progress"));

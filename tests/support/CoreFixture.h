@@ -39,7 +39,7 @@ protected:
         state.programVersion = "1.3.0.0";
         // Installed systems keep the program apart from the working folder.
         state.programPath = path("programa/Corvellan");
-        ASSERT_EQ(core.iniciar({}, work), StartupSequence::Outcome::Normal);
+        ASSERT_EQ(core.start({}, work), StartupSequence::Outcome::Normal);
     }
 
     QString path(const QString& name) const { return QDir(root.path()).filePath(name); }

@@ -1,5 +1,6 @@
 #include "catalogue/CredentialScrambler.h"
 #include "engine/ScheduledRuns.h"
+#include "support/CoreStateAccess.h"
 #include "support/CoreFixture.h"
 #include "support/FtpServer.h"
 #include "support/QtPrinters.h"
@@ -69,7 +70,7 @@ protected:
         QTimer sampler;
         sampler.setInterval(0);
         QObject::connect(&sampler, &QTimer::timeout, [&] {
-            if (core.CopiaEnProgreso)
+            if (core.runState().CopiaEnProgreso)
                 probe();
         });
         sampler.start();
@@ -156,7 +157,7 @@ TEST_F(MainWindowTest, StopDuringARunCancelsItAndHistoryWaits)
     EXPECT_EQ(historyRows(), 0);
     EXPECT_EQ(taskValue("1", "Nro_backup").toString(), "1");
     EXPECT_EQ(window->statusPaneText(1).isEmpty(), false);
-    EXPECT_FALSE(core.CopiaEnProgreso);
+    EXPECT_FALSE(core.runState().CopiaEnProgreso);
 }
 
 TEST_F(MainWindowTest, DuplicateAndDeleteFromTheMenus)
@@ -197,7 +198,7 @@ TEST_F(MainWindowTest, CommandLineGoesToTheClipboardAndLaterCommandsSaySo)
         EXPECT_TRUE(shown.startsWith("information: ") && shown.contains("no está disponible"))
             << shown.toStdString();
 
-    core.ApagandoOReiniciando = true;
+    CoreStateAccess::of(core).ApagandoOReiniciando = true;
     boxes.shown.clear();
     window->action("actionDuplicar")->trigger();
     EXPECT_EQ(boxes.shown,
@@ -247,12 +248,12 @@ TEST_F(MainWindowTest, RestoreStartsTheRestoreProgramWithTheCopysArchive)
 TEST_F(MainWindowTest, CloseBoxOnlyHidesAndSalirEnds)
 {
     window->close();
-    EXPECT_FALSE(core.CerrarPrograma);
+    EXPECT_FALSE(core.runState().CerrarPrograma);
     EXPECT_FALSE(window->isVisible() && !window->isMinimized()) << "hidden or minimised, never closed";
 
     window->show();
     window->action("actionSalir")->trigger();
-    EXPECT_TRUE(core.CerrarPrograma);
+    EXPECT_TRUE(core.runState().CerrarPrograma);
     EXPECT_FALSE(window->isVisible());
 }
 

@@ -113,7 +113,7 @@ TEST_F(MainWindowPowerOffTest, RestartTaskArmsTheTimerNuevaWaitsAndTheTimerResta
     EXPECT_EQ(boxes.shown, QStringList({Guard, Guard}));
     EXPECT_TRUE(ui.restarts.isEmpty());
 
-    core.powerOffOrRestart().TimerParaApagarOCerrarTimer();
+    core.powerOffOrRestart().fire();
     EXPECT_EQ(ui.restarts, QStringList{"Restart"});
 }
 
@@ -142,10 +142,10 @@ TEST_F(MainWindowPowerOffTest, NoApagarInTheRealCountdownLeavesTheComputerOn)
         countdownTitle = countdown->windowTitle();
         QTest::mouseClick(countdown->findChild<QPushButton*>("BtnNoApagar"), Qt::LeftButton);
     });
-    core.powerOffOrRestart().TimerParaApagarOCerrarTimer();
+    core.powerOffOrRestart().fire();
     EXPECT_EQ(countdownTitle, "Apagar el Equipo");
     EXPECT_EQ(fake.power.requests(), 0);
-    EXPECT_FALSE(core.ApagandoOReiniciando);
+    EXPECT_FALSE(core.runState().ApagandoOReiniciando);
     EXPECT_NE(window->statusPaneText(1), "Esperando para Apagar el Ordenador...");
 }
 

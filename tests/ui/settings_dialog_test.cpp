@@ -2,6 +2,7 @@
 #include "catalogue/MachineSettings.h"
 #include "catalogue/SettingsStore.h"
 #include "notify/SupportMail.h"
+#include "support/CoreStateAccess.h"
 #include "support/CoreFixture.h"
 #include "support/RecordingMessageBoxes.h"
 #include "support/SmtpTestServer.h"
@@ -154,7 +155,7 @@ TEST_F(SettingsDialogTest, EveryControlIsSavedAndShownAgain)
 
     QTest::mouseClick(child<QPushButton>(*dialog, "BtnAceptar"), Qt::LeftButton);
     ASSERT_EQ(dialog->result(), QDialog::Accepted) << boxes.shown.join('\n').toStdString();
-    ASSERT_TRUE(core.GuardarConfiguracion());
+    ASSERT_TRUE(core.saveSettings());
 
     Configuracion expected;
     expected.EjecutarAlInicio = true;
@@ -221,7 +222,7 @@ TEST_F(SettingsDialogTest, AceptarWaitsWhileThePowerOffOrRestartIsPending)
     const Configuracion before = core.configuracion();
     auto dialog = openDialog();
     check(*dialog, "CBMostrarMensajes", !before.MostrarMensajesDeError);
-    core.ApagandoOReiniciando = true;
+    CoreStateAccess::of(core).ApagandoOReiniciando = true;
 
     QTest::mouseClick(child<QPushButton>(*dialog, "BtnAceptar"), Qt::LeftButton);
 

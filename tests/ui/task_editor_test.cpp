@@ -4,6 +4,7 @@
 #include "engine/ScheduledRuns.h"
 #include "platform/IniFile.h"
 #include "scheduler/ScheduleRule.h"
+#include "support/CoreStateAccess.h"
 #include "support/CoreFixture.h"
 #include "support/FtpServer.h"
 #include "support/RecordingMessageBoxes.h"
@@ -801,14 +802,14 @@ TEST_F(TaskEditorTest, FtpTestLogsOnToTheSiteAndShowsTheOutcome)
 TEST_F(TaskEditorTest, AcceptWaitsWhileThePowerOffOrRestartIsPending)
 {
     openValidNewTask();
-    core.ApagandoOReiniciando = true;
+    CoreStateAccess::of(core).ApagandoOReiniciando = true;
     click("BtnAceptar");
     EXPECT_EQ(boxes.shown,
               QStringList{"information: La aplicación se encuentra en proceso de Apagado o Reinicio."});
     EXPECT_TRUE(editor->isVisible());
     EXPECT_EQ(rows("SELECT COUNT(*) FROM backups WHERE Nombre = ?", {"Contable"}), 0);
 
-    core.ApagandoOReiniciando = false;
+    CoreStateAccess::of(core).ApagandoOReiniciando = false;
     click("BtnAceptar");
     EXPECT_EQ(editor->result(), QDialog::Accepted);
     EXPECT_EQ(rows("SELECT COUNT(*) FROM backups WHERE Nombre = ?", {"Contable"}), 1);

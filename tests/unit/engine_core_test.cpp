@@ -3,6 +3,7 @@
 #include "catalogue/SettingsStore.h"
 #include "engine/CorvellanCore.h"
 #include "process/ProcessState.h"
+#include "support/CoreStateAccess.h"
 #include "support/FakePlatform.h"
 #include "support/RecordingUi.h"
 #include "support/TestFiles.h"
@@ -32,7 +33,7 @@ protected:
 
     void startWith(const QStringList& arguments, bool showMessages)
     {
-        ASSERT_NE(core.iniciar(arguments, dir.path()), StartupSequence::Outcome::Ended);
+        ASSERT_NE(core.start(arguments, dir.path()), StartupSequence::Outcome::Ended);
         core.configuracion().MostrarMensajesDeError = showMessages;
         ASSERT_TRUE(
             core.catalogue().exec("INSERT INTO backups (Id_backup, Nombre) VALUES (12345678, 'Documentos'), "
@@ -51,11 +52,11 @@ protected:
 TEST_F(CorvellanCoreTest, CommandLineRunOfAnUnknownTaskTracesItAndCloses)
 {
     startWith({"1' OR '1'='1"}, true);
-    core.TimerIniciarBackupPorParametroTimer();
+    core.runFromCommandLine();
     EXPECT_EQ(ui.boxes,
               QStringList{"error: No se han agregado Tareas.\nHaga click en \"Nueva\" para agregar una."});
     EXPECT_EQ(traced().last(), "La Tarea con ID 1' OR '1'='1 No Existe.");
-    EXPECT_TRUE(core.CerrarPrograma);
+    EXPECT_TRUE(core.runState().CerrarPrograma);
     EXPECT_EQ(ui.closeRequests, 1);
     EXPECT_EQ(core.catalogue().scalar("SELECT COUNT(*) FROM backups")->toInt(), 2);
 }
@@ -63,39 +64,39 @@ TEST_F(CorvellanCoreTest, CommandLineRunOfAnUnknownTaskTracesItAndCloses)
 TEST_F(CorvellanCoreTest, CommandLineRunWhileACopyRunsOnlyTracesWithMessagesOff)
 {
     startWith({"/12345678", "1"}, false);
-    core.CopiaEnProgreso = true;
-    core.TimerIniciarBackupPorParametroTimer();
+    CoreStateAccess::of(core).CopiaEnProgreso = true;
+    core.runFromCommandLine();
     EXPECT_TRUE(ui.boxes.isEmpty());
     EXPECT_EQ(traced().last(), "Existe una copia en progreso.");
-    EXPECT_TRUE(core.ApagadoPendiente) << "a second argument of 1 asks for the power-off";
-    EXPECT_FALSE(core.CerrarPrograma);
+    EXPECT_TRUE(core.runState().ApagadoPendiente) << "a second argument of 1 asks for the power-off";
+    EXPECT_FALSE(core.runState().CerrarPrograma);
     EXPECT_EQ(ui.closeRequests, 0);
 }
 
 TEST_F(CorvellanCoreTest, CommandLineRunOfAKnownTaskRunsItAndCloses)
 {
     startWith({"7", "0"}, true);
-    core.TimerIniciarBackupPorParametroTimer();
+    core.runFromCommandLine();
     EXPECT_TRUE(core.runLog().filter("Inicio Copia de Seguridad Fotos...(").size() == 1);
-    EXPECT_FALSE(core.CopiaEnProgreso);
-    EXPECT_TRUE(core.CerrarPrograma);
+    EXPECT_FALSE(core.runState().CopiaEnProgreso);
+    EXPECT_TRUE(core.runState().CerrarPrograma);
     EXPECT_EQ(ui.closeRequests, 1);
 }
 
 TEST_F(CorvellanCoreTest, CatalogueCopyNeedsTasksAndTheOtherProgramEnded)
 {
     fake.hklm.writeValue(MachineSettings::ProgramKey, MachineSettings::ValorDebug, "5");
-    ASSERT_NE(core.iniciar({}, dir.path()), StartupSequence::Outcome::Ended);
-    EXPECT_FALSE(core.copiarCatalogoAlFinalizar()) << "no task yet";
+    ASSERT_NE(core.start({}, dir.path()), StartupSequence::Outcome::Ended);
+    EXPECT_FALSE(core.copyCatalogueAtEnd()) << "no task yet";
     EXPECT_FALSE(QFile::exists(file("Corvellan.bak")));
 
     ASSERT_TRUE(core.catalogue().exec("INSERT INTO backups (Id_backup) VALUES (1)"));
     fake.processes.setRunning({"/usr/bin/CorvellanSvc"});
-    EXPECT_FALSE(core.copiarCatalogoAlFinalizar()) << "the service program is running";
+    EXPECT_FALSE(core.copyCatalogueAtEnd()) << "the service program is running";
 
     fake.processes.setRunning({"/usr/bin/Corvellan"});
     ASSERT_TRUE(writeFile(file("Corvellan.bak"), "old copy"));
-    EXPECT_TRUE(core.copiarCatalogoAlFinalizar()) << "the desktop program only looks for the service";
+    EXPECT_TRUE(core.copyCatalogueAtEnd()) << "the desktop program only looks for the service";
     EXPECT_EQ(readFile(file("Corvellan.bak")), readFile(file("Corvellan.db3")));
     EXPECT_EQ(traced().last(), "Backup SQLite3 OK!.");
 }
@@ -103,12 +104,12 @@ TEST_F(CorvellanCoreTest, CatalogueCopyNeedsTasksAndTheOtherProgramEnded)
 TEST_F(CorvellanCoreTest, ServiceProgramsCopyWaitsForTheDesktopProgramToEnd)
 {
     state.runMode = RunMode::ApplServicio;
-    ASSERT_NE(core.iniciar({}, dir.path()), StartupSequence::Outcome::Ended);
+    ASSERT_NE(core.start({}, dir.path()), StartupSequence::Outcome::Ended);
     ASSERT_TRUE(core.catalogue().exec("INSERT INTO backups (Id_backup) VALUES (1)"));
     fake.processes.setRunning({"corvellan.EXE"});
-    EXPECT_FALSE(core.copiarCatalogoAlFinalizar());
+    EXPECT_FALSE(core.copyCatalogueAtEnd());
     fake.processes.setRunning({});
-    EXPECT_TRUE(core.copiarCatalogoAlFinalizar());
+    EXPECT_TRUE(core.copyCatalogueAtEnd());
     EXPECT_FALSE(traced().contains("Backup SQLite3 OK!.")) << "a level-5 line";
 }
 
@@ -119,7 +120,7 @@ namespace {
 TEST_F(CorvellanCoreTest, CloseRequestHidesUntilTheProgramIsToEnd)
 {
     startWith({}, false);
-    EXPECT_FALSE(core.FormCloseQuery());
+    EXPECT_FALSE(core.closeProgram());
     EXPECT_FALSE(traced().contains("Fin del Programa"));
 }
 
@@ -159,12 +160,12 @@ TEST_F(CorvellanCoreTest, EndOfTheProgramSetsAutostartAndServiceStartType)
         ownState.programPath = program;
         platform.hklm.writeValue(MachineSettings::ProgramKey, MachineSettings::DirectorioTrabajo, dir.path());
         CorvellanCore closing(ownState, platform.platform(), quiet);
-        ASSERT_NE(closing.iniciar({}, dir.path()), StartupSequence::Outcome::Ended);
+        ASSERT_NE(closing.start({}, dir.path()), StartupSequence::Outcome::Ended);
         closing.configuracion().EjecutarComoServicio = c.asService;
         closing.configuracion().EjecutarAlInicio = c.atStart;
-        closing.CerrarPrograma = true;
+        closing.requestProgramEnd();
 
-        EXPECT_TRUE(closing.FormCloseQuery());
+        EXPECT_TRUE(closing.closeProgram());
         EXPECT_EQ(platform.autostart.command(), c.entryAfter);
         EXPECT_EQ(platform.services.calls(), c.serviceCalls);
         // The settings were saved: a new start reads them back.

@@ -1,6 +1,7 @@
 #include "engine/PowerOffOrRestart.h"
 #include "engine/ScheduledRuns.h"
 #include "scheduler/AlarmEntry.h"
+#include "support/CoreStateAccess.h"
 #include "support/CoreFixture.h"
 #include "support/QtPrinters.h"
 
@@ -39,7 +40,7 @@ protected:
         entry.ident = id.toLongLong();
         entry.executed = 1;
         fake.clock.advance(std::chrono::minutes(1));
-        core.scheduledRuns().LMDAlarmComponent1Alarm(entry, fake.clock.now());
+        core.scheduledRuns().runDueEntry(entry, fake.clock.now());
     }
 
     /// The user's start command, cancelled in the middle of the run when asked to.
@@ -47,10 +48,10 @@ protected:
     {
         if (cancel)
             ui.onPendingEvents = [this] {
-                if (core.CopiaEnProgreso && !core.CopiaCancelada())
-                    core.BtnCancelarClick();
+                if (core.runState().CopiaEnProgreso && !core.CopiaCancelada())
+                    core.cancelRun();
             };
-        core.Iniciacopiadeseguridad1Click(id);
+        core.startTaskByHand(id);
         ui.onPendingEvents = nullptr;
     }
 
@@ -122,17 +123,17 @@ TEST_F(PowerOffRestartTest, WhatARunLeadsToThirtySecondsLater)
             manualRun(c.task, c.cancel);
 
         EXPECT_EQ(timer().isArmed(), c.armed);
-        EXPECT_EQ(core.ApagandoOReiniciando, c.armed);
+        EXPECT_EQ(core.runState().ApagandoOReiniciando, c.armed);
         if (c.armed)
             EXPECT_EQ(lastNextBackupPane(), c.waitingText);
         else
             EXPECT_FALSE(lastNextBackupPane().startsWith("1: Esperando"))
                 << lastNextBackupPane().toStdString();
-        EXPECT_FALSE(core.InicioManual);
+        EXPECT_FALSE(core.runState().InicioManual);
         EXPECT_EQ(fake.atoms.contains(0xC123), c.cancel) << "the sweep runs after every run not cancelled";
 
         if (c.armed)
-            timer().TimerParaApagarOCerrarTimer();
+            timer().fire();
         EXPECT_FALSE(timer().isArmed());
         EXPECT_EQ(ui.powerOffCountdowns, c.countdowns);
         EXPECT_EQ(fake.power.requests() - powerOffsBefore, c.countdowns)
@@ -140,7 +141,7 @@ TEST_F(PowerOffRestartTest, WhatARunLeadsToThirtySecondsLater)
         EXPECT_EQ(ui.restarts, c.restarts);
         EXPECT_TRUE(ui.boxes.isEmpty()) << ui.boxes.join('\n').toStdString();
         if (c.countdowns > 0) {
-            EXPECT_FALSE(core.ApagadoPendiente) << "the timer consumes the request";
+            EXPECT_FALSE(core.runState().ApagadoPendiente) << "the timer consumes the request";
         }
     }
 }
@@ -148,7 +149,7 @@ TEST_F(PowerOffRestartTest, WhatARunLeadsToThirtySecondsLater)
 TEST_F(PowerOffRestartTest, TheTimerHidesTheWaitingWindowAndTracesItself)
 {
     scheduledRun("1");
-    timer().TimerParaApagarOCerrarTimer();
+    timer().fire();
     EXPECT_EQ(ui.waitingWindowHides, 1);
     EXPECT_TRUE(traced().contains("TIMER: TimerParaApagarOCerrar"));
     EXPECT_TRUE(traced().contains("TIMER: RecogerBasuraAtoms"));
@@ -159,10 +160,10 @@ TEST_F(PowerOffRestartTest, NoApagarGoesBackToIdleAndTheNextRunAsksAgain)
 {
     ui.powerOffAnswer = false;
     scheduledRun("1");
-    timer().TimerParaApagarOCerrarTimer();
+    timer().fire();
     EXPECT_EQ(ui.powerOffCountdowns, 1);
     EXPECT_EQ(fake.power.requests(), 0);
-    EXPECT_FALSE(core.ApagandoOReiniciando);
+    EXPECT_FALSE(core.runState().ApagandoOReiniciando);
     EXPECT_FALSE(lastNextBackupPane().startsWith("1: Esperando")) << lastNextBackupPane().toStdString();
     EXPECT_TRUE(core.configuracion().ApagarAlFinlizar);
 
@@ -175,7 +176,7 @@ TEST_F(PowerOffRestartTest, ARefusedPowerOffIsOnlyTraced)
 {
     fake.power.refuseWith("Interactive authentication required.");
     scheduledRun("1");
-    timer().TimerParaApagarOCerrarTimer();
+    timer().fire();
     EXPECT_EQ(fake.power.requests(), 1);
     EXPECT_TRUE(traced().contains("No se pudo apagar el equipo: Interactive authentication required."));
     EXPECT_TRUE(ui.boxes.isEmpty()) << ui.boxes.join('\n').toStdString();
@@ -187,9 +188,9 @@ TEST_F(PowerOffRestartTest, ARestartWaitsForNoRunAndNeverHappensInTheService)
     manualRun("3", false);
     ASSERT_TRUE(timer().isArmed());
     // A run started within the 30 seconds is still going when the timer fires.
-    core.CopiaEnProgreso = true;
-    timer().TimerParaApagarOCerrarTimer();
-    core.CopiaEnProgreso = false;
+    CoreStateAccess::of(core).CopiaEnProgreso = true;
+    timer().fire();
+    CoreStateAccess::of(core).CopiaEnProgreso = false;
     EXPECT_TRUE(ui.restarts.isEmpty());
     EXPECT_FALSE(timer().isArmed());
 
@@ -202,7 +203,7 @@ TEST_F(PowerOffRestartTest, ARestartThatCannotStartTheProgramKeepsThisOneRunning
 {
     ui.restartStarts = false;
     manualRun("3", false);
-    timer().TimerParaApagarOCerrarTimer();
+    timer().fire();
     EXPECT_EQ(ui.restarts, QStringList{"Restart"});
     EXPECT_TRUE(traced().contains("Reinicio del Programa"));
     EXPECT_TRUE(traced().contains("No se pudo reiniciar el programa."));
@@ -214,11 +215,11 @@ TEST_F(PowerOffRestartTest, CommandLineRunWithOneOffersThePowerOffInsteadOfClosi
     core.configuracion().ApagarAlFinlizar = false;
     state.firstArgument = "2";
     state.secondArgument = "1";
-    core.TimerIniciarBackupPorParametroTimer();
+    core.runFromCommandLine();
     EXPECT_EQ(ui.closeRequests, 0);
     EXPECT_TRUE(timer().isArmed());
 
-    timer().TimerParaApagarOCerrarTimer();
+    timer().fire();
     EXPECT_EQ(ui.powerOffCountdowns, 1);
     EXPECT_EQ(fake.power.requests(), 1);
 }
@@ -226,8 +227,8 @@ TEST_F(PowerOffRestartTest, CommandLineRunWithOneOffersThePowerOffInsteadOfClosi
 TEST_F(PowerOffRestartTest, ArmedAfterTheEndOfWindowsTheTimerClosesTheProgram)
 {
     manualRun("3", false);
-    core.CerrarPrograma = true;
-    timer().TimerParaApagarOCerrarTimer();
+    core.requestProgramEnd();
+    timer().fire();
     EXPECT_EQ(ui.closeRequests, 1);
     EXPECT_TRUE(ui.restarts.isEmpty());
 }

@@ -472,8 +472,8 @@ TEST_F(CopyDeletionTest, AnsweringNoChangesNothing)
     run.askingUi.answerYes = false;
     const QStringList before = snapshot();
 
-    EXPECT_FALSE(deletion.Eliminar1Click(Contable));
-    EXPECT_FALSE(deletion.EliminarBackupExecute(firstCopy));
+    EXPECT_FALSE(deletion.deleteTask(Contable));
+    EXPECT_FALSE(deletion.deleteCopy(firstCopy));
 
     EXPECT_EQ(snapshot(), before);
     EXPECT_TRUE(events.isEmpty());
@@ -490,7 +490,7 @@ TEST_F(CopyDeletionTest, AnsweringNoChangesNothing)
 
 TEST_F(CopyDeletionTest, DeletingATaskTakesItsCopiesLogsAndRowsButNotItsItems)
 {
-    EXPECT_TRUE(deletion.Eliminar1Click(Contable));
+    EXPECT_TRUE(deletion.deleteTask(Contable));
 
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM backups WHERE Id_backup=?"), {Contable}), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM motordb WHERE Id_backup=?"), {Contable}), 0);
@@ -525,7 +525,7 @@ TEST_F(CopyDeletionTest, TaskWithoutCopiesLosesItsRowsAndItsAlarm)
     ASSERT_TRUE(
         db.exec(QStringLiteral("INSERT INTO motordb (Id_backup, MotorDB) VALUES (?, 'MySQL')"), {id}));
 
-    EXPECT_TRUE(deletion.Eliminar1Click(id));
+    EXPECT_TRUE(deletion.deleteTask(id));
 
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM backups WHERE Id_backup=?"), {id}), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM motordb WHERE Id_backup=?"), {id}), 0);
@@ -538,7 +538,7 @@ TEST_F(CopyDeletionTest, NoTaskIsDeletedWhilePowerOffIsCountingDown)
     deletion.apagandoOReiniciando = [] { return true; };
     const QStringList before = snapshot();
 
-    EXPECT_FALSE(deletion.Eliminar1Click(Contable));
+    EXPECT_FALSE(deletion.deleteTask(Contable));
 
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(run.askingUi.boxes,
@@ -548,7 +548,7 @@ TEST_F(CopyDeletionTest, NoTaskIsDeletedWhilePowerOffIsCountingDown)
 
 TEST_F(CopyDeletionTest, DeletingOneCopyTakesItsFolderLogAndRowOnly)
 {
-    EXPECT_TRUE(deletion.EliminarBackupExecute(firstCopy));
+    EXPECT_TRUE(deletion.deleteCopy(firstCopy));
 
     EXPECT_FALSE(QFileInfo::exists(copyFolder(1)));
     EXPECT_FALSE(QFileInfo::exists(runLog(Contable, 1)));
@@ -567,7 +567,7 @@ TEST_F(CopyDeletionTest, HistoryRowGoneMeanwhileIsReported)
         EXPECT_TRUE(db.exec(QStringLiteral("DELETE FROM historial WHERE Id_historial=?"), {firstCopy}));
     };
 
-    EXPECT_TRUE(deletion.EliminarBackupExecute(firstCopy));
+    EXPECT_TRUE(deletion.deleteCopy(firstCopy));
 
     const QString text =
         QStringLiteral("No se pudo eliminar \"Copia de Seguridad\" de la DB Backup:11111111, "

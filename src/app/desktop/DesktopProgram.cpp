@@ -136,7 +136,7 @@ int DesktopProgram::run(int argc, char** argv)
     // The window exists before start-up, whose last steps already show the schedule in its panes.
     TFPrincipal window(core);
     ui.setMainWindow(&window);
-    const StartupSequence::Outcome outcome = core.iniciar(arguments, QCoreApplication::applicationDirPath());
+    const StartupSequence::Outcome outcome = core.start(arguments, QCoreApplication::applicationDirPath());
     splash.close();
     if (outcome == StartupSequence::Outcome::Ended)
         return commandLineRun ? StartFailedExitStatus : 1;
@@ -147,7 +147,7 @@ int DesktopProgram::run(int argc, char** argv)
     core.powerOffOrRestart().enableTimer(powerOffDelayMs());
 
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, [&](QSessionManager&) {
-        core.CerrarPrograma = true;
+        core.requestProgramEnd();
         window.close();
     });
 
@@ -155,7 +155,7 @@ int DesktopProgram::run(int argc, char** argv)
     if (outcome == StartupSequence::Outcome::CommandLineRun) {
         window.showMinimized();
         QTimer::singleShot(CorvellanCore::CommandLineDelayMs, &window,
-                           [&core, &runOutcome] { runOutcome = core.TimerIniciarBackupPorParametroTimer(); });
+                           [&core, &runOutcome] { runOutcome = core.runFromCommandLine(); });
     } else {
         if (core.configuracion().EjecutarMinimizado)
             window.showMinimized();

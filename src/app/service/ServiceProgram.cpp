@@ -148,7 +148,7 @@ int ServiceProgram::run(int argc, char** argv)
     stopWhenIdle.setInterval(500);
     // A stop waits for a run in progress to finish; the close handling does not run on a stop.
     auto stopWhenNoRun = [&] {
-        if (!core.CopiaEnProgreso)
+        if (!core.runState().CopiaEnProgreso)
             QCoreApplication::quit();
     };
     QObject::connect(&stopNotifier, &QSocketNotifier::activated, [&] {
@@ -162,7 +162,7 @@ int ServiceProgram::run(int argc, char** argv)
     QObject::connect(&stopWhenIdle, &QTimer::timeout, stopWhenNoRun);
 
     int exitCode = 1;
-    if (core.iniciar({}, QCoreApplication::applicationDirPath()) != StartupSequence::Outcome::Ended) {
+    if (core.start({}, QCoreApplication::applicationDirPath()) != StartupSequence::Outcome::Ended) {
         core.powerOffOrRestart().enableTimer();
         core.scheduledRuns().startChecker();
         SystemdNotifier::notify("READY=1");
