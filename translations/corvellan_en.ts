@@ -21,6 +21,17 @@
     </message>
 </context>
 <context>
+    <name>DialogButtons</name>
+    <message>
+        <source>Aceptar</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>EngineTexts</name>
     <message>
         <source>Cargando...</source>
@@ -363,10 +374,6 @@
         <source>Versión: </source>
         <translation>Version: </translation>
     </message>
-    <message>
-        <source>Aceptar</source>
-        <translation>OK</translation>
-    </message>
 </context>
 <context>
     <name>corvellan::TFApagarEquipo</name>
@@ -437,14 +444,6 @@
         <source>Contraseña:</source>
         <translation>Password:</translation>
     </message>
-    <message>
-        <source>Aceptar</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>Cancelar</source>
-        <translation>Cancel</translation>
-    </message>
 </context>
 <context>
     <name>corvellan::TFBarraDeProgreso</name>
@@ -482,14 +481,6 @@
     <message>
         <source>Registro de Sucesos</source>
         <translation>Event Log</translation>
-    </message>
-    <message>
-        <source>Aceptar</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>Cancelar</source>
-        <translation>Cancel</translation>
     </message>
     <message>
         <source>Seleccionar Carpeta</source>
@@ -667,14 +658,6 @@
         <translation>Test Connection</translation>
     </message>
     <message>
-        <source>Aceptar</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>Cancelar</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
         <source>Local</source>
         <translation>Local</translation>
     </message>
@@ -732,14 +715,6 @@
 </context>
 <context>
     <name>corvellan::TFOpcionesDeCarpeta</name>
-    <message>
-        <source>Aceptar</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>Cancelar</source>
-        <translation>Cancel</translation>
-    </message>
     <message>
         <source>Opciones de Carpeta</source>
         <translation>Folder Options</translation>
@@ -1036,25 +1011,9 @@ Do you want to download it now?</translation>
         <source>Base de datos</source>
         <translation>Database</translation>
     </message>
-    <message>
-        <source>Aceptar</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>Cancelar</source>
-        <translation>Cancel</translation>
-    </message>
 </context>
 <context>
     <name>corvellan::TFSeleccionarCarpeta</name>
-    <message>
-        <source>Aceptar</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>Cancelar</source>
-        <translation>Cancel</translation>
-    </message>
     <message>
         <source>Seleccionar Carpeta</source>
         <translation>Select Folder</translation>
@@ -1077,14 +1036,6 @@ Do you want to download it now?</translation>
 </context>
 <context>
     <name>corvellan::TFTemplateArchivosYCarpetas</name>
-    <message>
-        <source>Aceptar</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>Cancelar</source>
-        <translation>Cancel</translation>
-    </message>
     <message>
         <source>Selección de Archivos y/o Carpetas</source>
         <translation>Select Files and/or Folders</translation>
@@ -1155,14 +1106,6 @@ Do you want to download it now?</translation>
     <message>
         <source>Probar</source>
         <translation>Test</translation>
-    </message>
-    <message>
-        <source>Aceptar</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>Cancelar</source>
-        <translation>Cancel</translation>
     </message>
     <message>
         <source>Selección de Archivos y/o Carpetas</source>

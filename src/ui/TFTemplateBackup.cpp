@@ -10,6 +10,7 @@
 #include "process/ProcessState.h"
 #include "copies/CopyFolder.h"
 #include "remote/FtpConnectionTest.h"
+#include "ui/DialogButtons.h"
 #include "ui/Icons.h"
 #include "ui/TFBarraDeProgreso.h"
 #include "ui/MessageBoxes.h"
@@ -22,7 +23,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
@@ -155,18 +155,11 @@ TFTemplateBackup::TFTemplateBackup(CorvellanCore& core, QWidget* parent) : QDial
             applyVolumeRule();
     });
 
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* aceptar = buttons->addButton(tr("Aceptar"), QDialogButtonBox::AcceptRole);
-    aceptar->setObjectName(QStringLiteral("BtnAceptar"));
-    aceptar->setDefault(true);
-    QPushButton* cancelar = buttons->addButton(tr("Cancelar"), QDialogButtonBox::RejectRole);
-    cancelar->setObjectName(QStringLiteral("BtnCancelar"));
-    connect(aceptar, &QPushButton::clicked, this, &TFTemplateBackup::BtnAceptarClick);
-    connect(cancelar, &QPushButton::clicked, this, &TFTemplateBackup::reject);
+    const DialogButtons buttons(this, DialogButtons::Order::AceptarFirst, [this] { BtnAceptarClick(); });
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pages);
-    layout->addWidget(buttons);
+    layout->addLayout(buttons.row());
     resize(620, 460);
 }
 
