@@ -342,6 +342,53 @@
     </message>
 </context>
 <context>
+    <name>corvellan::HistoryTableModel</name>
+    <message>
+        <source>Nº</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>Nombre</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Tipo</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Fecha</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>Duración</source>
+        <translation>Duration</translation>
+    </message>
+    <message>
+        <source>Ruta</source>
+        <translation>Path</translation>
+    </message>
+    <message>
+        <source>Archivos</source>
+        <translation>Files</translation>
+    </message>
+    <message>
+        <source>Tamaño (Kb)</source>
+        <translation>Size (KB)</translation>
+    </message>
+    <message>
+        <source>Velocidad (Kb/Seg)</source>
+        <translation>Speed (KB/s)</translation>
+    </message>
+    <message>
+        <source>Nombre del Archivo</source>
+        <translation>File Name</translation>
+    </message>
+    <message>
+        <source>Partes</source>
+        <translation>Parts</translation>
+    </message>
+</context>
+<context>
     <name>corvellan::PickerFolderOptionsGroup</name>
     <message>
         <source> Opciones de Carpeta </source>
@@ -863,72 +910,12 @@
         <translation>&quot;Backup&quot; Tasks</translation>
     </message>
     <message>
-        <source>Id</source>
-        <translation>Id</translation>
-    </message>
-    <message>
-        <source>Nombre</source>
-        <translation>Name</translation>
-    </message>
-    <message>
-        <source>Detalle de la Programación</source>
-        <translation>Schedule Details</translation>
-    </message>
-    <message>
-        <source>Próxima Tarea</source>
-        <translation>Next Run</translation>
-    </message>
-    <message>
-        <source>Ultima Tarea Realizada</source>
-        <translation>Last Run</translation>
-    </message>
-    <message>
         <source>Lista de Tareas de &quot;Copias de Seguridad&quot;</source>
         <translation>List of &quot;Backup&quot; tasks</translation>
     </message>
     <message>
         <source>Registro de &quot;Copias de Seguridad&quot;</source>
         <translation>&quot;Backup&quot; History</translation>
-    </message>
-    <message>
-        <source>Nº</source>
-        <translation>No.</translation>
-    </message>
-    <message>
-        <source>Tipo</source>
-        <translation>Type</translation>
-    </message>
-    <message>
-        <source>Fecha</source>
-        <translation>Date</translation>
-    </message>
-    <message>
-        <source>Duración</source>
-        <translation>Duration</translation>
-    </message>
-    <message>
-        <source>Ruta</source>
-        <translation>Path</translation>
-    </message>
-    <message>
-        <source>Archivos</source>
-        <translation>Files</translation>
-    </message>
-    <message>
-        <source>Tamaño (Kb)</source>
-        <translation>Size (KB)</translation>
-    </message>
-    <message>
-        <source>Velocidad (Kb/Seg)</source>
-        <translation>Speed (KB/s)</translation>
-    </message>
-    <message>
-        <source>Nombre del Archivo</source>
-        <translation>File Name</translation>
-    </message>
-    <message>
-        <source>Partes</source>
-        <translation>Parts</translation>
     </message>
     <message>
         <source>Modificado</source>
@@ -1577,6 +1564,29 @@ Do you want to download it now?</translation>
     <message>
         <source>El tamaño personalizado debe ser un número entero de megabytes mayor que cero.</source>
         <translation>The custom size must be a whole number of megabytes greater than zero.</translation>
+    </message>
+</context>
+<context>
+    <name>corvellan::TaskTableModel</name>
+    <message>
+        <source>Id</source>
+        <translation>Id</translation>
+    </message>
+    <message>
+        <source>Nombre</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Detalle de la Programación</source>
+        <translation>Schedule Details</translation>
+    </message>
+    <message>
+        <source>Próxima Tarea</source>
+        <translation>Next Run</translation>
+    </message>
+    <message>
+        <source>Ultima Tarea Realizada</source>
+        <translation>Last Run</translation>
     </message>
 </context>
 </TS>
