@@ -21,6 +21,17 @@
     </message>
 </context>
 <context>
+    <name>DialogButtons</name>
+    <message>
+        <source>Aceptar</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>EngineTexts</name>
     <message>
         <source>Cargando...</source>
@@ -331,6 +342,53 @@
     </message>
 </context>
 <context>
+    <name>corvellan::HistoryTableModel</name>
+    <message>
+        <source>Nº</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>Nombre</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Tipo</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Fecha</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>Duración</source>
+        <translation>Duration</translation>
+    </message>
+    <message>
+        <source>Ruta</source>
+        <translation>Path</translation>
+    </message>
+    <message>
+        <source>Archivos</source>
+        <translation>Files</translation>
+    </message>
+    <message>
+        <source>Tamaño (Kb)</source>
+        <translation>Size (KB)</translation>
+    </message>
+    <message>
+        <source>Velocidad (Kb/Seg)</source>
+        <translation>Speed (KB/s)</translation>
+    </message>
+    <message>
+        <source>Nombre del Archivo</source>
+        <translation>File Name</translation>
+    </message>
+    <message>
+        <source>Partes</source>
+        <translation>Parts</translation>
+    </message>
+</context>
+<context>
     <name>corvellan::PickerFolderOptionsGroup</name>
     <message>
         <source> Opciones de Carpeta </source>
@@ -362,10 +420,6 @@
     <message>
         <source>Versión: </source>
         <translation>Version: </translation>
-    </message>
-    <message>
-        <source>Aceptar</source>
-        <translation>OK</translation>
     </message>
 </context>
 <context>
@@ -437,14 +491,6 @@
         <source>Contraseña:</source>
         <translation>Password:</translation>
     </message>
-    <message>
-        <source>Aceptar</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>Cancelar</source>
-        <translation>Cancel</translation>
-    </message>
 </context>
 <context>
     <name>corvellan::TFBarraDeProgreso</name>
@@ -482,14 +528,6 @@
     <message>
         <source>Registro de Sucesos</source>
         <translation>Event Log</translation>
-    </message>
-    <message>
-        <source>Aceptar</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>Cancelar</source>
-        <translation>Cancel</translation>
     </message>
     <message>
         <source>Seleccionar Carpeta</source>
@@ -667,14 +705,6 @@
         <translation>Test Connection</translation>
     </message>
     <message>
-        <source>Aceptar</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>Cancelar</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
         <source>Local</source>
         <translation>Local</translation>
     </message>
@@ -732,14 +762,6 @@
 </context>
 <context>
     <name>corvellan::TFOpcionesDeCarpeta</name>
-    <message>
-        <source>Aceptar</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>Cancelar</source>
-        <translation>Cancel</translation>
-    </message>
     <message>
         <source>Opciones de Carpeta</source>
         <translation>Folder Options</translation>
@@ -888,72 +910,12 @@
         <translation>&quot;Backup&quot; Tasks</translation>
     </message>
     <message>
-        <source>Id</source>
-        <translation>Id</translation>
-    </message>
-    <message>
-        <source>Nombre</source>
-        <translation>Name</translation>
-    </message>
-    <message>
-        <source>Detalle de la Programación</source>
-        <translation>Schedule Details</translation>
-    </message>
-    <message>
-        <source>Próxima Tarea</source>
-        <translation>Next Run</translation>
-    </message>
-    <message>
-        <source>Ultima Tarea Realizada</source>
-        <translation>Last Run</translation>
-    </message>
-    <message>
         <source>Lista de Tareas de &quot;Copias de Seguridad&quot;</source>
         <translation>List of &quot;Backup&quot; tasks</translation>
     </message>
     <message>
         <source>Registro de &quot;Copias de Seguridad&quot;</source>
         <translation>&quot;Backup&quot; History</translation>
-    </message>
-    <message>
-        <source>Nº</source>
-        <translation>No.</translation>
-    </message>
-    <message>
-        <source>Tipo</source>
-        <translation>Type</translation>
-    </message>
-    <message>
-        <source>Fecha</source>
-        <translation>Date</translation>
-    </message>
-    <message>
-        <source>Duración</source>
-        <translation>Duration</translation>
-    </message>
-    <message>
-        <source>Ruta</source>
-        <translation>Path</translation>
-    </message>
-    <message>
-        <source>Archivos</source>
-        <translation>Files</translation>
-    </message>
-    <message>
-        <source>Tamaño (Kb)</source>
-        <translation>Size (KB)</translation>
-    </message>
-    <message>
-        <source>Velocidad (Kb/Seg)</source>
-        <translation>Speed (KB/s)</translation>
-    </message>
-    <message>
-        <source>Nombre del Archivo</source>
-        <translation>File Name</translation>
-    </message>
-    <message>
-        <source>Partes</source>
-        <translation>Parts</translation>
     </message>
     <message>
         <source>Modificado</source>
@@ -1036,25 +998,9 @@ Do you want to download it now?</translation>
         <source>Base de datos</source>
         <translation>Database</translation>
     </message>
-    <message>
-        <source>Aceptar</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>Cancelar</source>
-        <translation>Cancel</translation>
-    </message>
 </context>
 <context>
     <name>corvellan::TFSeleccionarCarpeta</name>
-    <message>
-        <source>Aceptar</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>Cancelar</source>
-        <translation>Cancel</translation>
-    </message>
     <message>
         <source>Seleccionar Carpeta</source>
         <translation>Select Folder</translation>
@@ -1077,14 +1023,6 @@ Do you want to download it now?</translation>
 </context>
 <context>
     <name>corvellan::TFTemplateArchivosYCarpetas</name>
-    <message>
-        <source>Aceptar</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>Cancelar</source>
-        <translation>Cancel</translation>
-    </message>
     <message>
         <source>Selección de Archivos y/o Carpetas</source>
         <translation>Select Files and/or Folders</translation>
@@ -1133,38 +1071,6 @@ Do you want to download it now?</translation>
         <translation>Database</translation>
     </message>
     <message>
-        <source>Motor DB</source>
-        <translation>DB Engine</translation>
-    </message>
-    <message>
-        <source>Servidor</source>
-        <translation>Server</translation>
-    </message>
-    <message>
-        <source>Puerto:</source>
-        <translation>Port:</translation>
-    </message>
-    <message>
-        <source>Usuario:</source>
-        <translation>User:</translation>
-    </message>
-    <message>
-        <source>Contraseña:</source>
-        <translation>Password:</translation>
-    </message>
-    <message>
-        <source>Probar</source>
-        <translation>Test</translation>
-    </message>
-    <message>
-        <source>Aceptar</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>Cancelar</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
         <source>Selección de Archivos y/o Carpetas</source>
         <translation>Select Files and/or Folders</translation>
     </message>
@@ -1197,236 +1103,12 @@ Do you want to download it now?</translation>
         <translation>Security</translation>
     </message>
     <message>
-        <source>Valores entre 1 y 99 (Predeterminado 2)</source>
-        <translation>Values between 1 and 99 (default 2)</translation>
-    </message>
-    <message>
-        <source>Activar &quot;Copias Incrementales&quot;</source>
-        <translation>Enable &quot;Incremental Backups&quot;</translation>
-    </message>
-    <message>
-        <source>Ciclo de &quot;Copias de Seguridad&quot; Completas:</source>
-        <translation>Full &quot;Backup&quot; Cycle:</translation>
-    </message>
-    <message>
-        <source>Cantidad de &quot;Copias de Seguridad&quot; Incrementales antes de volver a hacer una &quot;Copia de Seguridad&quot; Completa (Predeterminado 6)</source>
-        <translation>Number of incremental &quot;Backups&quot; before making a full &quot;Backup&quot; again (default 6)</translation>
-    </message>
-    <message>
-        <source>Reiniciar Corvellan al Finalizar esta Copia de Seguridad</source>
-        <translation>Restart Corvellan When This Backup Finishes</translation>
-    </message>
-    <message>
-        <source>Nombre de la Copia de Seguridad:</source>
-        <translation>Backup Name:</translation>
-    </message>
-    <message>
-        <source>Nombre del Archivo de la Copia de Seguridad:</source>
-        <translation>Backup File Name:</translation>
-    </message>
-    <message>
-        <source>Cantidad de &quot;Copias de Seguridad&quot; completas que se desea mantener:</source>
-        <translation>Number of full &quot;Backups&quot; to keep:</translation>
-    </message>
-    <message>
-        <source>Información</source>
-        <translation>Information</translation>
-    </message>
-    <message>
-        <source>Id</source>
-        <translation>Id</translation>
-    </message>
-    <message>
-        <source>Agregar Archivos y/o Carpetas</source>
-        <translation>Add Files and/or Folders</translation>
-    </message>
-    <message>
-        <source>Quitar</source>
-        <translation>Remove</translation>
-    </message>
-    <message>
-        <source>Opciones de Carpeta</source>
-        <translation>Folder Options</translation>
-    </message>
-    <message>
-        <source>Opciónes de Archivos de la Carpeta</source>
-        <translation>Options for the Files in the Folder</translation>
-    </message>
-    <message>
-        <source>Seleccionar Todo</source>
-        <translation>Select All</translation>
-    </message>
-    <message>
-        <source>Selecciona todos los items</source>
-        <translation>Selects all items</translation>
-    </message>
-    <message>
-        <source>Quitar Selección</source>
-        <translation>Clear Selection</translation>
-    </message>
-    <message>
-        <source>Limpia las selección de los items</source>
-        <translation>Clears the item selection</translation>
-    </message>
-    <message>
-        <source>Agregar</source>
-        <translation>Add</translation>
-    </message>
-    <message>
-        <source>Modificar</source>
-        <translation>Edit</translation>
-    </message>
-    <message>
-        <source>Agendar Copia de Seguridad (Backup)</source>
-        <translation>Schedule Backup</translation>
-    </message>
-    <message>
-        <source> Programación de la Tarea </source>
-        <translation> Task Schedule </translation>
-    </message>
-    <message>
-        <source>Cada...</source>
-        <translation>Every...</translation>
-    </message>
-    <message>
-        <source>A las..</source>
-        <translation>At..</translation>
-    </message>
-    <message>
-        <source>Programación...</source>
-        <translation>Schedule...</translation>
-    </message>
-    <message>
-        <source>Ciclo de Monitoreo</source>
-        <translation>Monitoring Cycle</translation>
-    </message>
-    <message>
-        <source>Entre 0 y 8760 (0 = Deshabilitado)</source>
-        <translation>Between 0 and 8760 (0 = disabled)</translation>
-    </message>
-    <message>
-        <source>(En Horas)</source>
-        <translation>(In Hours)</translation>
-    </message>
-    <message>
-        <source>Almacenar en un disco local o una unidad de red</source>
-        <translation>Store on a local disk or a network drive</translation>
-    </message>
-    <message>
-        <source>Almacenar en un sitio FTP</source>
-        <translation>Store on an FTP site</translation>
-    </message>
-    <message>
-        <source> Ruta de destino </source>
-        <translation> Destination Path </translation>
-    </message>
-    <message>
-        <source>Examinar...</source>
-        <translation>Browse...</translation>
-    </message>
-    <message>
-        <source>Ruta:</source>
-        <translation>Path:</translation>
-    </message>
-    <message>
-        <source> Configuración Ftp </source>
-        <translation> FTP Settings </translation>
-    </message>
-    <message>
-        <source>Ejemplo: /ruta/destino/</source>
-        <translation>Example: /destination/path/</translation>
-    </message>
-    <message>
-        <source>Servidor FTP:</source>
-        <translation>FTP Server:</translation>
-    </message>
-    <message>
-        <source>Separar en archivos</source>
-        <translation>Split into files</translation>
-    </message>
-    <message>
-        <source> Tamaño máximo de Archivo comprimido</source>
-        <translation> Maximum Compressed File Size</translation>
-    </message>
-    <message>
-        <source>Tamaño del Archivo:</source>
-        <translation>File Size:</translation>
-    </message>
-    <message>
-        <source>CD-ROM (650MB)</source>
-        <translation>CD-ROM (650MB)</translation>
-    </message>
-    <message>
-        <source>CD-ROM (700MB)</source>
-        <translation>CD-ROM (700MB)</translation>
-    </message>
-    <message>
-        <source>PEN-DRIVE (1GB)</source>
-        <translation>USB DRIVE (1GB)</translation>
-    </message>
-    <message>
-        <source>DVD-ROM (4.7GB)</source>
-        <translation>DVD-ROM (4.7GB)</translation>
-    </message>
-    <message>
-        <source>Personalizado</source>
-        <translation>Custom</translation>
-    </message>
-    <message>
-        <source>Tamaño personalizado:</source>
-        <translation>Custom Size:</translation>
-    </message>
-    <message>
-        <source>Mb.</source>
-        <translation>MB</translation>
-    </message>
-    <message>
-        <source>Encriptar copia de seguridad (Backup)</source>
-        <translation>Encrypt backup</translation>
-    </message>
-    <message>
-        <source>Llave de Seguridad:</source>
-        <translation>Security Key:</translation>
-    </message>
-    <message>
         <source>Nueva Copia de Seguridad</source>
         <translation>New Backup</translation>
     </message>
     <message>
         <source>Modificar Copia de Seguridad</source>
         <translation>Edit Backup</translation>
-    </message>
-    <message>
-        <source>La Carpeta &quot;%1&quot;, <byte value="xd"/>ya esta dentro del listado para hacer la Copia de Seguridad&quot;</source>
-        <translation>The folder &quot;%1&quot;, <byte value="xd"/>is already in the list of items to back up&quot;</translation>
-    </message>
-    <message>
-        <source>El Archivo &quot;%1&quot;, ya esta dentro del listado para hacer la Copia de Seguridad&quot;</source>
-        <translation>The file &quot;%1&quot;, is already in the list of items to back up&quot;</translation>
-    </message>
-    <message>
-        <source>No se Pudo Identificar el Indice de la Tabla</source>
-        <translation>Could not identify the table index</translation>
-    </message>
-    <message>
-        <source>¿ Quiere Quitar la Base de Datos &quot;%1&quot; de la Copia de Seguridad ?</source>
-        <translation>Do you want to remove the database &quot;%1&quot; from the backup?</translation>
-    </message>
-    <message>
-        <source>Debe ingresar un nombre para la Copia de Seguridad</source>
-        <translation>You must enter a name for the backup</translation>
-    </message>
-    <message>
-        <source>El nombre de la Copia de Seguridad se usa como nombre de carpeta en el destino: no puede quedar en blanco, ser &quot;.&quot; o &quot;..&quot;, ni contener &quot;/&quot;.</source>
-        <translation>The backup name is used as a folder name at the destination: it cannot be blank, be &quot;.&quot; or &quot;..&quot;, or contain &quot;/&quot;.</translation>
-    </message>
-    <message>
-        <source>Debe ingresar un nombre para el archivo de Copia de Seguridad</source>
-        <translation>You must enter a name for the backup file</translation>
-    </message>
-    <message>
-        <source>El nombre del archivo de la Copia de Seguridad debe ser un nombre de archivo simple: no puede quedar en blanco, ser &quot;.&quot; o &quot;..&quot;, ni contener &quot;/&quot;.</source>
-        <translation>The backup file name must be a plain file name: it cannot be blank, be &quot;.&quot; or &quot;..&quot;, or contain &quot;/&quot;.</translation>
     </message>
     <message>
         <source>No se han agregado Base de Datos a Resguardar</source>
@@ -1437,80 +1119,16 @@ Do you want to download it now?</translation>
         <translation>You have not selected any files or folders to back up</translation>
     </message>
     <message>
-        <source>Debe ingresar el Servifor FTP</source>
-        <translation>You must enter the FTP server</translation>
-    </message>
-    <message>
-        <source>Debe ingresar el Usuario FTP</source>
-        <translation>You must enter the FTP user</translation>
-    </message>
-    <message>
-        <source>Las contraseñas del servidor Ftp No coinciden</source>
-        <translation>The FTP server passwords do not match</translation>
-    </message>
-    <message>
-        <source>El puerto del servidor FTP debe ser un número entre 1 y 65535.</source>
-        <translation>The FTP server port must be a number between 1 and 65535.</translation>
-    </message>
-    <message>
         <source>La contraseña FTP está en blanco. ¿ Desea Continuar ?</source>
         <translation>The FTP password is blank. Do you want to continue?</translation>
-    </message>
-    <message>
-        <source>Debe ingresar la carpeta de destino</source>
-        <translation>You must enter the destination folder</translation>
-    </message>
-    <message>
-        <source>Las llaves de encriptación No coinciden</source>
-        <translation>The encryption keys do not match</translation>
-    </message>
-    <message>
-        <source>El tamaño personalizado debe ser un número entero de megabytes mayor que cero.</source>
-        <translation>The custom size must be a whole number of megabytes greater than zero.</translation>
     </message>
     <message>
         <source>No se pudo establecer el intervalo para programar la tarea agendada.</source>
         <translation>Could not set the interval for the scheduled task.</translation>
     </message>
     <message>
-        <source>Resolviendo Nombre del Servidor...</source>
-        <translation>Resolving the server name...</translation>
-    </message>
-    <message>
-        <source>Conectando...</source>
-        <translation>Connecting...</translation>
-    </message>
-    <message>
-        <source>Conectado.</source>
-        <translation>Connected.</translation>
-    </message>
-    <message>
-        <source>Desconectando...</source>
-        <translation>Disconnecting...</translation>
-    </message>
-    <message>
-        <source>Desconectado.</source>
-        <translation>Disconnected.</translation>
-    </message>
-    <message>
-        <source> Prueba Servidor FTP </source>
-        <translation> FTP Server Test </translation>
-    </message>
-    <message>
-        <source>Prueba Servidor Ftp</source>
-        <translation>FTP Server Test</translation>
-    </message>
-    <message>
-        <source>Iniciando...</source>
-        <translation>Starting...</translation>
-    </message>
-    <message>
-        <source>Las Contraseñas No Coinciden</source>
-        <translation>The passwords do not match</translation>
-    </message>
-    <message>
-        <source>Error al Conectarse, revise la conexión a internet, el nombre de usuario y contraseña.</source>
-        <translation>Could not connect. Check the internet connection, the user name and the password.</translation>
+        <source>La carpeta de destino está dentro de la carpeta &quot;%1&quot;, que se copia: las copias guardadas allí no se incluirán en las copias siguientes. ¿ Desea Continuar ?</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1597,6 +1215,378 @@ Do you want to download it now?</translation>
     <message>
         <source>No se pudo enviar la Noticiación, verifique la conexión a internet y vuelva a intentarlo</source>
         <translation>The notification could not be sent; check the Internet connection and try again</translation>
+    </message>
+</context>
+<context>
+    <name>corvellan::TaskDatabasesPage</name>
+    <message>
+        <source>Motor DB</source>
+        <translation>DB Engine</translation>
+    </message>
+    <message>
+        <source>Servidor</source>
+        <translation>Server</translation>
+    </message>
+    <message>
+        <source>Base de Datos</source>
+        <translation>Database</translation>
+    </message>
+    <message>
+        <source>Agregar</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>Modificar</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>Quitar</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>No se Pudo Identificar el Indice de la Tabla</source>
+        <translation>Could not identify the table index</translation>
+    </message>
+    <message>
+        <source>¿ Quiere Quitar la Base de Datos &quot;%1&quot; de la Copia de Seguridad ?</source>
+        <translation>Do you want to remove the database &quot;%1&quot; from the backup?</translation>
+    </message>
+</context>
+<context>
+    <name>corvellan::TaskDestinationPage</name>
+    <message>
+        <source>Resolviendo Nombre del Servidor...</source>
+        <translation>Resolving the server name...</translation>
+    </message>
+    <message>
+        <source>Conectando...</source>
+        <translation>Connecting...</translation>
+    </message>
+    <message>
+        <source>Conectado.</source>
+        <translation>Connected.</translation>
+    </message>
+    <message>
+        <source>Desconectando...</source>
+        <translation>Disconnecting...</translation>
+    </message>
+    <message>
+        <source>Desconectado.</source>
+        <translation>Disconnected.</translation>
+    </message>
+    <message>
+        <source>Almacenar en un disco local o una unidad de red</source>
+        <translation>Store on a local disk or a network drive</translation>
+    </message>
+    <message>
+        <source>Almacenar en un sitio FTP</source>
+        <translation>Store on an FTP site</translation>
+    </message>
+    <message>
+        <source> Ruta de destino </source>
+        <translation> Destination Path </translation>
+    </message>
+    <message>
+        <source>Examinar...</source>
+        <translation>Browse...</translation>
+    </message>
+    <message>
+        <source>Ruta:</source>
+        <translation>Path:</translation>
+    </message>
+    <message>
+        <source> Configuración Ftp </source>
+        <translation> FTP Settings </translation>
+    </message>
+    <message>
+        <source>Ejemplo: /ruta/destino/</source>
+        <translation>Example: /destination/path/</translation>
+    </message>
+    <message>
+        <source>Probar</source>
+        <translation>Test</translation>
+    </message>
+    <message>
+        <source>Servidor FTP:</source>
+        <translation>FTP Server:</translation>
+    </message>
+    <message>
+        <source>Usuario:</source>
+        <translation>User:</translation>
+    </message>
+    <message>
+        <source>Contraseña:</source>
+        <translation>Password:</translation>
+    </message>
+    <message>
+        <source>Puerto:</source>
+        <translation>Port:</translation>
+    </message>
+    <message>
+        <source>Debe ingresar el Servifor FTP</source>
+        <translation>You must enter the FTP server</translation>
+    </message>
+    <message>
+        <source>Debe ingresar el Usuario FTP</source>
+        <translation>You must enter the FTP user</translation>
+    </message>
+    <message>
+        <source>Las contraseñas del servidor Ftp No coinciden</source>
+        <translation>The FTP server passwords do not match</translation>
+    </message>
+    <message>
+        <source>El puerto del servidor FTP debe ser un número entre 1 y 65535.</source>
+        <translation>The FTP server port must be a number between 1 and 65535.</translation>
+    </message>
+    <message>
+        <source>Debe ingresar la carpeta de destino</source>
+        <translation>You must enter the destination folder</translation>
+    </message>
+    <message>
+        <source> Prueba Servidor FTP </source>
+        <translation> FTP Server Test </translation>
+    </message>
+    <message>
+        <source>Prueba Servidor Ftp</source>
+        <translation>FTP Server Test</translation>
+    </message>
+    <message>
+        <source>Iniciando...</source>
+        <translation>Starting...</translation>
+    </message>
+    <message>
+        <source>Las Contraseñas No Coinciden</source>
+        <translation>The passwords do not match</translation>
+    </message>
+    <message>
+        <source>Error al Conectarse, revise la conexión a internet, el nombre de usuario y contraseña.</source>
+        <translation>Could not connect. Check the internet connection, the user name and the password.</translation>
+    </message>
+</context>
+<context>
+    <name>corvellan::TaskEncryptionPage</name>
+    <message>
+        <source>Encriptar copia de seguridad (Backup)</source>
+        <translation>Encrypt backup</translation>
+    </message>
+    <message>
+        <source>Llave de Seguridad:</source>
+        <translation>Security Key:</translation>
+    </message>
+    <message>
+        <source>Las llaves de encriptación No coinciden</source>
+        <translation>The encryption keys do not match</translation>
+    </message>
+</context>
+<context>
+    <name>corvellan::TaskGeneralPage</name>
+    <message>
+        <source>Valores entre 1 y 99 (Predeterminado 2)</source>
+        <translation>Values between 1 and 99 (default 2)</translation>
+    </message>
+    <message>
+        <source>Activar &quot;Copias Incrementales&quot;</source>
+        <translation>Enable &quot;Incremental Backups&quot;</translation>
+    </message>
+    <message>
+        <source>Ciclo de &quot;Copias de Seguridad&quot; Completas:</source>
+        <translation>Full &quot;Backup&quot; Cycle:</translation>
+    </message>
+    <message>
+        <source>Cantidad de &quot;Copias de Seguridad&quot; Incrementales antes de volver a hacer una &quot;Copia de Seguridad&quot; Completa (Predeterminado 6)</source>
+        <translation>Number of incremental &quot;Backups&quot; before making a full &quot;Backup&quot; again (default 6)</translation>
+    </message>
+    <message>
+        <source>Reiniciar Corvellan al Finalizar esta Copia de Seguridad</source>
+        <translation>Restart Corvellan When This Backup Finishes</translation>
+    </message>
+    <message>
+        <source>Nombre de la Copia de Seguridad:</source>
+        <translation>Backup Name:</translation>
+    </message>
+    <message>
+        <source>Nombre del Archivo de la Copia de Seguridad:</source>
+        <translation>Backup File Name:</translation>
+    </message>
+    <message>
+        <source>Cantidad de &quot;Copias de Seguridad&quot; completas que se desea mantener:</source>
+        <translation>Number of full &quot;Backups&quot; to keep:</translation>
+    </message>
+    <message>
+        <source>Debe ingresar un nombre para la Copia de Seguridad</source>
+        <translation>You must enter a name for the backup</translation>
+    </message>
+    <message>
+        <source>El nombre de la Copia de Seguridad se usa como nombre de carpeta en el destino: no puede quedar en blanco, ser &quot;.&quot; o &quot;..&quot;, ni contener &quot;/&quot;.</source>
+        <translation>The backup name is used as a folder name at the destination: it cannot be blank, be &quot;.&quot; or &quot;..&quot;, or contain &quot;/&quot;.</translation>
+    </message>
+    <message>
+        <source>Debe ingresar un nombre para el archivo de Copia de Seguridad</source>
+        <translation>You must enter a name for the backup file</translation>
+    </message>
+    <message>
+        <source>El nombre del archivo de la Copia de Seguridad debe ser un nombre de archivo simple: no puede quedar en blanco, ser &quot;.&quot; o &quot;..&quot;, ni contener &quot;/&quot;.</source>
+        <translation>The backup file name must be a plain file name: it cannot be blank, be &quot;.&quot; or &quot;..&quot;, or contain &quot;/&quot;.</translation>
+    </message>
+</context>
+<context>
+    <name>corvellan::TaskItemsPage</name>
+    <message>
+        <source>Archivos</source>
+        <translation>Files</translation>
+    </message>
+    <message>
+        <source>Información</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>Id</source>
+        <translation>Id</translation>
+    </message>
+    <message>
+        <source>Agregar Archivos y/o Carpetas</source>
+        <translation>Add Files and/or Folders</translation>
+    </message>
+    <message>
+        <source>Quitar</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>Opciones de Carpeta</source>
+        <translation>Folder Options</translation>
+    </message>
+    <message>
+        <source>Opciónes de Archivos de la Carpeta</source>
+        <translation>Options for the Files in the Folder</translation>
+    </message>
+    <message>
+        <source>Seleccionar Todo</source>
+        <translation>Select All</translation>
+    </message>
+    <message>
+        <source>Selecciona todos los items</source>
+        <translation>Selects all items</translation>
+    </message>
+    <message>
+        <source>Quitar Selección</source>
+        <translation>Clear Selection</translation>
+    </message>
+    <message>
+        <source>Limpia las selección de los items</source>
+        <translation>Clears the item selection</translation>
+    </message>
+    <message>
+        <source>La Carpeta &quot;%1&quot;, <byte value="xd"/>ya esta dentro del listado para hacer la Copia de Seguridad&quot;</source>
+        <translation>The folder &quot;%1&quot;, <byte value="xd"/>is already in the list of items to back up&quot;</translation>
+    </message>
+    <message>
+        <source>El Archivo &quot;%1&quot;, ya esta dentro del listado para hacer la Copia de Seguridad&quot;</source>
+        <translation>The file &quot;%1&quot;, is already in the list of items to back up&quot;</translation>
+    </message>
+</context>
+<context>
+    <name>corvellan::TaskSchedulePage</name>
+    <message>
+        <source>Agendar Copia de Seguridad (Backup)</source>
+        <translation>Schedule Backup</translation>
+    </message>
+    <message>
+        <source> Programación de la Tarea </source>
+        <translation> Task Schedule </translation>
+    </message>
+    <message>
+        <source>Cada...</source>
+        <translation>Every...</translation>
+    </message>
+    <message>
+        <source>A las..</source>
+        <translation>At..</translation>
+    </message>
+    <message>
+        <source>Programación...</source>
+        <translation>Schedule...</translation>
+    </message>
+    <message>
+        <source>Ciclo de Monitoreo</source>
+        <translation>Monitoring Cycle</translation>
+    </message>
+    <message>
+        <source>Entre 0 y 8760 (0 = Deshabilitado)</source>
+        <translation>Between 0 and 8760 (0 = disabled)</translation>
+    </message>
+    <message>
+        <source>(En Horas)</source>
+        <translation>(In Hours)</translation>
+    </message>
+</context>
+<context>
+    <name>corvellan::TaskSizePage</name>
+    <message>
+        <source>Separar en archivos</source>
+        <translation>Split into files</translation>
+    </message>
+    <message>
+        <source> Tamaño máximo de Archivo comprimido</source>
+        <translation> Maximum Compressed File Size</translation>
+    </message>
+    <message>
+        <source>Tamaño del Archivo:</source>
+        <translation>File Size:</translation>
+    </message>
+    <message>
+        <source>CD-ROM (650MB)</source>
+        <translation>CD-ROM (650MB)</translation>
+    </message>
+    <message>
+        <source>CD-ROM (700MB)</source>
+        <translation>CD-ROM (700MB)</translation>
+    </message>
+    <message>
+        <source>PEN-DRIVE (1GB)</source>
+        <translation>USB DRIVE (1GB)</translation>
+    </message>
+    <message>
+        <source>DVD-ROM (4.7GB)</source>
+        <translation>DVD-ROM (4.7GB)</translation>
+    </message>
+    <message>
+        <source>Personalizado</source>
+        <translation>Custom</translation>
+    </message>
+    <message>
+        <source>Tamaño personalizado:</source>
+        <translation>Custom Size:</translation>
+    </message>
+    <message>
+        <source>Mb.</source>
+        <translation>MB</translation>
+    </message>
+    <message>
+        <source>El tamaño personalizado debe ser un número entero de megabytes mayor que cero.</source>
+        <translation>The custom size must be a whole number of megabytes greater than zero.</translation>
+    </message>
+</context>
+<context>
+    <name>corvellan::TaskTableModel</name>
+    <message>
+        <source>Id</source>
+        <translation>Id</translation>
+    </message>
+    <message>
+        <source>Nombre</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Detalle de la Programación</source>
+        <translation>Schedule Details</translation>
+    </message>
+    <message>
+        <source>Próxima Tarea</source>
+        <translation>Next Run</translation>
+    </message>
+    <message>
+        <source>Ultima Tarea Realizada</source>
+        <translation>Last Run</translation>
     </message>
 </context>
 </TS>

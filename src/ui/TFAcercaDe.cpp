@@ -1,9 +1,9 @@
 #include "ui/TFAcercaDe.h"
 
+#include "ui/DialogButtons.h"
 #include "ui/Icons.h"
 
 #include <QCoreApplication>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -43,11 +43,7 @@ TFAcercaDe::TFAcercaDe(const QString& contactEmail, const QString& webSite, QWid
     link->setOpenExternalLinks(true);
     link->setTextInteractionFlags(Qt::TextBrowserInteraction);
 
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* aceptar = buttons->addButton(tr("Aceptar"), QDialogButtonBox::AcceptRole);
-    aceptar->setObjectName(QStringLiteral("BtnAceptar"));
-    aceptar->setDefault(true);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    const DialogButtons buttons = DialogButtons::aceptarOnly(this);
 
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(20, 18, 16, 14);
@@ -59,7 +55,7 @@ TFAcercaDe::TFAcercaDe(const QString& contactEmail, const QString& webSite, QWid
     layout->addWidget(email, 2, 1);
     layout->addWidget(link, 3, 1);
     layout->setRowMinimumHeight(4, 10);
-    layout->addWidget(buttons, 5, 0, 1, 2);
+    layout->addLayout(buttons.row(), 5, 0, 1, 2);
     layout->setColumnMinimumWidth(1, 240);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }

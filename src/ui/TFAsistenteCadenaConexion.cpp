@@ -1,9 +1,9 @@
 #include "ui/TFAsistenteCadenaConexion.h"
 
 #include "catalogue/ConnectionString.h"
+#include "ui/DialogButtons.h"
 
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -66,14 +66,10 @@ TFAsistenteCadenaConexion::TFAsistenteCadenaConexion(const QString& plainConnect
     form->addRow(tr("Usuario:"), m_userId);
     form->addRow(tr("Contraseña:"), m_password);
     form->addRow(QString(), m_persist);
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(tr("Aceptar"), QDialogButtonBox::AcceptRole)->setObjectName(QStringLiteral("BtnAceptar"));
-    buttons->addButton(tr("Cancelar"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("BtnCancelar"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    const DialogButtons buttons(this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addWidget(buttons);
+    layout->addLayout(buttons.row());
 }
 
 QString TFAsistenteCadenaConexion::connectionString() const

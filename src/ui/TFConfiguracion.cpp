@@ -7,6 +7,7 @@
 #include "platform/Platform.h"
 #include "platform/Registry.h"
 #include "process/TraceLog.h"
+#include "ui/DialogButtons.h"
 #include "ui/MessageBoxes.h"
 #include "ui/ShutdownGuard.h"
 
@@ -50,20 +51,10 @@ TFConfiguracion::TFConfiguracion(CorvellanCore& core, QWidget* parent) : QDialog
     m_pages->addTab(m_pageCorreo, tr("Correo electrónico"));
     m_pages->addTab(m_pageRegistro, tr("Registro de Sucesos"));
 
-    auto* aceptar = new QPushButton(tr("Aceptar"), this);
-    aceptar->setObjectName(QStringLiteral("BtnAceptar"));
-    aceptar->setDefault(true);
-    auto* cancelar = new QPushButton(tr("Cancelar"), this);
-    cancelar->setObjectName(QStringLiteral("BtnCancelar"));
-    connect(aceptar, &QPushButton::clicked, this, &TFConfiguracion::BtnAceptarClick);
-    connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(aceptar);
-    buttons->addWidget(cancelar);
+    const DialogButtons buttons(this, DialogButtons::Order::AceptarFirst, [this] { BtnAceptarClick(); });
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pages);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row());
 
     chooseFolder = [this] {
         return QFileDialog::getExistingDirectory(this, tr("Seleccionar Carpeta"), m_directorioLogs->text());

@@ -3,6 +3,7 @@
 #include "catalogue/ConnectionString.h"
 #include "dbdump/CadenaConexion.h"
 #include "dbdump/PruebaConexion.h"
+#include "ui/DialogButtons.h"
 #include "ui/EngineTexts.h"
 #include "ui/MessageBoxes.h"
 #include "ui/TFAsistenteCadenaConexion.h"
@@ -75,17 +76,11 @@ TFFichaMotorDB::TFFichaMotorDB(const QVariantMap& row, QString databaseKeyText, 
     groupLayout->addLayout(m_panels);
 
     auto* probar = named(new QPushButton(tr("Probar Conexión"), this), "RzBitBtn1");
-    auto* aceptar = named(new QPushButton(tr("Aceptar"), this), "BtnAceptar");
-    auto* cancelar = named(new QPushButton(tr("Cancelar"), this), "BtnCancelar");
-    aceptar->setDefault(true);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(probar);
-    buttons->addStretch();
-    buttons->addWidget(aceptar);
-    buttons->addWidget(cancelar);
+    const DialogButtons buttons(this, DialogButtons::Order::AceptarFirst, [this] { BtnAceptarClick(); });
+    buttons.row()->insertWidget(0, probar);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row());
 
     loadRow(row);
     arrangePanels();
@@ -95,8 +90,6 @@ TFFichaMotorDB::TFFichaMotorDB(const QVariantMap& row, QString databaseKeyText, 
     connect(m_motor, &QComboBox::currentTextChanged, this, &TFFichaMotorDB::RzMotorDBChange);
     connect(m_authWindows, &QCheckBox::clicked, this, &TFFichaMotorDB::cbAuthWindowsClick);
     connect(probar, &QPushButton::clicked, this, &TFFichaMotorDB::RzBitBtn1Click);
-    connect(aceptar, &QPushButton::clicked, this, &TFFichaMotorDB::BtnAceptarClick);
-    connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 QWidget* TFFichaMotorDB::buildTipoConexionPanel()

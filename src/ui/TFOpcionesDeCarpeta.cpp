@@ -11,31 +11,22 @@ namespace corvellan {
 
 TFOpcionesDeCarpeta::TFOpcionesDeCarpeta(QWidget* parent)
     : QDialog(parent), m_folder(new QLabel(this)), m_optionsGroup(new PickerFolderOptionsGroup(false, this)),
-      m_btnAceptar(new QPushButton(tr("Aceptar"), this)), m_btnCancelar(new QPushButton(tr("Cancelar"), this))
+      m_buttons(this, DialogButtons::Order::CancelarFirst)
 {
     setWindowTitle(tr("Opciones de Carpeta"));
     m_folder->setObjectName(QStringLiteral("folder"));
-    m_btnAceptar->setObjectName(QStringLiteral("BtnAceptar"));
-    m_btnCancelar->setObjectName(QStringLiteral("BtnCancelar"));
     // Paths are long; the user may want to copy one, never to edit it here.
     m_folder->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_folder->setWordWrap(true);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_btnCancelar);
-    buttons->addWidget(m_btnAceptar);
-    m_btnAceptar->setDefault(true);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(tr("Carpeta:"), this));
     layout->addWidget(m_folder);
     layout->addWidget(m_optionsGroup);
-    layout->addLayout(buttons);
+    layout->addLayout(m_buttons.row());
     resize(480, layout->sizeHint().height());
 
-    connect(m_btnAceptar, &QPushButton::clicked, this, &QDialog::accept);
-    connect(m_btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 TFOpcionesDeCarpeta::TFOpcionesDeCarpeta(const QString& folder, const PickerFolderOptions& options,

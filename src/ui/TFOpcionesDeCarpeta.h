@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/DialogButtons.h"
 #include "ui/PickerFolderOptions.h"
 
 #include <QDialog>
@@ -29,14 +30,13 @@ public:
     PickerFolderOptions options() const;
 
     PickerFolderOptionsGroup* folderOptionsGroup() const { return m_optionsGroup; }
-    QPushButton* aceptarButton() const { return m_btnAceptar; }
-    QPushButton* cancelarButton() const { return m_btnCancelar; }
+    QPushButton* aceptarButton() const { return m_buttons.aceptar(); }
+    QPushButton* cancelarButton() const { return m_buttons.cancelar(); }
 
 private:
     QLabel* m_folder;
     PickerFolderOptionsGroup* m_optionsGroup;
-    QPushButton* m_btnAceptar;
-    QPushButton* m_btnCancelar;
+    DialogButtons m_buttons;
 };
 
 } // namespace corvellan

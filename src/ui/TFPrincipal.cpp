@@ -1,18 +1,19 @@
 #include "ui/TFPrincipal.h"
 
-#include "catalogue/CatalogueDateTime.h"
 #include "catalogue/MachineSettings.h"
-#include "catalogue/SqliteDatabase.h"
 #include "engine/CopyDeletion.h"
 #include "engine/CorvellanCore.h"
 #include "engine/FileListEntry.h"
 #include "engine/FileLister.h"
 #include "engine/ScheduledRuns.h"
 #include "engine/TaskCommands.h"
+#include "engine/TaskListing.h"
 #include "platform/Platform.h"
 #include "platform/Registry.h"
 #include "process/ProcessState.h"
 #include "copies/RunLogFiles.h"
+#include "ui/GridCells.h"
+#include "ui/HistoryTableModel.h"
 #include "ui/Icons.h"
 #include "ui/MessageBoxes.h"
 #include "ui/ShutdownGuard.h"
@@ -22,6 +23,7 @@
 #include "ui/TFConfiguracion.h"
 #include "ui/TFTemplateBackup.h"
 #include "ui/TFVerLog.h"
+#include "ui/TaskTableModel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -43,7 +45,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QStandardItemModel>
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -59,36 +60,6 @@
 namespace corvellan {
 
 namespace {
-
-enum TaskColumn
-{
-    TaskId,
-    TaskActivado,
-    TaskNombre,
-    TaskDetalle,
-    TaskProxima,
-    TaskUltima,
-    TaskColumns
-};
-enum HistoryColumn
-{
-    HistId,
-    HistIdBackup,
-    HistErrores,
-    HistEncriptar,
-    HistNro,
-    HistNombre,
-    HistTipo,
-    HistFecha,
-    HistDuracion,
-    HistRuta,
-    HistArchivos,
-    HistTamano,
-    HistVelocidad,
-    HistFilename,
-    HistPartes,
-    HistColumns
-};
 
 /// Icon cells show their icon centred and no text, on white or on the selection colour.
 class IconCellDelegate : public QStyledItemDelegate
@@ -110,54 +81,7 @@ public:
     }
 };
 
-QString shownDateTime(const QVariant& stored)
-{
-    const QDateTime time = CatalogueDateTime::fromStored(stored);
-    return time.isValid() ? time.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : QString();
-}
-
-QString withThousands(const QVariant& value)
-{
-    bool ok = false;
-    const qlonglong number = value.toString().toLongLong(&ok);
-    return ok ? QLocale::system().toString(number) : value.toString();
-}
-
-QStandardItem* textItem(const QString& text)
-{
-    auto* item = new QStandardItem(text);
-    item->setEditable(false);
-    return item;
-}
-
-/// The role that names the icon a cell shows ("running", "clock", "tick", "warning", "key").
-constexpr int IconNameRole = Qt::UserRole + 1;
-
-QIcon iconNamed(const QString& name)
-{
-    if (name == QLatin1String("running"))
-        return Icons::running();
-    if (name == QLatin1String("clock"))
-        return Icons::clock();
-    if (name == QLatin1String("tick"))
-        return Icons::tick();
-    if (name == QLatin1String("warning"))
-        return Icons::warning();
-    return Icons::key();
-}
-
-QStandardItem* iconItem(const QString& iconName, const QString& value)
-{
-    auto* item = new QStandardItem;
-    item->setEditable(false);
-    if (!iconName.isEmpty())
-        item->setData(iconNamed(iconName), Qt::DecorationRole);
-    item->setData(value, Qt::UserRole);
-    item->setData(iconName, IconNameRole);
-    return item;
-}
-
-void setUpGrid(QTableView* grid, QStandardItemModel* model, const QList<int>& widths)
+void setUpGrid(QTableView* grid, QAbstractItemModel* model, const QList<int>& widths)
 {
     grid->setModel(model);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -368,15 +292,12 @@ void TFPrincipal::buildViews()
 
     m_taskGroup = new QGroupBox(tr("Tareas de \"Copias de Seguridad\""), central);
     auto* taskLayout = new QVBoxLayout(m_taskGroup);
-    m_taskModel = new QStandardItemModel(0, TaskColumns, this);
-    m_taskModel->setHorizontalHeaderLabels({tr("Id"), QStringLiteral(" "), tr("Nombre"),
-                                            tr("Detalle de la Programación"), tr("Próxima Tarea"),
-                                            tr("Ultima Tarea Realizada")});
+    m_taskModel = new TaskTableModel(this);
     m_taskGrid = new QTableView(m_taskGroup);
     m_taskGrid->setObjectName(QStringLiteral("taskGrid"));
     m_taskGrid->setToolTip(tr("Lista de Tareas de \"Copias de Seguridad\""));
     setUpGrid(m_taskGrid, m_taskModel, {0, 20, 224, 220, 140, 140});
-    m_taskGrid->setItemDelegateForColumn(TaskActivado, new IconCellDelegate(m_taskGrid));
+    m_taskGrid->setItemDelegateForColumn(TaskTableModel::Activado, new IconCellDelegate(m_taskGrid));
     taskLayout->addWidget(m_taskGrid);
     connect(m_taskGrid, &QTableView::doubleClicked, this, [this] { Modificar1Click(); });
     connect(m_taskGrid, &QWidget::customContextMenuRequested, this,
@@ -384,17 +305,12 @@ void TFPrincipal::buildViews()
 
     m_historyGroup = new QGroupBox(tr("Registro de \"Copias de Seguridad\""), central);
     auto* historyLayout = new QVBoxLayout(m_historyGroup);
-    m_historyModel = new QStandardItemModel(0, HistColumns, this);
-    m_historyModel->setHorizontalHeaderLabels(
-        {QStringLiteral("Id_historial"), QStringLiteral("Id_backup"), QStringLiteral(" "),
-         QStringLiteral(" "), tr("Nº"), tr("Nombre"), tr("Tipo"), tr("Fecha"), tr("Duración"), tr("Ruta"),
-         tr("Archivos"), tr("Tamaño (Kb)"), tr("Velocidad (Kb/Seg)"), tr("Nombre del Archivo"),
-         tr("Partes")});
+    m_historyModel = new HistoryTableModel(this);
     m_historyGrid = new QTableView(m_historyGroup);
     m_historyGrid->setObjectName(QStringLiteral("historyGrid"));
     setUpGrid(m_historyGrid, m_historyModel, {0, 0, 20, 20, 34, 160, 60, 140, 60, 140, 60, 80, 140, 160, 38});
-    m_historyGrid->setItemDelegateForColumn(HistErrores, new IconCellDelegate(m_historyGrid));
-    m_historyGrid->setItemDelegateForColumn(HistEncriptar, new IconCellDelegate(m_historyGrid));
+    m_historyGrid->setItemDelegateForColumn(HistoryTableModel::Errores, new IconCellDelegate(m_historyGrid));
+    m_historyGrid->setItemDelegateForColumn(HistoryTableModel::Encriptar, new IconCellDelegate(m_historyGrid));
     historyLayout->addWidget(m_historyGrid);
     connect(m_historyGrid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { m_historyMenu->popup(m_historyGrid->viewport()->mapToGlobal(at)); });
@@ -563,7 +479,7 @@ QString TFPrincipal::selectedIdBackup() const
     const int row = current.isValid() ? current.row() : 0;
     if (row >= m_taskModel->rowCount())
         return {};
-    return m_taskModel->item(row, TaskId)->text();
+    return m_taskModel->idBackup(row);
 }
 
 QString TFPrincipal::selectedIdHistorial() const
@@ -572,7 +488,7 @@ QString TFPrincipal::selectedIdHistorial() const
     const int row = current.isValid() ? current.row() : 0;
     if (row >= m_historyModel->rowCount())
         return {};
-    return m_historyModel->item(row, HistId)->text();
+    return m_historyModel->idHistorial(row);
 }
 
 bool TFPrincipal::historyShown() const
@@ -582,73 +498,17 @@ bool TFPrincipal::historyShown() const
 
 void TFPrincipal::refreshTasks(const QString& idBackup)
 {
-    m_taskModel->removeRows(0, m_taskModel->rowCount());
-    std::unique_ptr<SqliteQuery> rows =
-        m_core.catalogue().query(QStringLiteral("SELECT Id_backup, Activado, Nombre, Programacion_detalle, "
-                                                "ProximaTarea, UltimaTarea FROM backups ORDER BY rowid"));
-    int selected = 0;
-    while (rows && rows->next()) {
-        const QString id = rows->value(0).toString();
-        const QString activado = rows->value(1).toString();
-        QString icon;
-        if (m_runShown && id == m_core.runState().IdCopiaEnCurso)
-            icon = QStringLiteral("running");
-        else if (activado == QLatin1String("1"))
-            icon = QStringLiteral("clock");
-        if (id == idBackup)
-            selected = m_taskModel->rowCount();
-        m_taskModel->appendRow({textItem(id), iconItem(icon, activado), textItem(rows->value(2).toString()),
-                                textItem(rows->value(3).toString()), textItem(shownDateTime(rows->value(4))),
-                                textItem(shownDateTime(rows->value(5)))});
-    }
+    m_taskModel->setRows(TaskListing(m_core.catalogue()).tareas(),
+                         m_runShown ? m_core.runState().IdCopiaEnCurso : QString());
     if (m_taskModel->rowCount() > 0)
-        m_taskGrid->selectRow(selected);
+        m_taskGrid->selectRow(std::max(0, m_taskModel->rowOf(idBackup)));
 }
 
 void TFPrincipal::refreshHistory()
 {
-    m_historyModel->removeRows(0, m_historyModel->rowCount());
-    std::unique_ptr<SqliteQuery> rows =
-        m_core.catalogue().query(QStringLiteral("SELECT * FROM historial ORDER BY Id_historial DESC"));
-    while (rows && rows->next()) {
-        const QString errores = rows->value(QStringLiteral("Errores")).toString();
-        const QString encriptar = rows->value(QStringLiteral("Encriptar")).toString();
-        const QString partes = rows->value(QStringLiteral("Nro_partes")).toString();
-        const QString errorIcon = errores == QLatin1String("No")   ? QStringLiteral("tick")
-                                  : errores == QLatin1String("Si") ? QStringLiteral("warning")
-                                                                   : QString();
-        m_historyModel->appendRow(
-            {textItem(rows->value(QStringLiteral("Id_historial")).toString()),
-             textItem(rows->value(QStringLiteral("Id_backup")).toString()), iconItem(errorIcon, errores),
-             iconItem(encriptar == QLatin1String("1") ? QStringLiteral("key") : QString(), encriptar),
-             textItem(rows->value(QStringLiteral("Nro_backup")).toString()),
-             textItem(rows->value(QStringLiteral("Nombre")).toString()),
-             textItem(rows->value(QStringLiteral("Tipo")).toString()),
-             textItem(shownDateTime(rows->value(QStringLiteral("Fecha_hora_inicio")))),
-             textItem(rows->value(QStringLiteral("Duracion")).toString()),
-             textItem(rows->value(QStringLiteral("Ruta")).toString()),
-             textItem(withThousands(rows->value(QStringLiteral("Total_archivos")))),
-             textItem(withThousands(rows->value(QStringLiteral("Tamano")))),
-             textItem(withThousands(rows->value(QStringLiteral("KBytes_rate")))),
-             textItem(rows->value(QStringLiteral("Filename")).toString()),
-             textItem(partes == QLatin1String("0") ? QString() : partes)});
-    }
-    for (int column : {HistArchivos, HistTamano, HistVelocidad})
-        for (int row = 0; row < m_historyModel->rowCount(); ++row)
-            m_historyModel->item(row, column)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_historyModel->setRows(TaskListing(m_core.catalogue()).historial());
     if (m_historyModel->rowCount() > 0)
         m_historyGrid->selectRow(0);
-}
-
-QVariantMap TFPrincipal::historyRow(const QString& idHistorial) const
-{
-    QVariantMap row;
-    std::unique_ptr<SqliteQuery> query = m_core.catalogue().query(
-        QStringLiteral("SELECT * FROM historial WHERE Id_historial = ?"), {idHistorial});
-    if (query && query->next())
-        for (int i = 0; i < query->columnCount(); ++i)
-            row.insert(query->columnName(i), query->value(i));
-    return row;
 }
 
 void TFPrincipal::updateTaskMenu()
@@ -731,7 +591,7 @@ void TFPrincipal::DetalleDeLaCopiaClick()
 {
     if (m_historyModel->rowCount() == 0)
         return;
-    const QVariantMap row = historyRow(selectedIdHistorial());
+    const QVariantMap row = TaskListing(m_core.catalogue()).historialRow(selectedIdHistorial());
     showLog(row.value(QStringLiteral("Id_backup")).toString() + QLatin1Char('-') +
             row.value(QStringLiteral("Nro_backup")).toString() + QStringLiteral(".log"));
 }
@@ -798,7 +658,7 @@ void TFPrincipal::HistoricoClick()
 
 void TFPrincipal::TareasClick()
 {
-    m_historyModel->removeRows(0, m_historyModel->rowCount());
+    m_historyModel->setRows({});
     m_historyGroup->hide();
     m_taskGroup->show();
     setTaskCommandsVisible(true);
@@ -818,7 +678,7 @@ void TFPrincipal::RestaurarCopiaClick()
 {
     if (m_historyModel->rowCount() == 0)
         return;
-    const QVariantMap row = historyRow(selectedIdHistorial());
+    const QVariantMap row = TaskListing(m_core.catalogue()).historialRow(selectedIdHistorial());
     if (row.value(QStringLiteral("Destino")).toString() == QLatin1String("2")) {
         restaurarDesdeFtp(row);
         return;
@@ -947,7 +807,7 @@ void TFPrincipal::fillFileList()
     m_fileList->setRowCount(static_cast<int>(files.size()));
     int row = 0;
     for (const FileListEntry& entry : files) {
-        const QStringList cells = {entry.path, entry.modified, withThousands(entry.size),
+        const QStringList cells = {entry.path, entry.modified, GridCells::withThousands(entry.size),
                                    entry.exists ? tr("Si") : tr("No"), entry.backup ? tr("Si") : tr("No")};
         for (int column = 0; column < cells.size(); ++column)
             m_fileList->setItem(row, column, new QTableWidgetItem(cells.at(column)));

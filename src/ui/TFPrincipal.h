@@ -12,7 +12,6 @@ class QGroupBox;
 class QLabel;
 class QMenu;
 class QProgressBar;
-class QStandardItemModel;
 class QSystemTrayIcon;
 class QTableView;
 class QTableWidget;
@@ -21,6 +20,8 @@ class QTimer;
 namespace corvellan {
 
 class CorvellanCore;
+class HistoryTableModel;
+class TaskTableModel;
 class TFBarraDeProgreso;
 
 /// The desktop program's main window: the task list, the run history, the commands on them, the status
@@ -59,8 +60,8 @@ public:
 
     QTableView* taskGrid() const { return m_taskGrid; }
     QTableView* historyGrid() const { return m_historyGrid; }
-    QStandardItemModel* taskModel() const { return m_taskModel; }
-    QStandardItemModel* historyModel() const { return m_historyModel; }
+    TaskTableModel* taskModel() const { return m_taskModel; }
+    HistoryTableModel* historyModel() const { return m_historyModel; }
     QMenu* taskContextMenu() const { return m_taskMenu; }
     /// An action by its object name ("actionIniciar", ...), for the tests and the tray menu.
     QAction* action(const QString& name) const;
@@ -124,12 +125,11 @@ private:
     void startDetached(const QString& program, const QStringList& arguments);
     void fillFileList();
     int taskCount() const;
-    QVariantMap historyRow(const QString& idHistorial) const;
     void setTaskCommandsVisible(bool visible);
 
     CorvellanCore& m_core;
-    QStandardItemModel* m_taskModel = nullptr;
-    QStandardItemModel* m_historyModel = nullptr;
+    TaskTableModel* m_taskModel = nullptr;
+    HistoryTableModel* m_historyModel = nullptr;
     QGroupBox* m_taskGroup = nullptr;
     QGroupBox* m_historyGroup = nullptr;
     QTableView* m_taskGrid = nullptr;

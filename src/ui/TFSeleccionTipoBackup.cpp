@@ -1,6 +1,7 @@
 #include "ui/TFSeleccionTipoBackup.h"
 
-#include <QDialogButtonBox>
+#include "ui/DialogButtons.h"
+
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -24,18 +25,11 @@ TFSeleccionTipoBackup::TFSeleccionTipoBackup(QWidget* parent) : QDialog(parent)
     choices->addWidget(m_archivos);
     choices->addWidget(m_baseDeDatos);
 
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* aceptar = buttons->addButton(tr("Aceptar"), QDialogButtonBox::AcceptRole);
-    aceptar->setObjectName(QStringLiteral("BtnAceptar"));
-    aceptar->setDefault(true);
-    QPushButton* cancelar = buttons->addButton(tr("Cancelar"), QDialogButtonBox::RejectRole);
-    cancelar->setObjectName(QStringLiteral("BtnCancelar"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    const DialogButtons buttons(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
-    layout->addWidget(buttons);
+    layout->addLayout(buttons.row());
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 

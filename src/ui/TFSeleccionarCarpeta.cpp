@@ -12,29 +12,20 @@ namespace corvellan {
 
 TFSeleccionarCarpeta::TFSeleccionarCarpeta(QWidget* parent)
     : QDialog(parent), m_message(new QLabel(this)), m_folderTree(new PickerFolderTree(this)),
-      m_btnAceptar(new QPushButton(tr("Aceptar"), this)), m_btnCancelar(new QPushButton(tr("Cancelar"), this))
+      m_buttons(this, DialogButtons::Order::CancelarFirst)
 {
     setWindowTitle(tr("Seleccionar Carpeta"));
     m_message->setObjectName(QStringLiteral("message"));
     m_folderTree->setObjectName(QStringLiteral("folderTree"));
-    m_btnAceptar->setObjectName(QStringLiteral("BtnAceptar"));
-    m_btnCancelar->setObjectName(QStringLiteral("BtnCancelar"));
     m_message->setWordWrap(true);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_btnCancelar);
-    buttons->addWidget(m_btnAceptar);
-    m_btnAceptar->setDefault(true);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_message);
     layout->addWidget(m_folderTree, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(m_buttons.row());
     resize(420, 480);
 
-    connect(m_btnAceptar, &QPushButton::clicked, this, &QDialog::accept);
-    connect(m_btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
 
     setFolder(QDir::homePath());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/DialogButtons.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -27,14 +29,13 @@ public:
     QString chosenFolder() const;
 
     PickerFolderTree* folderTree() const { return m_folderTree; }
-    QPushButton* aceptarButton() const { return m_btnAceptar; }
-    QPushButton* cancelarButton() const { return m_btnCancelar; }
+    QPushButton* aceptarButton() const { return m_buttons.aceptar(); }
+    QPushButton* cancelarButton() const { return m_buttons.cancelar(); }
 
 private:
     QLabel* m_message;
     PickerFolderTree* m_folderTree;
-    QPushButton* m_btnAceptar;
-    QPushButton* m_btnCancelar;
+    DialogButtons m_buttons;
 };
 
 } // namespace corvellan

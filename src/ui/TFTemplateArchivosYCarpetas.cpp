@@ -23,17 +23,13 @@ TFTemplateArchivosYCarpetas::TFTemplateArchivosYCarpetas(QWidget* parent)
     : QDialog(parent), m_itemModel(new QFileSystemModel(this)),
       m_checkModel(new PickerCheckModel(m_itemModel, m_selection, this)),
       m_folderTree(new PickerFolderTree(this)), m_itemList(new QTreeView(this)), m_itemMenu(new QMenu(this)),
-      m_optionsGroup(new PickerFolderOptionsGroup(true, this)),
-      m_btnAceptar(new QPushButton(tr("Aceptar"), this)),
-      m_btnCancelar(new QPushButton(tr("Cancelar"), this)), m_statusBar(new QStatusBar(this)),
-      m_statusPane(new QLabel(this))
+      m_optionsGroup(new PickerFolderOptionsGroup(true, this)), m_buttons(this, DialogButtons::Order::CancelarFirst),
+      m_statusBar(new QStatusBar(this)), m_statusPane(new QLabel(this))
 {
     setWindowTitle(tr("Selección de Archivos y/o Carpetas"));
     m_folderTree->setObjectName(QStringLiteral("folderTree"));
     m_itemList->setObjectName(QStringLiteral("itemList"));
     m_itemMenu->setObjectName(QStringLiteral("itemMenu"));
-    m_btnAceptar->setObjectName(QStringLiteral("BtnAceptar"));
-    m_btnCancelar->setObjectName(QStringLiteral("BtnCancelar"));
     m_statusPane->setObjectName(QStringLiteral("statusPane"));
 
     // Hidden entries are listed like any other; system entries (sockets, devices, broken links) are not,
@@ -81,23 +77,15 @@ TFTemplateArchivosYCarpetas::TFTemplateArchivosYCarpetas(QWidget* parent)
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({240, 480});
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_btnCancelar);
-    buttons->addWidget(m_btnAceptar);
-    m_btnAceptar->setDefault(true);
-
     m_statusBar->addWidget(m_statusPane, 1);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(splitter, 1);
     layout->addWidget(m_optionsGroup);
-    layout->addLayout(buttons);
+    layout->addLayout(m_buttons.row());
     layout->addWidget(m_statusBar);
     resize(760, 560);
 
-    connect(m_btnAceptar, &QPushButton::clicked, this, &QDialog::accept);
-    connect(m_btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_folderTree, &PickerFolderTree::folderChanged, this, &TFTemplateArchivosYCarpetas::listFolder);
     connect(m_itemModel, &QFileSystemModel::directoryLoaded, this,
             &TFTemplateArchivosYCarpetas::folderLoaded);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/DialogButtons.h"
 #include "ui/PickerFolderOptions.h"
 #include "ui/PickerSelection.h"
 
@@ -55,8 +56,8 @@ public:
     QMenu* itemMenu() const { return m_itemMenu; }
     PickerFolderOptionsGroup* folderOptionsGroup() const { return m_optionsGroup; }
     QLabel* statusPane() const { return m_statusPane; }
-    QPushButton* aceptarButton() const { return m_btnAceptar; }
-    QPushButton* cancelarButton() const { return m_btnCancelar; }
+    QPushButton* aceptarButton() const { return m_buttons.aceptar(); }
+    QPushButton* cancelarButton() const { return m_buttons.cancelar(); }
 
 public Q_SLOTS:
     void reject() override;
@@ -77,8 +78,7 @@ private:
     QTreeView* m_itemList;
     QMenu* m_itemMenu;
     PickerFolderOptionsGroup* m_optionsGroup;
-    QPushButton* m_btnAceptar;
-    QPushButton* m_btnCancelar;
+    DialogButtons m_buttons;
     QStatusBar* m_statusBar;
     QLabel* m_statusPane;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/FieldRefusal.h"
 #include "ui/PickerFolderOptions.h"
 #include "ui/TFTemplateArchivosYCarpetas.h"
 
@@ -9,15 +10,7 @@
 #include <functional>
 #include <optional>
 
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
 class QMenu;
-class QPushButton;
-class QRadioButton;
-class QSpinBox;
 class QTabWidget;
 class QTableWidget;
 class QTreeWidget;
@@ -25,9 +18,18 @@ class QTreeWidget;
 namespace corvellan {
 
 class CorvellanCore;
+class TaskDatabasesPage;
+class TaskDestinationPage;
+class TaskEncryptionPage;
+class TaskGeneralPage;
+class TaskItemsPage;
+class TaskSchedulePage;
+class TaskSizePage;
 
-/// The task editor: creates or changes one task of `backups`. Items are written to the catalogue as soon
-/// as they are added or removed; the task row itself only when "Aceptar" passes every check.
+/// The task editor: creates or changes one task of `backups`. Its pages hold the fields; the editor
+/// assembles them, opens and saves the task and runs the checks of "Aceptar". Items are written to the
+/// catalogue as soon as they are added or removed; the task row itself only when "Aceptar" passes every
+/// check.
 ///
 /// Tests drive it without a modal loop: prepararNuevaTarea() or cargarTarea(), then BtnAceptarClick() or
 /// reject(); the dialogs it opens go through the replaceable functions below.
@@ -51,8 +53,6 @@ public:
 
     /// "Aceptar": the checks in order; when all pass, the task is saved and the dialog accepted.
     void BtnAceptarClick();
-    /// "Probar": logs on to the FTP site of the destination page and says whether that worked.
-    void BtnProbarFtpClick();
     /// "Cancelar": a new task leaves nothing behind.
     void reject() override;
 
@@ -85,42 +85,25 @@ public:
     std::function<bool(QVariantMap& row)> editDatabase;
 
     QTabWidget* pages() const { return m_pages; }
-    QTreeWidget* itemList() const { return m_itemList; }
-    QTableWidget* databaseGrid() const { return m_databaseGrid; }
-    QMenu* itemMenu() const { return m_itemMenu; }
+    QTreeWidget* itemList() const;
+    QTableWidget* databaseGrid() const;
+    QMenu* itemMenu() const;
 
 private:
-    /// Waits with the windows kept alive, on the program's clock.
-    void waitShowing(int milliseconds);
-    QWidget* buildGeneralPage();
-    QWidget* buildArchivosPage();
-    QWidget* buildBaseDeDatosPage();
-    QWidget* buildProgramacionPage();
-    QWidget* buildDestinoPage();
-    QWidget* buildTamanoPage();
-    QWidget* buildSeguridadPage();
-
+    void buildPages();
     void showKindPages();
     void loadControls();
-    void fillCadaDia(const QString& programacion);
-    void selectText(QComboBox* combo, const QString& text);
-    void applyScheduleRule();
-    void programacionChanged();
-    void applyIncrementalRule();
-    void showDestinationGroup();
-    void applyVolumeRule();
-    void applyEncryptionRule();
-    void reloadItems();
-    void updateItemButtons();
-    void reloadDatabases();
-    void examinarClick();
 
     /// The checks of "Aceptar"; false after showing the first failure.
     bool checksPass();
+    /// Shows a page's refusal and takes the user to the field; false when there was one.
+    bool passes(const std::optional<FieldRefusal>& refusal, QWidget* page);
     /// Asks before keeping copies inside a folder the task copies; false when the user says no.
     bool destinationOutsideTheItemsAccepted();
+    /// Asks before saving an FTP destination without a password; false when the user says no.
+    bool blankFtpPasswordAccepted();
     void refuse(const QString& message, QWidget* page, QWidget* focus = nullptr);
-    /// The record as the controls hold it, with the steps that follow the checks applied.
+    /// The record as the pages hold it, with the steps that follow the checks applied.
     QVariantMap recordFromControls();
     bool guardar();
     void reportDatabaseError(const QString& error);
@@ -129,76 +112,16 @@ private:
     QString m_idBackup;
     QString m_tipoBackup;
     bool m_isNew = false;
-    bool m_loading = false;
     QVariantMap m_record;
 
     QTabWidget* m_pages = nullptr;
-    QWidget* m_pageGeneral = nullptr;
-    QWidget* m_pageArchivos = nullptr;
-    QWidget* m_pageBaseDeDatos = nullptr;
-    QWidget* m_pageProgramacion = nullptr;
-    QWidget* m_pageDestino = nullptr;
-    QWidget* m_pageTamano = nullptr;
-    QWidget* m_pageSeguridad = nullptr;
-
-    QLineEdit* m_nombre = nullptr;
-    QLineEdit* m_filename = nullptr;
-    QLineEdit* m_nroFull = nullptr;
-    QGroupBox* m_incrementalGroup = nullptr;
-    QCheckBox* m_incremental = nullptr;
-    QLabel* m_cicloFullLabel = nullptr;
-    QLabel* m_ftpOk = nullptr;
-    QLabel* m_ftpFailed = nullptr;
-    QLineEdit* m_cicloFull = nullptr;
-    QCheckBox* m_reiniciarAppl = nullptr;
-
-    QTreeWidget* m_itemList = nullptr;
-    QMenu* m_itemMenu = nullptr;
-    QPushButton* m_btnAgregar = nullptr;
-    QPushButton* m_btnQuitar = nullptr;
-    QPushButton* m_btnOpciones = nullptr;
-    QAction* m_actOpciones = nullptr;
-
-    QTableWidget* m_databaseGrid = nullptr;
-    QList<QVariantMap> m_databases;
-
-    QCheckBox* m_activado = nullptr;
-    QGroupBox* m_scheduleGroup = nullptr;
-    QComboBox* m_programacion = nullptr;
-    QComboBox* m_cadaDia = nullptr;
-    QLabel* m_cadaDiaLabel = nullptr;
-    QLabel* m_aLasLabel = nullptr;
-    QComboBox* m_hora = nullptr;
-    QComboBox* m_minuto = nullptr;
-    QComboBox* m_ampm = nullptr;
-    QSpinBox* m_monitorearHs = nullptr;
-
-    QRadioButton* m_destinoLocal = nullptr;
-    QRadioButton* m_destinoFtp = nullptr;
-    QRadioButton* m_destinoEmail = nullptr;
-    QGroupBox* m_localGroup = nullptr;
-    QLineEdit* m_carpeta = nullptr;
-    QGroupBox* m_ftpGroup = nullptr;
-    QLineEdit* m_servidorFtp = nullptr;
-    QLineEdit* m_usuario = nullptr;
-    QLineEdit* m_pass1 = nullptr;
-    QLineEdit* m_pass2 = nullptr;
-    QLineEdit* m_rutaFtp = nullptr;
-    QLineEdit* m_puerto = nullptr;
-    QGroupBox* m_emailGroup = nullptr;
-
-    QCheckBox* m_split = nullptr;
-    QLabel* m_tamanoLabel = nullptr;
-    QComboBox* m_tamano = nullptr;
-    QLabel* m_personalizadoLabel = nullptr;
-    QLineEdit* m_personalizado = nullptr;
-    QLabel* m_mbLabel = nullptr;
-
-    QCheckBox* m_encriptar = nullptr;
-    QLabel* m_llave1Label = nullptr;
-    QLineEdit* m_llave1 = nullptr;
-    QLabel* m_llave2Label = nullptr;
-    QLineEdit* m_llave2 = nullptr;
+    TaskGeneralPage* m_general = nullptr;
+    TaskItemsPage* m_items = nullptr;
+    TaskDatabasesPage* m_databases = nullptr;
+    TaskSchedulePage* m_schedule = nullptr;
+    TaskDestinationPage* m_destination = nullptr;
+    TaskSizePage* m_size = nullptr;
+    TaskEncryptionPage* m_encryption = nullptr;
 };
 
 } // namespace corvellan

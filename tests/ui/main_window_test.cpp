@@ -6,14 +6,15 @@
 #include "support/QtPrinters.h"
 #include "support/RecordingMessageBoxes.h"
 #include "ui/DesktopUi.h"
+#include "ui/HistoryTableModel.h"
 #include "ui/TFBarraDeProgreso.h"
 #include "ui/TFPrincipal.h"
+#include "ui/TaskTableModel.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QGroupBox>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -59,9 +60,12 @@ protected:
 
     QString taskIcon(int row) const
     {
-        return window->taskModel()->item(row, 1)->data(IconNameRole).toString();
+        return window->taskModel()->index(row, 1).data(IconNameRole).toString();
     }
-    QString taskCell(int row, int column) const { return window->taskModel()->item(row, column)->text(); }
+    QString taskCell(int row, int column) const
+    {
+        return window->taskModel()->index(row, column).data().toString();
+    }
 
     /// Calls `probe` again and again while a run started by `start` is in progress, as the event loop
     /// turns inside the run.
@@ -126,9 +130,9 @@ TEST_F(MainWindowTest, StartingARunShowsItsProgressAndRecordsIt)
     clickToolButton("actionHistorico");
     ASSERT_TRUE(window->historyShown());
     ASSERT_EQ(window->historyModel()->rowCount(), 1);
-    EXPECT_EQ(window->historyModel()->item(0, 2)->data(IconNameRole).toString(), "tick");
-    EXPECT_EQ(window->historyModel()->item(0, 5)->text(), "Contable");
-    EXPECT_EQ(window->historyModel()->item(0, 14)->text(), "") << "no parts: the 0 is not shown";
+    EXPECT_EQ(window->historyModel()->index(0, 2).data(IconNameRole).toString(), "tick");
+    EXPECT_EQ(window->historyModel()->index(0, 5).data().toString(), "Contable");
+    EXPECT_EQ(window->historyModel()->index(0, 14).data().toString(), "") << "no parts: the 0 is not shown";
     EXPECT_FALSE(window->action("actionNueva")->isVisible());
     EXPECT_TRUE(window->action("actionDetalleDeLaCopia")->isVisible());
 

@@ -1,0 +1,50 @@
+#include "engine/TaskListing.h"
+
+#include "catalogue/CatalogueDateTime.h"
+#include "catalogue/SqliteDatabase.h"
+
+namespace corvellan {
+
+TaskListing::TaskListing(SqliteDatabase& catalogue) : m_catalogue(catalogue) {}
+
+QList<TaskListing::TaskRow> TaskListing::tareas() const
+{
+    QList<TaskRow> tasks;
+    std::unique_ptr<SqliteQuery> rows =
+        m_catalogue.query(QStringLiteral("SELECT Id_backup, Activado, Nombre, Programacion_detalle, "
+                                         "ProximaTarea, UltimaTarea FROM backups ORDER BY rowid"));
+    while (rows && rows->next())
+        tasks.append({rows->value(0).toString(), rows->value(1).toString(), rows->value(2).toString(),
+                      rows->value(3).toString(), CatalogueDateTime::fromStored(rows->value(4)),
+                      CatalogueDateTime::fromStored(rows->value(5))});
+    return tasks;
+}
+
+QList<TaskListing::HistoryRow> TaskListing::historial() const
+{
+    QList<HistoryRow> runs;
+    std::unique_ptr<SqliteQuery> rows =
+        m_catalogue.query(QStringLiteral("SELECT * FROM historial ORDER BY Id_historial DESC"));
+    // By name, since catalogues of older versions may spell a column in another case.
+    auto text = [&rows](const char* column) { return rows->value(QLatin1String(column)).toString(); };
+    while (rows && rows->next())
+        runs.append({text("Id_historial"), text("Id_backup"), text("Errores"), text("Encriptar"), text("Nro_backup"),
+                     text("Nombre"), text("Tipo"),
+                     CatalogueDateTime::fromStored(rows->value(QStringLiteral("Fecha_hora_inicio"))),
+                     text("Duracion"), text("Ruta"), text("Total_archivos"), text("Tamano"), text("KBytes_rate"),
+                     text("Filename"), text("Nro_partes")});
+    return runs;
+}
+
+QVariantMap TaskListing::historialRow(const QString& idHistorial) const
+{
+    QVariantMap row;
+    std::unique_ptr<SqliteQuery> query = m_catalogue.query(
+        QStringLiteral("SELECT * FROM historial WHERE Id_historial = ?"), {idHistorial});
+    if (query && query->next())
+        for (int i = 0; i < query->columnCount(); ++i)
+            row.insert(query->columnName(i), query->value(i));
+    return row;
+}
+
+} // namespace corvellan

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+
+namespace corvellan {
+
+class SqliteDatabase;
+
+/// What the desktop lists of the catalogue: the tasks of `backups` and the runs of `historial`. Read
+/// only; a statement that cannot run gives no rows, as an empty catalogue would.
+class TaskListing
+{
+public:
+    /// One task as the task list shows it.
+    struct TaskRow
+    {
+        QString idBackup;
+        /// "1" when the task is scheduled.
+        QString activado;
+        QString nombre;
+        QString programacionDetalle;
+        /// Invalid when the task has never been scheduled or run.
+        QDateTime proximaTarea;
+        QDateTime ultimaTarea;
+    };
+
+    /// One run as the history shows it; numbers as stored, as text.
+    struct HistoryRow
+    {
+        QString idHistorial;
+        QString idBackup;
+        /// "No", "Si", or empty for a run that did not finish.
+        QString errores;
+        QString encriptar;
+        QString nroBackup;
+        QString nombre;
+        QString tipo;
+        QDateTime fechaHoraInicio;
+        QString duracion;
+        QString ruta;
+        QString totalArchivos;
+        QString tamano;
+        QString kbytesRate;
+        QString filename;
+        QString nroPartes;
+    };
+
+    explicit TaskListing(SqliteDatabase& catalogue);
+
+    /// The tasks in the order they were created.
+    QList<TaskRow> tareas() const;
+    /// The runs, the latest first.
+    QList<HistoryRow> historial() const;
+    /// Every column of one run; empty when there is no such run.
+    QVariantMap historialRow(const QString& idHistorial) const;
+
+private:
+    SqliteDatabase& m_catalogue;
+};
+
+} // namespace corvellan

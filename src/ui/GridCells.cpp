@@ -1,0 +1,52 @@
+#include "ui/GridCells.h"
+
+#include "ui/Icons.h"
+
+#include <QLocale>
+
+namespace corvellan::GridCells {
+
+namespace {
+
+QIcon iconNamed(const QString& name)
+{
+    if (name == QLatin1String("running"))
+        return Icons::running();
+    if (name == QLatin1String("clock"))
+        return Icons::clock();
+    if (name == QLatin1String("tick"))
+        return Icons::tick();
+    if (name == QLatin1String("warning"))
+        return Icons::warning();
+    return Icons::key();
+}
+
+} // namespace
+
+QString shownDateTime(const QDateTime& time)
+{
+    return time.isValid() ? time.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : QString();
+}
+
+QString withThousands(const QVariant& value)
+{
+    bool ok = false;
+    const qlonglong number = value.toString().toLongLong(&ok);
+    return ok ? QLocale::system().toString(number) : value.toString();
+}
+
+QVariant iconCell(const QString& iconName, const QString& value, int role)
+{
+    switch (role) {
+    case Qt::DecorationRole:
+        return iconName.isEmpty() ? QVariant() : QVariant(iconNamed(iconName));
+    case Qt::UserRole:
+        return value;
+    case IconNameRole:
+        return iconName;
+    default:
+        return {};
+    }
+}
+
+} // namespace corvellan::GridCells

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+namespace corvellan {
+
+/// How the main window's grids show a cell: dates, large numbers and icons.
+namespace GridCells {
+
+/// The role that names the icon a cell shows ("running", "clock", "tick", "warning", "key").
+constexpr int IconNameRole = Qt::UserRole + 1;
+
+/// "dd/MM/yyyy HH:mm:ss"; empty for a date never set.
+QString shownDateTime(const QDateTime& time);
+/// A whole number with the system's thousands separator; anything else as it is.
+QString withThousands(const QVariant& value);
+/// An icon cell's data for `role`: the icon (none when `iconName` is empty), its name under IconNameRole,
+/// and the stored value the icon stands for under Qt::UserRole.
+QVariant iconCell(const QString& iconName, const QString& value, int role);
+
+} // namespace GridCells
+} // namespace corvellan

@@ -1,0 +1,303 @@
+#include "ui/TaskDestinationPage.h"
+
+#include "catalogue/CredentialScrambler.h"
+#include "engine/CorvellanCore.h"
+#include "platform/Clock.h"
+#include "platform/Platform.h"
+#include "remote/FtpConnectionTest.h"
+#include "ui/Icons.h"
+#include "ui/MessageBoxes.h"
+#include "ui/TFBarraDeProgreso.h"
+#include "ui/TaskPages.h"
+
+#include <QCoreApplication>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace corvellan {
+
+namespace {
+
+QString ftpStepText(FtpConnectionTest::Step step)
+{
+    switch (step) {
+    case FtpConnectionTest::Resolving:
+        return TaskDestinationPage::tr("Resolviendo Nombre del Servidor...");
+    case FtpConnectionTest::Connecting:
+        return TaskDestinationPage::tr("Conectando...");
+    case FtpConnectionTest::Connected:
+        return TaskDestinationPage::tr("Conectado.");
+    case FtpConnectionTest::Disconnecting:
+        return TaskDestinationPage::tr("Desconectando...");
+    case FtpConnectionTest::Disconnected:
+        return TaskDestinationPage::tr("Desconectado.");
+    }
+    return {};
+}
+
+} // namespace
+
+using TaskPages::lineEdit;
+using TaskPages::passwordEdit;
+
+TaskDestinationPage::TaskDestinationPage(CorvellanCore& core, const ChooseFolder& chooseFolder, QWidget* parent)
+    : QWidget(parent), m_core(core), m_chooseFolder(chooseFolder)
+{
+    setObjectName(QStringLiteral("TabDestino"));
+    m_destinoLocal = new QRadioButton(tr("Almacenar en un disco local o una unidad de red"), this);
+    m_destinoLocal->setObjectName(QStringLiteral("RadioDestinoLocal"));
+    m_destinoFtp = new QRadioButton(tr("Almacenar en un sitio FTP"), this);
+    m_destinoFtp->setObjectName(QStringLiteral("RadioDestinoFtp"));
+    // Destination "3" (e-mail) is recognised when a task is opened but never offered.
+    m_destinoEmail = new QRadioButton(this);
+    m_destinoEmail->setObjectName(QStringLiteral("RadioDestinoEmail"));
+    m_destinoEmail->hide();
+    for (QRadioButton* radio : {m_destinoLocal, m_destinoFtp})
+        connect(radio, &QRadioButton::clicked, this, &TaskDestinationPage::showDestinationGroup);
+
+    buildLocalGroup();
+    buildFtpGroup();
+    m_emailGroup = new QGroupBox(this);
+    m_emailGroup->setObjectName(QStringLiteral("GrpEmail"));
+    m_emailGroup->hide();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_destinoLocal);
+    layout->addWidget(m_destinoFtp);
+    layout->addWidget(m_destinoEmail);
+    layout->addWidget(m_localGroup);
+    layout->addWidget(m_ftpGroup);
+    layout->addWidget(m_emailGroup);
+    layout->addStretch();
+}
+
+void TaskDestinationPage::buildLocalGroup()
+{
+    m_localGroup = new QGroupBox(tr(" Ruta de destino "), this);
+    m_localGroup->setObjectName(QStringLiteral("GrpRutaDestino"));
+    m_carpeta = lineEdit("EditCarpetaDestino", m_localGroup);
+    auto* examinar = new QPushButton(tr("Examinar..."), m_localGroup);
+    examinar->setObjectName(QStringLiteral("BtnExaminar"));
+    connect(examinar, &QPushButton::clicked, this, &TaskDestinationPage::examinarClick);
+    auto* local = new QHBoxLayout(m_localGroup);
+    local->addWidget(new QLabel(tr("Ruta:"), m_localGroup));
+    local->addWidget(m_carpeta);
+    local->addWidget(examinar);
+}
+
+void TaskDestinationPage::buildFtpGroup()
+{
+    m_ftpGroup = new QGroupBox(tr(" Configuración Ftp "), this);
+    m_ftpGroup->setObjectName(QStringLiteral("GrpFtp"));
+    m_servidorFtp = lineEdit("EditServidorFtp", m_ftpGroup);
+    m_usuario = lineEdit("EditUsuarioFtp", m_ftpGroup);
+    m_pass1 = passwordEdit("EditPassFtp1", m_ftpGroup);
+    m_pass2 = passwordEdit("EditPassFtp2", m_ftpGroup);
+    m_rutaFtp = lineEdit("EditRutaFtp", m_ftpGroup);
+    m_rutaFtp->setPlaceholderText(tr("Ejemplo: /ruta/destino/"));
+    m_rutaFtp->setToolTip(tr("Ejemplo: /ruta/destino/"));
+    m_puerto = lineEdit("EditPuertoFtp", m_ftpGroup);
+    m_puerto->setValidator(new QIntValidator(1, 65535, m_puerto));
+    m_puerto->setMaxLength(5);
+    auto* probar = new QPushButton(tr("Probar"), m_ftpGroup);
+    probar->setObjectName(QStringLiteral("BtnProbarFtp"));
+    connect(probar, &QPushButton::clicked, this, &TaskDestinationPage::BtnProbarFtpClick);
+    m_ftpOk = new QLabel(m_ftpGroup);
+    m_ftpOk->setObjectName(QStringLiteral("ImgFtpOk"));
+    m_ftpOk->setPixmap(Icons::tick().pixmap(16, 16));
+    m_ftpOk->hide();
+    m_ftpFailed = new QLabel(m_ftpGroup);
+    m_ftpFailed->setObjectName(QStringLiteral("ImgFtpError"));
+    m_ftpFailed->setPixmap(Icons::cross().pixmap(16, 16));
+    m_ftpFailed->hide();
+    auto* probarRow = new QHBoxLayout;
+    probarRow->addWidget(probar);
+    probarRow->addWidget(m_ftpOk);
+    probarRow->addWidget(m_ftpFailed);
+    probarRow->addStretch();
+    auto* ftp = new QFormLayout(m_ftpGroup);
+    ftp->addRow(tr("Servidor FTP:"), m_servidorFtp);
+    ftp->addRow(tr("Usuario:"), m_usuario);
+    ftp->addRow(tr("Contraseña:"), m_pass1);
+    ftp->addRow(tr("Contraseña:"), m_pass2);
+    ftp->addRow(tr("Ruta:"), m_rutaFtp);
+    ftp->addRow(tr("Puerto:"), m_puerto);
+    ftp->addRow(QString(), probarRow);
+}
+
+void TaskDestinationPage::load(const QVariantMap& record, bool isNew)
+{
+    m_servidorFtp->setText(record.value(QStringLiteral("ServidorFtp")).toString());
+    if (isNew) {
+        m_destinoFtp->setChecked(true);
+        m_rutaFtp->setText(QStringLiteral("/"));
+    } else {
+        loadStoredDestination(record);
+    }
+    // The port is not stored: a server that needs another one is written "host:port".
+    m_puerto->setText(QStringLiteral("21"));
+    showDestinationGroup();
+}
+
+void TaskDestinationPage::loadStoredDestination(const QVariantMap& record)
+{
+    const QString destino = record.value(QStringLiteral("Destino")).toString();
+    if (destino == QLatin1String("1")) {
+        m_destinoLocal->setChecked(true);
+        m_carpeta->setText(record.value(QStringLiteral("Ruta")).toString());
+    } else if (destino == QLatin1String("2")) {
+        m_destinoFtp->setChecked(true);
+        m_usuario->setText(record.value(QStringLiteral("Usuario")).toString());
+        QString error;
+        const std::optional<QString> pass =
+            Desencriptar(record.value(QStringLiteral("Pass")).toString(),
+                         CredentialKeys(m_core.platform().hklm).text(CredentialKey::Ftp), &error);
+        if (!pass)
+            m_core.errorHandler().AppException(QStringLiteral("Exception"), error);
+        m_pass1->setText(pass.value_or(QString()));
+        m_pass2->setText(pass.value_or(QString()));
+        m_rutaFtp->setText(record.value(QStringLiteral("Ruta")).toString());
+    } else if (destino == QLatin1String("3")) {
+        m_destinoEmail->setChecked(true);
+    }
+}
+
+void TaskDestinationPage::store(QVariantMap& record) const
+{
+    record.insert(QStringLiteral("ServidorFtp"), m_servidorFtp->text());
+    if (m_destinoLocal->isChecked()) {
+        record.insert(QStringLiteral("Ruta"), m_carpeta->text());
+        record.insert(QStringLiteral("Destino"), QStringLiteral("1"));
+    } else if (m_destinoFtp->isChecked()) {
+        record.insert(QStringLiteral("Usuario"), m_usuario->text());
+        record.insert(QStringLiteral("Ruta"), m_rutaFtp->text());
+        record.insert(QStringLiteral("Destino"), QStringLiteral("2"));
+    }
+}
+
+std::optional<FieldRefusal> TaskDestinationPage::refusal() const
+{
+    if (m_destinoFtp->isChecked()) {
+        if (m_servidorFtp->text().isEmpty())
+            return FieldRefusal{tr("Debe ingresar el Servifor FTP"), m_servidorFtp};
+        if (m_usuario->text().isEmpty())
+            return FieldRefusal{tr("Debe ingresar el Usuario FTP"), m_usuario};
+        if (m_pass1->text() != m_pass2->text())
+            return FieldRefusal{tr("Las contraseñas del servidor Ftp No coinciden"), m_pass2};
+        // The validator lets through what could still become a port while typing, such as 0 or 70000.
+        const int port = m_puerto->text().toInt();
+        if (port < 1 || port > 65535)
+            return FieldRefusal{tr("El puerto del servidor FTP debe ser un número entre 1 y 65535."), m_puerto};
+    } else if (m_destinoLocal->isChecked() && m_carpeta->text().isEmpty()) {
+        return FieldRefusal{tr("Debe ingresar la carpeta de destino"), m_carpeta};
+    }
+    return std::nullopt;
+}
+
+bool TaskDestinationPage::isLocal() const
+{
+    return m_destinoLocal->isChecked();
+}
+
+bool TaskDestinationPage::isFtp() const
+{
+    return m_destinoFtp->isChecked();
+}
+
+QString TaskDestinationPage::carpeta() const
+{
+    return m_carpeta->text();
+}
+
+QString TaskDestinationPage::ftpPassword() const
+{
+    return m_pass1->text();
+}
+
+void TaskDestinationPage::focusCarpeta()
+{
+    m_carpeta->setFocus();
+}
+
+void TaskDestinationPage::focusFtpPassword()
+{
+    m_pass1->setFocus();
+}
+
+void TaskDestinationPage::showDestinationGroup()
+{
+    m_localGroup->setVisible(m_destinoLocal->isChecked());
+    m_ftpGroup->setVisible(m_destinoFtp->isChecked());
+    m_emailGroup->setVisible(m_destinoEmail->isChecked());
+}
+
+void TaskDestinationPage::examinarClick()
+{
+    const QString folder = m_chooseFolder();
+    if (!folder.isEmpty())
+        m_carpeta->setText(folder);
+}
+
+void TaskDestinationPage::BtnProbarFtpClick()
+{
+    TFBarraDeProgreso window(this);
+    window.reshapeForFtp(true);
+    window.setGroupCaption(tr(" Prueba Servidor FTP "));
+    window.setWindowTitle(tr("Prueba Servidor Ftp"));
+    window.partialBar()->setRange(0, 5);
+    window.partialBar()->setValue(0);
+    window.setMessage(1, tr("Iniciando..."));
+    window.show();
+    QCoreApplication::processEvents();
+
+    if (m_pass1->text() != m_pass2->text()) {
+        messageBoxes().error(this, tr("Las Contraseñas No Coinciden"));
+        window.hide();
+        m_pass1->setFocus();
+        return;
+    }
+    // A server written "host:port" names its own port, as the upload reads it; otherwise the port field.
+    FtpAccount account = FtpAccount::fromServerText(m_servidorFtp->text());
+    if (!m_servidorFtp->text().contains(QLatin1Char(':')))
+        account.port = m_puerto->text().toInt();
+    account.user = m_usuario->text();
+    account.password = m_pass1->text();
+    FtpConnectionTest test(account, [&window](FtpConnectionTest::Step step) {
+        window.setMessage(1, ftpStepText(step));
+        window.partialBar()->setValue(step);
+        QCoreApplication::processEvents();
+    });
+    const bool connected = account.port > 0 && account.port < 65536 && test.connect();
+    m_ftpOk->setVisible(connected);
+    m_ftpFailed->setVisible(!connected);
+    if (!connected)
+        messageBoxes().error(
+            this, tr("Error al Conectarse, revise la conexión a internet, el nombre de usuario y contraseña."));
+    if (test.isConnected()) {
+        window.setMessage(1, ftpStepText(FtpConnectionTest::Disconnecting));
+        waitShowing(2000);
+        test.disconnect();
+    }
+    waitShowing(2000);
+    window.hide();
+}
+
+void TaskDestinationPage::waitShowing(int milliseconds)
+{
+    Clock& clock = m_core.platform().clock;
+    const QDateTime until = clock.now().addMSecs(milliseconds);
+    while (clock.now() < until) {
+        QCoreApplication::processEvents();
+        clock.sleep(std::chrono::milliseconds(50));
+    }
+}
+
+} // namespace corvellan

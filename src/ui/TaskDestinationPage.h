@@ -1,0 +1,78 @@
+#pragma once
+
+#include "ui/FieldRefusal.h"
+
+#include <QVariantMap>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+
+namespace corvellan {
+
+class CorvellanCore;
+
+/// The task editor's "Destino" page: a local or network folder, or an FTP site with its account and a
+/// button that tries to log on.
+class TaskDestinationPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using ChooseFolder = std::function<QString()>;
+
+    /// `chooseFolder` is the editor's replaceable folder chooser, read each time "Examinar..." is pressed.
+    TaskDestinationPage(CorvellanCore& core, const ChooseFolder& chooseFolder, QWidget* parent = nullptr);
+
+    /// A stored task shows its destination with the FTP password readable; a new one starts on FTP.
+    void load(const QVariantMap& record, bool isNew);
+    /// Writes the page's columns into `record`; the FTP password is saved apart, scrambled.
+    void store(QVariantMap& record) const;
+    /// The first field that cannot be saved as it stands; nothing when all can.
+    std::optional<FieldRefusal> refusal() const;
+
+    bool isLocal() const;
+    bool isFtp() const;
+    QString carpeta() const;
+    QString ftpPassword() const;
+    void focusCarpeta();
+    void focusFtpPassword();
+
+    /// "Probar": logs on to the FTP site and says whether that worked.
+    void BtnProbarFtpClick();
+
+private:
+    void buildLocalGroup();
+    void buildFtpGroup();
+    void loadStoredDestination(const QVariantMap& record);
+    void showDestinationGroup();
+    void examinarClick();
+    /// Waits with the windows kept alive, on the program's clock.
+    void waitShowing(int milliseconds);
+
+    CorvellanCore& m_core;
+    const ChooseFolder& m_chooseFolder;
+
+    QRadioButton* m_destinoLocal = nullptr;
+    QRadioButton* m_destinoFtp = nullptr;
+    QRadioButton* m_destinoEmail = nullptr;
+    QGroupBox* m_localGroup = nullptr;
+    QLineEdit* m_carpeta = nullptr;
+    QGroupBox* m_ftpGroup = nullptr;
+    QLineEdit* m_servidorFtp = nullptr;
+    QLineEdit* m_usuario = nullptr;
+    QLineEdit* m_pass1 = nullptr;
+    QLineEdit* m_pass2 = nullptr;
+    QLineEdit* m_rutaFtp = nullptr;
+    QLineEdit* m_puerto = nullptr;
+    QLabel* m_ftpOk = nullptr;
+    QLabel* m_ftpFailed = nullptr;
+    QGroupBox* m_emailGroup = nullptr;
+};
+
+} // namespace corvellan

@@ -1,0 +1,84 @@
+#include "ui/TaskEncryptionPage.h"
+
+#include "catalogue/CredentialScrambler.h"
+#include "engine/CorvellanCore.h"
+#include "platform/Platform.h"
+#include "ui/TaskPages.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace corvellan {
+
+using TaskPages::passwordEdit;
+
+TaskEncryptionPage::TaskEncryptionPage(CorvellanCore& core, QWidget* parent) : QWidget(parent), m_core(core)
+{
+    setObjectName(QStringLiteral("TabSeguridad"));
+    m_encriptar = new QCheckBox(tr("Encriptar copia de seguridad (Backup)"), this);
+    m_encriptar->setObjectName(QStringLiteral("ChkEncriptar"));
+    connect(m_encriptar, &QCheckBox::toggled, this, &TaskEncryptionPage::applyEncryptionRule);
+    m_llave1Label = new QLabel(tr("Llave de Seguridad:"), this);
+    m_llave1 = passwordEdit("EditLlave1", this);
+    m_llave2Label = new QLabel(tr("Llave de Seguridad:"), this);
+    m_llave2 = passwordEdit("EditLlave2", this);
+    auto* form = new QFormLayout;
+    form->addRow(m_llave1Label, m_llave1);
+    form->addRow(m_llave2Label, m_llave2);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_encriptar);
+    layout->addLayout(form);
+    layout->addStretch();
+}
+
+void TaskEncryptionPage::load(const QVariantMap& record, bool isNew)
+{
+    m_encriptar->setChecked(record.value(QStringLiteral("Encriptar")).toString() == QLatin1String("1"));
+    applyEncryptionRule();
+    if (!isNew)
+        loadStoredKey(record);
+}
+
+void TaskEncryptionPage::loadStoredKey(const QVariantMap& record)
+{
+    const QString llave = record.value(QStringLiteral("Llave")).toString();
+    if (!llave.isEmpty()) {
+        QString error;
+        const std::optional<QString> plain =
+            Desencriptar(llave, CredentialKeys(m_core.platform().hklm).text(CredentialKey::Archivo), &error);
+        if (!plain)
+            m_core.errorHandler().AppException(QStringLiteral("Exception"), error);
+        m_llave1->setText(plain.value_or(QString()));
+    }
+    m_llave2->setText(m_llave1->text());
+}
+
+void TaskEncryptionPage::store(QVariantMap& record) const
+{
+    record.insert(QStringLiteral("Encriptar"), TaskPages::flag(m_encriptar->isChecked()));
+}
+
+std::optional<FieldRefusal> TaskEncryptionPage::refusal() const
+{
+    if (m_encriptar->isChecked() && m_llave1->text() != m_llave2->text())
+        return FieldRefusal{tr("Las llaves de encriptación No coinciden"), m_llave1};
+    return std::nullopt;
+}
+
+QString TaskEncryptionPage::llave() const
+{
+    return m_llave1->text();
+}
+
+void TaskEncryptionPage::applyEncryptionRule()
+{
+    const bool on = m_encriptar->isChecked();
+    for (QWidget* widget : {static_cast<QWidget*>(m_llave1Label), static_cast<QWidget*>(m_llave1),
+                            static_cast<QWidget*>(m_llave2Label), static_cast<QWidget*>(m_llave2)})
+        widget->setEnabled(on);
+}
+
+} // namespace corvellan

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "ui/FieldRefusal.h"
+
+#include <QVariantMap>
+#include <QWidget>
+
+#include <optional>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+
+namespace corvellan {
+
+class CorvellanCore;
+
+/// The task editor's "Seguridad" page: whether the archive is encrypted, and its key typed twice.
+class TaskEncryptionPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TaskEncryptionPage(CorvellanCore& core, QWidget* parent = nullptr);
+
+    /// A stored task shows its key readable in both fields.
+    void load(const QVariantMap& record, bool isNew);
+    void store(QVariantMap& record) const;
+    /// The two keys must match when the archive is encrypted; nothing when they do.
+    std::optional<FieldRefusal> refusal() const;
+    /// The key as typed; it is saved apart, scrambled.
+    QString llave() const;
+
+private:
+    void loadStoredKey(const QVariantMap& record);
+    void applyEncryptionRule();
+
+    CorvellanCore& m_core;
+    QCheckBox* m_encriptar = nullptr;
+    QLabel* m_llave1Label = nullptr;
+    QLineEdit* m_llave1 = nullptr;
+    QLabel* m_llave2Label = nullptr;
+    QLineEdit* m_llave2 = nullptr;
+};
+
+} // namespace corvellan

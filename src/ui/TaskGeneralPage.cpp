@@ -1,0 +1,125 @@
+#include "ui/TaskGeneralPage.h"
+
+#include "copies/CopyFolder.h"
+#include "engine/TaskEditorRules.h"
+#include "ui/TaskPages.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace corvellan {
+
+namespace Rules = TaskEditorRules;
+using TaskPages::flag;
+using TaskPages::lineEdit;
+
+TaskGeneralPage::TaskGeneralPage(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("TabGeneral"));
+    m_nombre = lineEdit("EditNombre", this);
+    m_filename = lineEdit("EditFilename", this);
+    m_nroFull = lineEdit("EditNroFull", this);
+    m_nroFull->setToolTip(tr("Valores entre 1 y 99 (Predeterminado 2)"));
+    m_nroFull->setMaxLength(4);
+
+    m_incrementalGroup = new QGroupBox(this);
+    m_incrementalGroup->setObjectName(QStringLiteral("GrpIncremental"));
+    m_incremental = new QCheckBox(tr("Activar \"Copias Incrementales\""), m_incrementalGroup);
+    m_incremental->setObjectName(QStringLiteral("ChkIncremental"));
+    m_cicloFullLabel = new QLabel(tr("Ciclo de \"Copias de Seguridad\" Completas:"), m_incrementalGroup);
+    m_cicloFull = lineEdit("EditCicloFull", m_incrementalGroup);
+    m_cicloFull->setMaxLength(4);
+    m_cicloFull->setToolTip(
+        tr("Cantidad de \"Copias de Seguridad\" Incrementales antes de volver a hacer una "
+           "\"Copia de Seguridad\" Completa (Predeterminado 6)"));
+    auto* incremental = new QGridLayout(m_incrementalGroup);
+    incremental->addWidget(m_incremental, 0, 0, 1, 2);
+    incremental->addWidget(m_cicloFullLabel, 1, 0);
+    incremental->addWidget(m_cicloFull, 1, 1);
+    // While the editor is still hidden, load() applies the rule once all fields are in.
+    connect(m_incremental, &QCheckBox::toggled, this, [this] {
+        if (window()->isVisible())
+            applyIncrementalRule();
+    });
+
+    m_reiniciarAppl = new QCheckBox(tr("Reiniciar Corvellan al Finalizar esta Copia de Seguridad"), this);
+    m_reiniciarAppl->setObjectName(QStringLiteral("ChkReiniciarAppl"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(tr("Nombre de la Copia de Seguridad:"), this));
+    layout->addWidget(m_nombre);
+    layout->addWidget(new QLabel(tr("Nombre del Archivo de la Copia de Seguridad:"), this));
+    layout->addWidget(m_filename);
+    layout->addWidget(
+        new QLabel(tr("Cantidad de \"Copias de Seguridad\" completas que se desea mantener:"), this));
+    layout->addWidget(m_nroFull);
+    layout->addWidget(m_incrementalGroup);
+    layout->addWidget(m_reiniciarAppl);
+    layout->addStretch();
+}
+
+void TaskGeneralPage::load(const QVariantMap& record)
+{
+    auto text = [&record](const char* column) { return record.value(QLatin1String(column)).toString(); };
+    m_nombre->setText(text("Nombre"));
+    m_filename->setText(text("Filename"));
+    m_nroFull->setText(text("Nro_full"));
+    m_cicloFull->setText(text("Ciclo_full"));
+    m_incremental->setChecked(text("Incremental") == QLatin1String("1"));
+    m_reiniciarAppl->setChecked(record.value(QStringLiteral("ReiniciarAppl")).toInt() == 1);
+    applyIncrementalRule();
+}
+
+void TaskGeneralPage::store(QVariantMap& record) const
+{
+    record.insert(QStringLiteral("Filename"), Rules::filenameConZip(m_filename->text()));
+    record.insert(QStringLiteral("Nro_full"), m_nroFull->text());
+    record.insert(QStringLiteral("Ciclo_full"), m_cicloFull->text());
+    record.insert(QStringLiteral("Incremental"), flag(m_incremental->isChecked()));
+    record.insert(QStringLiteral("ReiniciarAppl"), m_reiniciarAppl->isChecked() ? 1 : 0);
+    record.insert(QStringLiteral("Nombre"), nombre());
+}
+
+void TaskGeneralPage::setIncrementalShown(bool shown)
+{
+    m_incrementalGroup->setVisible(shown);
+}
+
+QString TaskGeneralPage::nombre() const
+{
+    QString nombre = m_nombre->text();
+    while (nombre.endsWith(QLatin1Char(' ')))
+        nombre.chop(1);
+    return nombre;
+}
+
+std::optional<FieldRefusal> TaskGeneralPage::refusal() const
+{
+    if (m_nombre->text().isEmpty())
+        return FieldRefusal{tr("Debe ingresar un nombre para la Copia de Seguridad"), m_nombre};
+    // The name and the file name become a folder and a file of every copy's path.
+    if (!CopyFolder::reasonNotPlainName(QStringLiteral("Nombre"), nombre()).isEmpty())
+        return FieldRefusal{tr("El nombre de la Copia de Seguridad se usa como nombre de carpeta en el destino: "
+                               "no puede quedar en blanco, ser \".\" o \"..\", ni contener \"/\"."),
+                            m_nombre};
+    if (m_filename->text().isEmpty())
+        return FieldRefusal{tr("Debe ingresar un nombre para el archivo de Copia de Seguridad"), m_filename};
+    if (!CopyFolder::reasonNotPlainName(QStringLiteral("Filename"), m_filename->text()).isEmpty() ||
+        !CopyFolder::reasonNotArchiveName(Rules::filenameConZip(m_filename->text())).isEmpty())
+        return FieldRefusal{tr("El nombre del archivo de la Copia de Seguridad debe ser un nombre de archivo "
+                               "simple: no puede quedar en blanco, ser \".\" o \"..\", ni contener \"/\"."),
+                            m_filename};
+    return std::nullopt;
+}
+
+void TaskGeneralPage::applyIncrementalRule()
+{
+    m_cicloFullLabel->setEnabled(m_incremental->isChecked());
+    m_cicloFull->setEnabled(m_incremental->isChecked());
+}
+
+} // namespace corvellan

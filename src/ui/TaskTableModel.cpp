@@ -1,0 +1,94 @@
+#include "ui/TaskTableModel.h"
+
+#include "ui/GridCells.h"
+
+namespace corvellan {
+
+TaskTableModel::TaskTableModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void TaskTableModel::setRows(const QList<TaskListing::TaskRow>& rows, const QString& runningId)
+{
+    beginResetModel();
+    m_rows = rows;
+    m_runningId = runningId;
+    endResetModel();
+}
+
+QString TaskTableModel::idBackup(int row) const
+{
+    return m_rows.value(row).idBackup;
+}
+
+int TaskTableModel::rowOf(const QString& idBackup) const
+{
+    for (int row = 0; row < m_rows.size(); ++row)
+        if (m_rows.at(row).idBackup == idBackup)
+            return row;
+    return -1;
+}
+
+int TaskTableModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int TaskTableModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QString TaskTableModel::iconName(const TaskListing::TaskRow& task) const
+{
+    if (!m_runningId.isEmpty() && task.idBackup == m_runningId)
+        return QStringLiteral("running");
+    return task.activado == QLatin1String("1") ? QStringLiteral("clock") : QString();
+}
+
+QVariant TaskTableModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return {};
+    const TaskListing::TaskRow& task = m_rows.at(index.row());
+    if (index.column() == Activado)
+        return GridCells::iconCell(iconName(task), task.activado, role);
+    if (role != Qt::DisplayRole)
+        return {};
+    switch (index.column()) {
+    case Id:
+        return task.idBackup;
+    case Nombre:
+        return task.nombre;
+    case Detalle:
+        return task.programacionDetalle;
+    case Proxima:
+        return GridCells::shownDateTime(task.proximaTarea);
+    case Ultima:
+        return GridCells::shownDateTime(task.ultimaTarea);
+    default:
+        return {};
+    }
+}
+
+QVariant TaskTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    switch (section) {
+    case Id:
+        return tr("Id");
+    case Activado:
+        return QStringLiteral(" ");
+    case Nombre:
+        return tr("Nombre");
+    case Detalle:
+        return tr("Detalle de la Programación");
+    case Proxima:
+        return tr("Próxima Tarea");
+    case Ultima:
+        return tr("Ultima Tarea Realizada");
+    default:
+        return {};
+    }
+}
+
+} // namespace corvellan
