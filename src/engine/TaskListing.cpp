@@ -7,7 +7,7 @@ namespace corvellan {
 
 TaskListing::TaskListing(SqliteDatabase& catalogue) : m_catalogue(catalogue) {}
 
-QList<TaskListing::TaskRow> TaskListing::tareas() const
+QList<TaskListing::TaskRow> TaskListing::tasks() const
 {
     QList<TaskRow> tasks;
     std::unique_ptr<SqliteQuery> rows =
@@ -20,7 +20,7 @@ QList<TaskListing::TaskRow> TaskListing::tareas() const
     return tasks;
 }
 
-QList<TaskListing::HistoryRow> TaskListing::historial() const
+QList<TaskListing::HistoryRow> TaskListing::runs() const
 {
     QList<HistoryRow> runs;
     std::unique_ptr<SqliteQuery> rows =
@@ -36,7 +36,7 @@ QList<TaskListing::HistoryRow> TaskListing::historial() const
     return runs;
 }
 
-QVariantMap TaskListing::historialRow(const QString& idHistorial) const
+QVariantMap TaskListing::run(const QString& idHistorial) const
 {
     QVariantMap row;
     std::unique_ptr<SqliteQuery> query = m_catalogue.query(

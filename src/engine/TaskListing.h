@@ -51,11 +51,11 @@ public:
     explicit TaskListing(SqliteDatabase& catalogue);
 
     /// The tasks in the order they were created.
-    QList<TaskRow> tareas() const;
+    QList<TaskRow> tasks() const;
     /// The runs, the latest first.
-    QList<HistoryRow> historial() const;
+    QList<HistoryRow> runs() const;
     /// Every column of one run; empty when there is no such run.
-    QVariantMap historialRow(const QString& idHistorial) const;
+    QVariantMap run(const QString& idHistorial) const;
 
 private:
     SqliteDatabase& m_catalogue;

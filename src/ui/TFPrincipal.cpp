@@ -498,7 +498,7 @@ bool TFPrincipal::historyShown() const
 
 void TFPrincipal::refreshTasks(const QString& idBackup)
 {
-    m_taskModel->setRows(TaskListing(m_core.catalogue()).tareas(),
+    m_taskModel->setRows(TaskListing(m_core.catalogue()).tasks(),
                          m_runShown ? m_core.runState().IdCopiaEnCurso : QString());
     if (m_taskModel->rowCount() > 0)
         m_taskGrid->selectRow(std::max(0, m_taskModel->rowOf(idBackup)));
@@ -506,7 +506,7 @@ void TFPrincipal::refreshTasks(const QString& idBackup)
 
 void TFPrincipal::refreshHistory()
 {
-    m_historyModel->setRows(TaskListing(m_core.catalogue()).historial());
+    m_historyModel->setRows(TaskListing(m_core.catalogue()).runs());
     if (m_historyModel->rowCount() > 0)
         m_historyGrid->selectRow(0);
 }
@@ -591,7 +591,7 @@ void TFPrincipal::DetalleDeLaCopiaClick()
 {
     if (m_historyModel->rowCount() == 0)
         return;
-    const QVariantMap row = TaskListing(m_core.catalogue()).historialRow(selectedIdHistorial());
+    const QVariantMap row = TaskListing(m_core.catalogue()).run(selectedIdHistorial());
     showLog(row.value(QStringLiteral("Id_backup")).toString() + QLatin1Char('-') +
             row.value(QStringLiteral("Nro_backup")).toString() + QStringLiteral(".log"));
 }
@@ -678,7 +678,7 @@ void TFPrincipal::RestaurarCopiaClick()
 {
     if (m_historyModel->rowCount() == 0)
         return;
-    const QVariantMap row = TaskListing(m_core.catalogue()).historialRow(selectedIdHistorial());
+    const QVariantMap row = TaskListing(m_core.catalogue()).run(selectedIdHistorial());
     if (row.value(QStringLiteral("Destino")).toString() == QLatin1String("2")) {
         restaurarDesdeFtp(row);
         return;

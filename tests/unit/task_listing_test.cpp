@@ -35,7 +35,7 @@ TEST_F(TaskListingTest, TasksInCreationOrderWithBothStoredDateForms)
                         "'2026-12-15 08:00:00', 46006.5)"));
     ASSERT_TRUE(db.exec("INSERT INTO backups (Id_backup, Nombre, Activado) VALUES ('10000000', 'Nuevo', '0')"));
 
-    const QList<TaskListing::TaskRow> tasks = TaskListing(db).tareas();
+    const QList<TaskListing::TaskRow> tasks = TaskListing(db).tasks();
 
     ASSERT_EQ(tasks.size(), 2);
     EXPECT_EQ(tasks[0].idBackup, "90000000");
@@ -57,7 +57,7 @@ TEST_F(TaskListingTest, RunsLatestFirstAndOneRunWhole)
                             "'2026-12-14 08:00:00', 'No', '1', 1234, 0)",
                             {id}));
 
-    const QList<TaskListing::HistoryRow> runs = TaskListing(db).historial();
+    const QList<TaskListing::HistoryRow> runs = TaskListing(db).runs();
 
     ASSERT_EQ(runs.size(), 3);
     EXPECT_EQ(runs[0].idHistorial, "9");
@@ -70,10 +70,10 @@ TEST_F(TaskListingTest, RunsLatestFirstAndOneRunWhole)
     EXPECT_EQ(runs[0].nroPartes, "0");
     EXPECT_EQ(runs[0].fechaHoraInicio, QDateTime(QDate(2026, 12, 14), QTime(8, 0)));
 
-    const QVariantMap run = TaskListing(db).historialRow("8");
+    const QVariantMap run = TaskListing(db).run("8");
     EXPECT_EQ(run.value("Id_historial").toInt(), 8);
     EXPECT_EQ(run.value("Nombre").toString(), "Diario");
-    EXPECT_TRUE(TaskListing(db).historialRow("99").isEmpty());
+    EXPECT_TRUE(TaskListing(db).run("99").isEmpty());
 }
 
 } // namespace
