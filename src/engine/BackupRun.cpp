@@ -31,20 +31,6 @@ namespace corvellan {
 namespace {
 const QString TimeFormat = QStringLiteral("dd/MM/yyyy HH:mm:ss");
 
-/// Every row of a query, read before the caller writes to the same tables.
-QList<QVariantMap> readRows(SqliteDatabase& db, const QString& sql, const QVariantList& params = {})
-{
-    QList<QVariantMap> rows;
-    std::unique_ptr<SqliteQuery> query = db.query(sql, params);
-    while (query && query->next()) {
-        QVariantMap row;
-        for (int i = 0; i < query->columnCount(); ++i)
-            row.insert(query->columnName(i), query->value(i));
-        rows << row;
-    }
-    return rows;
-}
-
 } // namespace
 
 BackupRun::BackupRun(CorvellanCore& core) : m_core(core) {}
@@ -184,8 +170,8 @@ BackupRun::Flow BackupRun::phaseDumps()
         return Flow::Next;
     trace(3, QStringLiteral("[1]Inicio Bases de Datos"));
     SqliteDatabase& db = m_core.catalogue();
-    const QList<QVariantMap> rows =
-        readRows(db, QStringLiteral("SELECT * FROM motordb WHERE Id_backup = ? ORDER BY rowid"), {m_task.idBackup});
+    const QList<QVariantMap> rows = db.rows(
+        QStringLiteral("SELECT * FROM motordb WHERE Id_backup = ? ORDER BY rowid"), {m_task.idBackup});
     const bool serverWritesBackup = std::any_of(rows.begin(), rows.end(), [](const QVariantMap& row) {
         const QString motor = row.value(QStringLiteral("MotorDB")).toString();
         return motor != QLatin1String("MySQL") && motor != QLatin1String("PostgreSQL");
@@ -539,7 +525,7 @@ void BackupRun::phaseMonitoring()
 bool BackupRun::sendQueuedReports()
 {
     const QList<QVariantMap> rows =
-        readRows(m_core.catalogue(), QStringLiteral("SELECT * FROM registro_local ORDER BY Id_reg"));
+        m_core.catalogue().rows(QStringLiteral("SELECT * FROM registro_local ORDER BY Id_reg"));
     for (const QVariantMap& row : rows) {
         const MonitoringSend sent = m_core.services().EnviarMonitoreo(row);
         if (sent == MonitoringSend::Unreachable)

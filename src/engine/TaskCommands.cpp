@@ -13,30 +13,6 @@ namespace corvellan::TaskCommands {
 
 namespace {
 
-QVariantMap firstRow(SqliteDatabase& catalogue, const QString& sql, const QString& idBackup, QString* error)
-{
-    QVariantMap row;
-    std::unique_ptr<SqliteQuery> query = catalogue.query(sql, {idBackup}, error);
-    if (query && query->next())
-        for (int i = 0; i < query->columnCount(); ++i)
-            row.insert(query->columnName(i), query->value(i));
-    return row;
-}
-
-QList<QVariantMap> allRows(SqliteDatabase& catalogue, const QString& sql, const QString& idBackup,
-                           QString* error)
-{
-    QList<QVariantMap> rows;
-    std::unique_ptr<SqliteQuery> query = catalogue.query(sql, {idBackup}, error);
-    while (query && query->next()) {
-        QVariantMap row;
-        for (int i = 0; i < query->columnCount(); ++i)
-            row.insert(query->columnName(i), query->value(i));
-        rows << row;
-    }
-    return rows;
-}
-
 /// Column names come from the catalogue's own tables, never from outside; they are checked anyway
 /// because they are the one part of the statement that cannot be a bound parameter.
 bool insertRow(SqliteDatabase& catalogue, const QString& table, const QVariantMap& row, QString* error)
@@ -63,8 +39,8 @@ bool copyItems(SqliteDatabase& catalogue, const QString& table, const QString& k
 {
     QString queryError;
     const QList<QVariantMap> items =
-        allRows(catalogue, QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE Id_backup = ?"),
-                idBackup, &queryError);
+        catalogue.rows(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE Id_backup = ?"),
+                       {idBackup}, &queryError);
     if (!queryError.isEmpty()) {
         if (error)
             *error = queryError;
@@ -88,7 +64,8 @@ QString duplicarTarea(SqliteDatabase& catalogue, const QString& idBackup, QStrin
 {
     WriteTransaction transaction(catalogue);
     QVariantMap task =
-        firstRow(catalogue, QStringLiteral("SELECT * FROM backups WHERE Id_backup = ?"), idBackup, error);
+        catalogue.rows(QStringLiteral("SELECT * FROM backups WHERE Id_backup = ?"), {idBackup}, error)
+            .value(0);
     if (task.isEmpty())
         return {};
     const QString newId = Identifiers::IdAleatorio(catalogue, 8, error);

@@ -13,14 +13,6 @@ namespace corvellan::TaskEditorStore {
 
 namespace {
 
-QVariantMap rowOf(const SqliteQuery& query)
-{
-    QVariantMap row;
-    for (int i = 0; i < query.columnCount(); ++i)
-        row.insert(query.columnName(i), query.value(i));
-    return row;
-}
-
 bool fail(QString* error, const QString& why)
 {
     if (error)
@@ -37,11 +29,7 @@ std::optional<int> nuevoIdBackup(SqliteDatabase& db, QString* error)
 
 QVariantMap leerTarea(SqliteDatabase& db, const QString& idBackup, QString* error)
 {
-    std::unique_ptr<SqliteQuery> query =
-        db.query(QStringLiteral("SELECT * FROM backups WHERE Id_backup = ?"), {idBackup}, error);
-    if (!query || !query->next())
-        return {};
-    return rowOf(*query);
+    return db.rows(QStringLiteral("SELECT * FROM backups WHERE Id_backup = ?"), {idBackup}, error).value(0);
 }
 
 QList<Item> leerItems(SqliteDatabase& db, const QString& idBackup, QString* error)
@@ -106,14 +94,7 @@ bool actualizarOpcionesDeCarpeta(SqliteDatabase& db, const QString& idFileAndFol
 
 QList<QVariantMap> leerBasesDeDatos(SqliteDatabase& db, const QString& idBackup, QString* error)
 {
-    QList<QVariantMap> rows;
-    std::unique_ptr<SqliteQuery> query =
-        db.query(QStringLiteral("SELECT * FROM motordb WHERE id_backup = ?"), {idBackup}, error);
-    if (!query)
-        return rows;
-    while (query->next())
-        rows.append(rowOf(*query));
-    return rows;
+    return db.rows(QStringLiteral("SELECT * FROM motordb WHERE id_backup = ?"), {idBackup}, error);
 }
 
 const QStringList& databaseFields()

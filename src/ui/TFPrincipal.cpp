@@ -641,13 +641,9 @@ void TFPrincipal::refreshHistory()
 
 QVariantMap TFPrincipal::historyRow(const QString& idHistorial) const
 {
-    QVariantMap row;
-    std::unique_ptr<SqliteQuery> query = m_core.catalogue().query(
-        QStringLiteral("SELECT * FROM historial WHERE Id_historial = ?"), {idHistorial});
-    if (query && query->next())
-        for (int i = 0; i < query->columnCount(); ++i)
-            row.insert(query->columnName(i), query->value(i));
-    return row;
+    return m_core.catalogue()
+        .rows(QStringLiteral("SELECT * FROM historial WHERE Id_historial = ?"), {idHistorial})
+        .value(0);
 }
 
 void TFPrincipal::updateTaskMenu()

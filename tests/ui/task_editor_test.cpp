@@ -121,12 +121,7 @@ protected:
 
     QVariantMap taskRow(const QString& id)
     {
-        QVariantMap row;
-        auto query = core.catalogue().query("SELECT * FROM backups WHERE Id_backup = ?", {id});
-        if (query && query->next())
-            for (int i = 0; i < query->columnCount(); ++i)
-                row.insert(query->columnName(i), query->value(i));
-        return row;
+        return core.catalogue().rows("SELECT * FROM backups WHERE Id_backup = ?", {id}).value(0);
     }
 
     QString key(CredentialKey which) const { return CredentialKeys(fake.hklm).text(which); }
