@@ -94,7 +94,7 @@ bool ArchiveStep::CrearArchivoZip(const FileList& files, const QString& fileName
         archiveOpen = false;
     };
 
-    ui.setStatusPane(2, QStringLiteral("Preparando para comprimir..."));
+    ui.setStatusPane(StatusPane::Step, QStringLiteral("Preparando para comprimir..."));
     const qint64 total = files.size();
     ui.setPartialProgressParts(0, total);
 
@@ -104,7 +104,8 @@ bool ArchiveStep::CrearArchivoZip(const FileList& files, const QString& fileName
         const FileListEntry& entry = files.at(i);
         ui.setPartialProgressParts(i + 1, total);
         if (!m_run.isService())
-            ui.setStatusPane(2, QStringLiteral("Preparando para comprimir...%1/%2").arg(i).arg(total));
+            ui.setStatusPane(StatusPane::Step,
+                             QStringLiteral("Preparando para comprimir...%1/%2").arg(i).arg(total));
         ui.processPendingEvents();
         if (!entry.exists) {
             m_run.AgregarAlLog(QStringLiteral("No existe el archivo: ") + displayPath(entry.path));
@@ -127,7 +128,7 @@ bool ArchiveStep::CrearArchivoZip(const FileList& files, const QString& fileName
         }
     }
 
-    ui.setStatusPane(2, QStringLiteral("Comprimiendo Archivos..."));
+    ui.setStatusPane(StatusPane::Step, QStringLiteral("Comprimiendo Archivos..."));
     ui.setPartialProgressParts(0, qint64(sources.size()));
     ui.processPendingEvents();
 

@@ -54,7 +54,7 @@ void BackupRun::parts(int done)
 void BackupRun::clearStatus()
 {
     UiPort& ui = m_core.ui();
-    ui.setStatusPane(2, QString());
+    ui.setStatusPane(StatusPane::Step, QString());
     ui.setPartialProgressPercent(0);
     ui.processPendingEvents();
 }
@@ -145,7 +145,7 @@ void BackupRun::start()
     m_core.IdCopiaEnCurso = m_task.idBackup;
     ui.runStarted(m_task.nombre, m_core.MostrarProgreso());
     m_status = StatusOk;
-    ui.setTrayIcon(1, QString());
+    ui.setTrayIcon(TrayIcon::Running, QString());
     m_core.runLog().clear();
 
     m_core.ReinicioPendiente = m_task.reiniciarAppl;
@@ -157,10 +157,11 @@ void BackupRun::start()
         m_core.AgregarAlLog(QStringLiteral("Inicio Copia de Seguridad ") + m_task.nombre +
                             QStringLiteral("...(") + m_task.nroBackup + QLatin1Char(')'));
     }
-    ui.setStatusPane(1, QStringLiteral("Haciendo copia de seguridad \"") + m_task.nombre + QLatin1Char('"'));
+    ui.setStatusPane(StatusPane::Activity,
+                     QStringLiteral("Haciendo copia de seguridad \"") + m_task.nombre + QLatin1Char('"'));
     ui.setPartialProgressPercent(0);
     ui.setOverallProgressParts(0, Phases);
-    ui.setProgressMessage(3, QStringLiteral("Progreso Total de la Copia de Seguridad."));
+    ui.setProgressMessage(ProgressLine::Overall, QStringLiteral("Progreso Total de la Copia de Seguridad."));
     ui.processPendingEvents();
 }
 
@@ -182,8 +183,8 @@ BackupRun::Flow BackupRun::phaseDumps()
                      m_folder.path());
     for (const QVariantMap& row : rows) {
         const QString nombreDB = row.value(QStringLiteral("NombreDB")).toString();
-        m_core.ui().setStatusPane(2, QStringLiteral("Creando archivo DB ") + nombreDB +
-                                         QStringLiteral(", espere..."));
+        m_core.ui().setStatusPane(StatusPane::Step, QStringLiteral("Creando archivo DB ") + nombreDB +
+                                                        QStringLiteral(", espere..."));
         m_core.ui().processPendingEvents();
         m_core.AgregarAlLog(QStringLiteral("Inicio Creacion Archivo Dump...") + nombreDB);
         const QString name = m_core.services().CrearArchivoSQL(row, m_dumpFiles);
@@ -263,9 +264,9 @@ BackupRun::Flow BackupRun::phaseListing()
 {
     UiPort& ui = m_core.ui();
     trace(3, QStringLiteral("[3]Inicio Listado"));
-    ui.setStatusPane(2, QStringLiteral("Procesando listado de archivos..."));
+    ui.setStatusPane(StatusPane::Step, QStringLiteral("Procesando listado de archivos..."));
     m_core.AgregarAlLog(QStringLiteral("Inicio Listado de Archivos..."));
-    ui.setProgressMessage(1, QStringLiteral("Inicio Listado de Archivos..."));
+    ui.setProgressMessage(ProgressLine::Step, QStringLiteral("Inicio Listado de Archivos..."));
     ui.processPendingEvents();
     m_core.fileLister().setCopyFolders(copyFoldersOfEveryTask());
     m_core.fileLister().ListarArchivos(m_task.idBackup, taskIsIncremental(), m_task.ultimaTarea);
@@ -284,8 +285,8 @@ BackupRun::Flow BackupRun::phaseArchive()
 {
     UiPort& ui = m_core.ui();
     trace(3, QStringLiteral("[5]Inicio Compresion"));
-    ui.setStatusPane(2, QStringLiteral("Comprimiendo Archivos..."));
-    ui.setProgressMessage(1, QStringLiteral("Comprimiendo Archivos..."));
+    ui.setStatusPane(StatusPane::Step, QStringLiteral("Comprimiendo Archivos..."));
+    ui.setProgressMessage(ProgressLine::Step, QStringLiteral("Comprimiendo Archivos..."));
     m_core.AgregarAlLog(QStringLiteral("Inicio Compresión de Archivos..."));
     ui.processPendingEvents();
 
@@ -366,8 +367,8 @@ BackupRun::Flow BackupRun::phaseDelivery()
     UiPort& ui = m_core.ui();
     trace(3, QStringLiteral("[7]Inicio Transferencia"));
     m_core.AgregarAlLog(QStringLiteral("Inicio Transferencia Archivo..."));
-    ui.setStatusPane(2, QStringLiteral("Transfiriendo Archivo..."));
-    ui.setProgressMessage(1, QStringLiteral("Transfiriendo Archivo..."));
+    ui.setStatusPane(StatusPane::Step, QStringLiteral("Transfiriendo Archivo..."));
+    ui.setProgressMessage(ProgressLine::Step, QStringLiteral("Transfiriendo Archivo..."));
     ui.setPartialProgressPercent(0);
     ui.processPendingEvents();
 
@@ -449,8 +450,8 @@ void BackupRun::phaseNotification()
     UiPort& ui = m_core.ui();
     if (m_core.configuracion().SMTP_NotificarPorEmail && (m_hasContent || m_status != StatusOk)) {
         trace(3, QStringLiteral("[9]Inicio Notificacion"));
-        ui.setStatusPane(2, QStringLiteral("Enviando Notificación..."));
-        ui.setProgressMessage(1, QStringLiteral("Enviando Notificación..."));
+        ui.setStatusPane(StatusPane::Step, QStringLiteral("Enviando Notificación..."));
+        ui.setProgressMessage(ProgressLine::Step, QStringLiteral("Enviando Notificación..."));
         m_core.AgregarAlLog(QStringLiteral("Inicio Envio Notificación por Email..."));
         ui.processPendingEvents();
         if (!m_core.services().EnviarNotificacion(m_task.idBackup, m_task.nombre, m_status,
@@ -496,8 +497,8 @@ void BackupRun::phaseMonitoring()
         !cancelled() && m_core.configuracion().LOG_MonitorearBackup && (!m_core.isService() || m_hasContent);
     if (due) {
         UiPort& ui = m_core.ui();
-        ui.setStatusPane(2, QStringLiteral("Registrando Backup..."));
-        ui.setProgressMessage(1, QStringLiteral("Registrando Backup..."));
+        ui.setStatusPane(StatusPane::Step, QStringLiteral("Registrando Backup..."));
+        ui.setProgressMessage(ProgressLine::Step, QStringLiteral("Registrando Backup..."));
         ui.processPendingEvents();
         trace(3, QStringLiteral("[11]Inicio Registrar Monitoreo"));
         MonitoringRecord record;
@@ -680,26 +681,27 @@ void BackupRun::closing()
     m_cancelledAtClosing = cancelled();
     if (m_cancelledAtClosing)
         trace(1, QStringLiteral("Copia de Seguridad Cancelada"));
-    ui.setStatusPane(2, QString());
+    ui.setStatusPane(StatusPane::Step, QString());
     ui.setPartialProgressParts(0, 0);
     ui.setOverallProgressParts(0, Phases);
-    ui.setProgressMessage(1, QStringLiteral("Finalizado."));
-    ui.setProgressMessage(2, QString());
-    ui.setProgressMessage(4, QString());
+    ui.setProgressMessage(ProgressLine::Step, QStringLiteral("Finalizado."));
+    ui.setProgressMessage(ProgressLine::Count, QString());
+    ui.setProgressMessage(ProgressLine::File, QString());
     ui.processPendingEvents();
 
     const QString quoted = QLatin1Char('"') + m_task.nombre + QLatin1Char('"');
     if (m_status == StatusOk)
-        ui.setTrayIcon(0, QString());
+        ui.setTrayIcon(TrayIcon::Idle, QString());
     else if (m_status == StatusFolderFailed || m_status == StatusFtpFailed)
-        ui.setTrayIcon(3, QStringLiteral("Corvellan\nNo se pudo hacer el Backup: ") + quoted);
+        ui.setTrayIcon(TrayIcon::Error, QStringLiteral("Corvellan\nNo se pudo hacer el Backup: ") + quoted);
     else if (m_status == StatusNotificationFailed)
-        ui.setTrayIcon(2,
+        ui.setTrayIcon(TrayIcon::Warning,
                        QStringLiteral("Corvellan\nNo se pudo mandar la notificación por email del Backup: ") +
                            quoted);
     else if (!service || m_status != StatusDumpFailed)
-        ui.setTrayIcon(3, QStringLiteral("Corvellan Error[%1]\nNo se pudo hacer el Backup: ").arg(m_status) +
-                              quoted);
+        ui.setTrayIcon(TrayIcon::Error,
+                       QStringLiteral("Corvellan Error[%1]\nNo se pudo hacer el Backup: ").arg(m_status) +
+                           quoted);
 
     // The archive, its volumes and the dumps all live in the run's own folder: removing the folder
     // removes them, and nothing else.
@@ -728,7 +730,7 @@ void BackupRun::closing()
     m_core.IdCopiaEnCurso.clear();
     trace(2, QStringLiteral("Fin Copia de Seguridad"));
     m_core.CopiaEnProgreso = false;
-    ui.setStatusPane(2, QString());
+    ui.setStatusPane(StatusPane::Step, QString());
     ui.setPartialProgressParts(0, 0);
     ui.processPendingEvents();
 
