@@ -62,7 +62,7 @@ std::vector<zip::SourceFile> ArchiveStep::folderEntries(const QStringList& folde
 }
 
 bool ArchiveStep::CrearArchivoZip(const FileList& files, const QString& fileName, const QString& key,
-                                  const QString& tipoBackup, bool split, qint64 volumeSize,
+                                  Task::Kind tipoBackup, bool split, qint64 volumeSize,
                                   const QStringList& folders)
 {
     UiPort& ui = m_run.ui();
@@ -75,7 +75,7 @@ bool ArchiveStep::CrearArchivoZip(const FileList& files, const QString& fileName
     zip::WriterOptions options;
     options.password = key.toStdString();
     options.volumeSize = split ? quint64(qMax<qint64>(volumeSize, 0)) : 0;
-    const bool nameOnly = tipoBackup == QLatin1String("DB");
+    const bool nameOnly = tipoBackup == Task::Kind::Databases;
     const QString path = archivePath(fileName);
     // Pieces of an earlier archive of this name would join the new set; nothing else in the folder is
     // ours to delete.

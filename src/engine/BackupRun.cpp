@@ -5,6 +5,7 @@
 #include "catalogue/CatalogueDateTime.h"
 #include "catalogue/CredentialScrambler.h"
 #include "catalogue/Identifiers.h"
+#include "catalogue/TaskStore.h"
 #include "engine/ArchiveStep.h"
 #include "engine/CorvellanCore.h"
 #include "engine/ScheduledRuns.h"
@@ -61,7 +62,7 @@ void BackupRun::clearStatus()
 
 QString BackupRun::archivePath() const
 {
-    return QDir(m_folder.path()).filePath(m_task.fileName);
+    return QDir(m_folder.path()).filePath(m_task.filename);
 }
 
 QString BackupRun::logFolder() const
@@ -94,40 +95,17 @@ BackupRun::Flow BackupRun::prepareFolder()
     }
     m_core.AgregarAlLog(error);
     trace(1, error);
-    m_core.reportError(QStringLiteral("Error[101], No se ha podido crear el Archivo ") + m_task.fileName);
+    m_core.reportError(QStringLiteral("Error[101], No se ha podido crear el Archivo ") + m_task.filename);
     m_status = StatusArchiveFailed;
     return Flow::ToRecord;
 }
 
 bool BackupRun::readTask(const QString& idBackup)
 {
-    std::unique_ptr<SqliteQuery> row =
-        m_core.catalogue().query(QStringLiteral("SELECT * FROM backups WHERE Id_backup=?"), {idBackup});
-    if (!row || !row->next())
+    std::optional<Task> task = TaskStore::read(m_core.catalogue(), idBackup);
+    if (!task)
         return false;
-    auto text = [&](const char* column) { return row->value(QLatin1String(column)).toString(); };
-    m_task.idBackup = idBackup;
-    m_task.nombre = text("Nombre");
-    m_task.nroBackup = text("Nro_backup").trimmed();
-    if (m_task.nroBackup.isEmpty())
-        m_task.nroBackup = QStringLiteral("0");
-    m_task.tipoBackup = text("Tipo_backup");
-    m_task.incremental = text("Incremental");
-    m_task.numInc = text("Num_inc");
-    m_task.cicloFull = text("Ciclo_full");
-    m_task.nroFull = text("Nro_full");
-    m_task.fileName = text("Filename");
-    m_task.split = text("Split") == QLatin1String("1");
-    m_task.volumeSize = m_task.split ? text("Split_tamano").trimmed().toLongLong() : 0;
-    m_task.encriptar = text("Encriptar");
-    m_task.llave = text("Llave");
-    m_task.destino = text("Destino");
-    m_task.ruta = text("Ruta");
-    m_task.reiniciarAppl = row->value(QStringLiteral("ReiniciarAppl")).toInt() == 1;
-    m_task.monitorearHs = row->value(QStringLiteral("Monitorear_hs")).toInt();
-    const QDateTime ultima = CatalogueDateTime::fromStored(row->value(QStringLiteral("UltimaTarea")));
-    m_task.ultimaTarea = ultima.isValid() ? ultima.toString(TimeFormat) : QString();
-    m_task.activado = text("Activado");
+    m_task = *task;
     return true;
 }
 
@@ -149,13 +127,13 @@ void BackupRun::start()
     m_core.runLog().clear();
 
     m_core.ReinicioPendiente = m_task.reiniciarAppl;
-    trace(5, QStringLiteral("Copia de Seguridad Nº ") + m_task.nroBackup);
+    trace(5, QStringLiteral("Copia de Seguridad Nº ") + copyNumber());
     if (m_core.configuracion().LOG_GrabarLogs) {
         m_core.appendToLogPlain(QStringLiteral("Registro de la Copia de Seguridad Id: ") + m_task.idBackup);
         m_core.appendToLogPlain(QStringLiteral("Corvellan v.") + m_core.state().programVersion);
         m_core.appendToLogPlain(QString(79, QLatin1Char('-')));
         m_core.AgregarAlLog(QStringLiteral("Inicio Copia de Seguridad ") + m_task.nombre +
-                            QStringLiteral("...(") + m_task.nroBackup + QLatin1Char(')'));
+                            QStringLiteral("...(") + copyNumber() + QLatin1Char(')'));
     }
     ui.setStatusPane(StatusPane::Activity,
                      QStringLiteral("Haciendo copia de seguridad \"") + m_task.nombre + QLatin1Char('"'));
@@ -167,7 +145,7 @@ void BackupRun::start()
 
 BackupRun::Flow BackupRun::phaseDumps()
 {
-    if (m_task.tipoBackup != QLatin1String("DB"))
+    if (m_task.tipoBackup != Task::Kind::Databases)
         return Flow::Next;
     trace(3, QStringLiteral("[1]Inicio Bases de Datos"));
     SqliteDatabase& db = m_core.catalogue();
@@ -227,14 +205,14 @@ BackupRun::Flow BackupRun::phaseDecision()
 {
     SqliteDatabase& db = m_core.catalogue();
     const bool service = m_core.isService();
-    if (!taskIsIncremental()) {
+    if (!m_task.incremental) {
         m_incrementalCopy = false;
         m_newCounter = -1;
         if (!service)
             trace(5, QStringLiteral("[2]Copia Full"));
     } else {
         trace(3, QStringLiteral("[2]Inicio Incremental"));
-        const int next = m_task.numInc.trimmed().toInt() + 1;
+        const int next = m_task.numInc + 1;
         const int cycle = m_task.cicloFull.trimmed().toInt();
         QString error;
         if (next <= cycle && next != 0) {
@@ -269,7 +247,8 @@ BackupRun::Flow BackupRun::phaseListing()
     ui.setProgressMessage(ProgressLine::Step, QStringLiteral("Inicio Listado de Archivos..."));
     ui.processPendingEvents();
     m_core.fileLister().setCopyFolders(copyFoldersOfEveryTask());
-    m_core.fileLister().ListarArchivos(m_task.idBackup, taskIsIncremental(), m_task.ultimaTarea);
+    const QString since = m_task.ultimaTarea.isValid() ? m_task.ultimaTarea.toString(TimeFormat) : QString();
+    m_core.fileLister().ListarArchivos(m_task.idBackup, m_task.incremental, since);
     if (cancelled())
         return Flow::ToClosing;
     clearStatus();
@@ -291,7 +270,7 @@ BackupRun::Flow BackupRun::phaseArchive()
     ui.processPendingEvents();
 
     const QString archiveError =
-        QStringLiteral("Error[101], No se ha podido crear el Archivo ") + m_task.fileName;
+        QStringLiteral("Error[101], No se ha podido crear el Archivo ") + m_task.filename;
     auto archiveFailed = [&](const QString& reason) {
         if (!reason.isEmpty())
             m_core.AgregarAlLog(reason);
@@ -300,11 +279,11 @@ BackupRun::Flow BackupRun::phaseArchive()
         return Flow::ToRecord;
     };
 
-    const QString unsafeName = CopyFolder::reasonNotArchiveName(m_task.fileName);
+    const QString unsafeName = CopyFolder::reasonNotArchiveName(m_task.filename);
     if (!unsafeName.isEmpty())
         return archiveFailed(unsafeName);
     QString key;
-    if (m_task.encriptar == QLatin1String("1") && !m_task.llave.isEmpty()) {
+    if (m_task.encriptar && !m_task.llave.isEmpty()) {
         // Without its key the archive would go out unencrypted: that is a failed copy, not a plain one.
         const CredentialKeys keys(m_core.platform().hklm);
         QString error;
@@ -317,9 +296,9 @@ BackupRun::Flow BackupRun::phaseArchive()
 
     ArchiveStep& step = m_core.archiveStep();
     step.setFolder(m_folder.path());
-    const bool done =
-        step.CrearArchivoZip(m_core.fileLister().ListadoArchivosABackapear(), m_task.fileName, key, m_task.tipoBackup,
-                             m_task.split, m_task.volumeSize, m_core.fileLister().ListadoCarpetas());
+    const bool done = step.CrearArchivoZip(m_core.fileLister().ListadoArchivosABackapear(), m_task.filename,
+                                           key, m_task.tipoBackup, m_task.split, volumeSize(),
+                                           m_core.fileLister().ListadoCarpetas());
     // What the listing could not take counts with what the archive could not read: both are files the
     // copy lacks.
     const qint64 leftOut = m_core.fileLister().leftOutCount();
@@ -334,14 +313,14 @@ BackupRun::Flow BackupRun::phaseArchive()
     if (!step.ArchivoCompleto)
         return archiveFailed({});
     // A dump the archive could not take is a database missing from the copy, not a skipped file.
-    if (m_task.tipoBackup == QLatin1String("DB") && step.CantArchivosOmitidos > 0)
+    if (m_task.tipoBackup == Task::Kind::Databases && step.CantArchivosOmitidos > 0)
         return archiveFailed(QStringLiteral("Un archivo de base de datos no se pudo agregar a la copia."));
     m_core.AgregarAlLog(QStringLiteral("Fin Compresión de Archivos"));
     m_core.CantVolumenes = m_task.split ? ContarVolumenes(archivePath()) : 0;
     const std::optional<qint64> lastPiece = TamanoEnKB(archivePath());
     if (!lastPiece)
         return archiveFailed({});
-    m_archiveSizeKB = corvellan::archiveSizeKB(*lastPiece, m_core.CantVolumenes, m_task.volumeSize);
+    m_archiveSizeKB = corvellan::archiveSizeKB(*lastPiece, m_core.CantVolumenes, volumeSize());
     clearStatus();
     if (cancelled())
         return Flow::ToClosing;
@@ -372,31 +351,35 @@ BackupRun::Flow BackupRun::phaseDelivery()
     ui.setPartialProgressPercent(0);
     ui.processPendingEvents();
 
-    if (m_task.destino == QLatin1String("1")) {
+    if (m_task.destino == Task::Destination::Folder) {
         skipTakenCopyNumbers();
         FolderDelivery delivery(m_core, m_core.platform().host.computerName());
-        if (!delivery.CopiarACarpeta(m_task.idBackup, m_task.nombre, m_task.nroBackup, archivePath(),
-                                     m_task.ruta, m_task.fileName, m_core.CantVolumenes)) {
+        if (!delivery.CopiarACarpeta(m_task.idBackup, m_task.nombre, copyNumber(), archivePath(), m_task.ruta,
+                                     m_task.filename, m_core.CantVolumenes)) {
             if (cancelled())
                 return Flow::ToClosing;
             if (m_core.MostrarMensajesDeError())
                 ui.showError(QStringLiteral("Error[301]\nNo se ha podido copiar el archivo ") +
-                             m_task.fileName + QStringLiteral(" a la siguiente ruta: ") + m_task.ruta);
+                             m_task.filename + QStringLiteral(" a la siguiente ruta: ") + m_task.ruta);
             m_core.AgregarAlLog(QStringLiteral("Error[301] No se ha podido copiar el archivo ") +
-                                m_task.fileName + QStringLiteral(" a la siguiente ruta ") + m_task.ruta);
+                                m_task.filename + QStringLiteral(" a la siguiente ruta ") + m_task.ruta);
             m_status = StatusFolderFailed;
             return Flow::ToRecord;
         }
-    } else if (m_task.destino == QLatin1String("2")) {
-        if (!m_core.services().TransferirPorFTP(m_task.idBackup, m_task.nombre, m_task.nroBackup,
-                                                archivePath(), m_task.ruta, m_task.fileName)) {
+    } else if (m_task.destino == Task::Destination::Ftp) {
+        // The upload moves the number on past copy directories already taken on the site.
+        QString number = copyNumber();
+        const bool sent = m_core.services().TransferirPorFTP(m_task.idBackup, m_task.nombre, number,
+                                                             archivePath(), m_task.ruta, m_task.filename);
+        m_task.nroBackup = number.toLongLong();
+        if (!sent) {
             if (cancelled())
                 return Flow::ToClosing;
             if (m_core.MostrarMensajesDeError())
                 ui.showInformation(QStringLiteral("Error[302]\nNo se ha podido tranferir el archivo ") +
-                                   m_task.fileName + QStringLiteral(" al sitio FTP "));
+                                   m_task.filename + QStringLiteral(" al sitio FTP "));
             m_core.AgregarAlLog(QStringLiteral("Error[302] No se ha podido tranferir el archivo ") +
-                                m_task.fileName + QStringLiteral(" al sitio FTP"));
+                                m_task.filename + QStringLiteral(" al sitio FTP"));
             m_status = StatusFtpFailed;
             return Flow::ToRecord;
         }
@@ -406,7 +389,7 @@ BackupRun::Flow BackupRun::phaseDelivery()
 
     QString error;
     if (!recordDeliveredCopy(&error))
-        return catalogueFailed(QStringLiteral("registro de la copia ") + m_task.nroBackup, error);
+        return catalogueFailed(QStringLiteral("registro de la copia ") + copyNumber(), error);
     trace(3, QStringLiteral("[7]Fin Transferencia"));
     parts(7);
     return Flow::Next;
@@ -425,7 +408,7 @@ void BackupRun::phaseRecord()
                  {CatalogueDateTime::toStored(m_end), m_task.idBackup}, &error))
         catalogueFailed(QStringLiteral("UltimaTarea"), error);
     QVariant proximaTarea;
-    if (m_task.activado == QLatin1String("1")) {
+    if (m_task.activado) {
         const std::optional<QDateTime> next =
             m_core.scheduledRuns().scheduler().nextRunTimes().CalcularProximaTarea(m_task.idBackup, &error);
         if (!next)
@@ -455,7 +438,7 @@ void BackupRun::phaseNotification()
         m_core.AgregarAlLog(QStringLiteral("Inicio Envio Notificación por Email..."));
         ui.processPendingEvents();
         if (!m_core.services().EnviarNotificacion(m_task.idBackup, m_task.nombre, m_status,
-                                                  m_task.nroBackup.toInt()) &&
+                                                  int(m_task.nroBackup)) &&
             !cancelled()) {
             if (m_core.MostrarMensajesDeError())
                 ui.showInformation(QStringLiteral("Error[605]\nNo se pudo enviar la notificación por Email"));
@@ -485,7 +468,7 @@ void BackupRun::phaseLogFiles()
         };
         save(m_task.idBackup + QStringLiteral(".log"));
         if (m_hasContent)
-            save(m_task.idBackup + QLatin1Char('-') + m_task.nroBackup + QStringLiteral(".log"));
+            save(m_task.idBackup + QLatin1Char('-') + copyNumber() + QStringLiteral(".log"));
         trace(3, QStringLiteral("[10]Fin GrabarLog"));
     }
     parts(10);
@@ -503,7 +486,7 @@ void BackupRun::phaseMonitoring()
         trace(3, QStringLiteral("[11]Inicio Registrar Monitoreo"));
         MonitoringRecord record;
         record.idBackup = m_task.idBackup;
-        record.nroBackup = m_task.nroBackup;
+        record.nroBackup = copyNumber();
         record.nombre = m_task.nombre;
         record.incremental = m_incrementalCopy;
         record.start = m_start;
@@ -545,12 +528,13 @@ void BackupRun::skipTakenCopyNumbers()
     const QString computer = m_core.platform().host.computerName();
     for (;;) {
         const QString folder =
-            CopyFolder::build(m_task.ruta, computer, m_task.nombre, m_task.nroBackup, m_task.fileName, nullptr);
+            CopyFolder::build(m_task.ruta, computer, m_task.nombre, copyNumber(), m_task.filename, nullptr);
         if (folder.isEmpty() || QDir(folder).isEmpty())
             return;
-        const QString next = QString::number(m_task.nroBackup.toLongLong() + 1);
-        m_core.AgregarAlLog(QStringLiteral("La carpeta de la copia ") + m_task.nroBackup +
-                            QStringLiteral(" ya existe y no tiene registro: se usa el número ") + next);
+        const qint64 next = m_task.nroBackup + 1;
+        m_core.AgregarAlLog(QStringLiteral("La carpeta de la copia ") + copyNumber() +
+                            QStringLiteral(" ya existe y no tiene registro: se usa el número ") +
+                            QString::number(next));
         trace(1, QStringLiteral("Carpeta de copia sin registro, no se sobrescribe: ") + folder);
         m_task.nroBackup = next;
     }
@@ -561,17 +545,17 @@ bool BackupRun::recordDeliveredCopy(QString* error)
     SqliteDatabase& db = m_core.catalogue();
     m_end = m_core.platform().clock.now();
     WriteTransaction transaction(db);
-    if (taskIsIncremental() &&
+    if (m_task.incremental &&
         (!leaveOutFilesNotInTheCopy(error) ||
-         !db.exec(QStringLiteral("UPDATE incrementales SET Fecha = ?, Tamano = Tamano_listado WHERE Id_backup=? AND "
-                                 "Actualizar_fecha = 1"),
+         !db.exec(QStringLiteral(
+                      "UPDATE incrementales SET Fecha = ?, Tamano = Tamano_listado WHERE Id_backup=? AND "
+                      "Actualizar_fecha = 1"),
                   {IncrementalState::storedTime(m_start), m_task.idBackup}, error) ||
          !db.exec(QStringLiteral("UPDATE incrementales SET Actualizar_fecha = 0 WHERE Id_backup=?"),
                   {m_task.idBackup}, error)))
         return false;
     if (!db.exec(QStringLiteral("UPDATE backups SET Nro_backup = ?, Num_inc = ? WHERE Id_backup = ?"),
-                 {QString::number(m_task.nroBackup.toLongLong() + 1), QString::number(m_newCounter),
-                  m_task.idBackup},
+                 {QString::number(m_task.nroBackup + 1), QString::number(m_newCounter), m_task.idBackup},
                  error))
         return false;
     if (m_core.configuracion().LOG_GuardarHistorico && !insertHistoryRow(error))
@@ -613,20 +597,20 @@ bool BackupRun::insertHistoryRow(QString* error)
     SqliteDatabase& db = m_core.catalogue();
     const std::optional<int> id =
         Identifiers::ProximoId(db, QStringLiteral("historial"), QStringLiteral("Id_historial"), error);
-    return id &&
-           db.exec(QStringLiteral("INSERT INTO historial (Id_historial, Id_backup, Nro_backup, Nombre, Tipo, "
-                                  "Fecha_hora_inicio, Duracion, Destino, Nombre_pc, Ruta, Total_archivos, Tamano, "
-                                  "KBytes_rate, Errores, Filename, Nro_partes, Encriptar) "
-                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                   {*id, m_task.idBackup, m_task.nroBackup, m_task.nombre,
-                    m_incrementalCopy ? QStringLiteral("Incremental") : QStringLiteral("Full"),
-                    CatalogueDateTime::toStored(m_start), CalcularDuracion(m_end, m_start), m_task.destino,
-                    m_core.platform().host.computerName(), m_task.ruta,
-                    QString::number(m_core.CantArchivosZip - m_core.CantArchivosOmitidos),
-                    QString::number(m_archiveSizeKB), CalcularTasa(m_archiveSizeKB, m_end, m_start),
-                    m_core.HuboArchivosOmitidos ? QStringLiteral("Si") : QStringLiteral("No"), m_task.fileName,
-                    m_core.CantVolumenes, m_task.encriptar},
-                   error);
+    return id && db.exec(QStringLiteral(
+                             "INSERT INTO historial (Id_historial, Id_backup, Nro_backup, Nombre, Tipo, "
+                             "Fecha_hora_inicio, Duracion, Destino, Nombre_pc, Ruta, Total_archivos, Tamano, "
+                             "KBytes_rate, Errores, Filename, Nro_partes, Encriptar) "
+                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                         {*id, m_task.idBackup, copyNumber(), m_task.nombre,
+                          m_incrementalCopy ? QStringLiteral("Incremental") : QStringLiteral("Full"),
+                          CatalogueDateTime::toStored(m_start), CalcularDuracion(m_end, m_start),
+                          TaskStore::storedDestination(m_task.destino), m_core.platform().host.computerName(),
+                          m_task.ruta, QString::number(m_core.CantArchivosZip - m_core.CantArchivosOmitidos),
+                          QString::number(m_archiveSizeKB), CalcularTasa(m_archiveSizeKB, m_end, m_start),
+                          m_core.HuboArchivosOmitidos ? QStringLiteral("Si") : QStringLiteral("No"),
+                          m_task.filename, m_core.CantVolumenes, TaskStore::storedFlag(m_task.encriptar)},
+                         error);
 }
 
 void BackupRun::closeCounters()
@@ -650,8 +634,7 @@ void BackupRun::closeRetention()
 {
     trace(3, QStringLiteral("[16]Borrar Backups Antiguos y Logs"));
     if (copyWasMade())
-        m_core.eliminarCopiasAnteriores(m_task.idBackup, m_task.nroBackup.toLongLong(), m_incrementalCopy,
-                                        m_task.destino);
+        m_core.eliminarCopiasAnteriores(m_task.idBackup, m_task.nroBackup, m_incrementalCopy, m_task.destino);
     parts(16);
     trace(3, QStringLiteral("[16]Backups Antiguos y Logs Borrados"));
 }
@@ -709,7 +692,7 @@ void BackupRun::closing()
     m_folder.remove();
     m_core.setRunFolderPath(QString());
     trace(3, QStringLiteral("[12.2]Archivos Zip Temporales Eliminados"));
-    if (m_task.tipoBackup == QLatin1String("DB")) {
+    if (m_task.tipoBackup == Task::Kind::Databases) {
         trace(3, QStringLiteral("[12.3]Eliminar Archivos Temporales Tipo DB"));
         QFile::remove(QDir(m_core.state().workingDirectory).filePath(m_task.idBackup + QStringLiteral(".txt")));
         trace(3, QStringLiteral("[12.3]Archivos Temporales Tipo DB Eliminados"));

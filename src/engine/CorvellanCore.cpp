@@ -15,7 +15,7 @@
 #include "remote/FtpUpload.h"
 #include "copies/RunLogFiles.h"
 #include "remote/CopyRetention.h"
-#include "copies/RetentionTask.h"
+#include "catalogue/TaskStore.h"
 #include "process/UiPort.h"
 #include "notify/NotificationMail.h"
 #include "platform/Clock.h"
@@ -116,9 +116,9 @@ bool CorvellanCore::EliminarBackupExecute(const QString& idHistorial)
 }
 
 void CorvellanCore::eliminarCopiasAnteriores(const QString& idBackup, qint64 nroBackup, bool incremental,
-                                             const QString& destino)
+                                             Task::Destination destino)
 {
-    const std::optional<RetentionTask> task = RetentionTask::read(m_catalogue, idBackup);
+    const std::optional<Task> task = TaskStore::read(m_catalogue, idBackup);
     if (task)
         copyRetention().EliminarCopiasAnteriores(*task, nroBackup, incremental, destino);
 }

@@ -2,6 +2,7 @@
 
 #include "catalogue/Configuracion.h"
 #include "catalogue/SqliteDatabase.h"
+#include "catalogue/Task.h"
 #include "engine/PowerOffOrRestart.h"
 #include "process/RunContext.h"
 #include "engine/RunOutcome.h"
@@ -101,7 +102,7 @@ public:
                           const QString& localArchive, const QString& ruta, const QString& fileName);
     /// EliminarCopiasAnteriores for the copy just made.
     void eliminarCopiasAnteriores(const QString& idBackup, qint64 nroBackup, bool incremental,
-                                  const QString& destino);
+                                  Task::Destination destino);
 
     /// One run at a time per catalogue, across the programs that share it.
     RunLock& runLock() { return m_runLock; }
