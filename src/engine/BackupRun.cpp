@@ -571,7 +571,8 @@ QStringList BackupRun::copyFoldersOfEveryTask()
     QStringList folders;
     const QString computer = m_core.platform().host.computerName();
     std::unique_ptr<SqliteQuery> tasks =
-        m_core.catalogue().query(QStringLiteral("SELECT Ruta, Nombre FROM backups WHERE Destino = '1'"));
+        m_core.catalogue().query(QStringLiteral("SELECT Ruta, Nombre FROM backups WHERE Destino = ?"),
+                                 {TaskStore::storedDestination(Task::Destination::Folder)});
     while (tasks && tasks->next()) {
         const QString ruta = tasks->value(0).toString();
         if (!ruta.trimmed().isEmpty())

@@ -2,6 +2,7 @@
 
 #include "catalogue/Identifiers.h"
 #include "catalogue/SqliteDatabase.h"
+#include "catalogue/TaskStore.h"
 #include "platform/ExecutableNames.h"
 #include "copies/CopyFolder.h"
 #include "copies/RunLogFiles.h"
@@ -72,24 +73,29 @@ QString duplicarTarea(SqliteDatabase& catalogue, const QString& idBackup, QStrin
     if (newId.isEmpty())
         return {};
     task.insert(QStringLiteral("Id_backup"), newId);
-    task.insert(QStringLiteral("Activado"), QStringLiteral("0"));
+    // The rest of the row is copied as stored, column by column; what the copy starts afresh is the
+    // task's, in the task's own forms.
+    Task fresh;
+    fresh.activado = false;
+    fresh.nroBackup = 0;
+    fresh.numInc = -1;
+    task.insert(TaskStore::toRow(
+        fresh, {QStringLiteral("Activado"), QStringLiteral("Num_inc"), QStringLiteral("Nro_backup")}));
     task.insert(QStringLiteral("Nombre"),
                 QString(task.value(QStringLiteral("Nombre")).toString() + QStringLiteral(" Copia")));
     task.insert(QStringLiteral("ProximaTarea"), QVariant());
     task.insert(QStringLiteral("UltimaTarea"), QVariant());
-    task.insert(QStringLiteral("Num_inc"), QStringLiteral("-1"));
     task.insert(QStringLiteral("Fecha_full"), QVariant());
     task.insert(QStringLiteral("Fecha_reset"), QVariant());
-    task.insert(QStringLiteral("Nro_backup"), QStringLiteral("0"));
     if (!insertRow(catalogue, QStringLiteral("backups"), task, error))
         return {};
 
-    const QString kind = task.value(QStringLiteral("Tipo_backup")).toString();
-    if (kind == QLatin1String("FF") && !copyItems(catalogue, QStringLiteral("filesandfolders"),
-                                                  QStringLiteral("Id_fileandfolder"), idBackup, newId, error))
+    const Task::Kind kind = TaskStore::fromRow(task).tipoBackup;
+    if (kind == Task::Kind::Files && !copyItems(catalogue, QStringLiteral("filesandfolders"),
+                                                QStringLiteral("Id_fileandfolder"), idBackup, newId, error))
         return {};
-    if (kind == QLatin1String("DB") && !copyItems(catalogue, QStringLiteral("motordb"),
-                                                  QStringLiteral("Id_motordb"), idBackup, newId, error))
+    if (kind == Task::Kind::Databases && !copyItems(catalogue, QStringLiteral("motordb"),
+                                                    QStringLiteral("Id_motordb"), idBackup, newId, error))
         return {};
     if (!transaction.commit(error))
         return {};
@@ -105,7 +111,7 @@ Launch restaurarCopia(const QString& workingDirectory, const QVariantMap& histor
 {
     Launch launch;
     launch.program = QDir(workingDirectory).filePath(nativeExecutableName(RestoreProgram));
-    if (historyRow.value(QStringLiteral("Destino")).toString() != QLatin1String("1"))
+    if (TaskStore::destinationOf(historyRow.value(QStringLiteral("Destino"))) != Task::Destination::Folder)
         return launch;
     QString reason;
     const QString fileName = historyRow.value(QStringLiteral("Filename")).toString();

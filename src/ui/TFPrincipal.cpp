@@ -3,6 +3,7 @@
 #include "catalogue/CatalogueDateTime.h"
 #include "catalogue/MachineSettings.h"
 #include "catalogue/SqliteDatabase.h"
+#include "catalogue/TaskStore.h"
 #include "engine/CorvellanCore.h"
 #include "engine/FileListEntry.h"
 #include "engine/FileLister.h"
@@ -592,7 +593,7 @@ void TFPrincipal::refreshTasks(const QString& idBackup)
         QString icon;
         if (m_runShown && id == m_core.IdCopiaEnCurso)
             icon = QStringLiteral("running");
-        else if (activado == QLatin1String("1"))
+        else if (TaskStore::isOn(activado))
             icon = QStringLiteral("clock");
         if (id == idBackup)
             selected = m_taskModel->rowCount();
@@ -619,7 +620,7 @@ void TFPrincipal::refreshHistory()
         m_historyModel->appendRow(
             {textItem(rows->value(QStringLiteral("Id_historial")).toString()),
              textItem(rows->value(QStringLiteral("Id_backup")).toString()), iconItem(errorIcon, errores),
-             iconItem(encriptar == QLatin1String("1") ? QStringLiteral("key") : QString(), encriptar),
+             iconItem(TaskStore::isOn(encriptar) ? QStringLiteral("key") : QString(), encriptar),
              textItem(rows->value(QStringLiteral("Nro_backup")).toString()),
              textItem(rows->value(QStringLiteral("Nombre")).toString()),
              textItem(rows->value(QStringLiteral("Tipo")).toString()),
@@ -814,7 +815,7 @@ void TFPrincipal::RestaurarCopiaClick()
     if (m_historyModel->rowCount() == 0)
         return;
     const QVariantMap row = historyRow(selectedIdHistorial());
-    if (row.value(QStringLiteral("Destino")).toString() == QLatin1String("2")) {
+    if (TaskStore::destinationOf(row.value(QStringLiteral("Destino"))) == Task::Destination::Ftp) {
         restaurarDesdeFtp(row);
         return;
     }

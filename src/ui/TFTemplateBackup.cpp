@@ -52,7 +52,6 @@ namespace {
 namespace Rules = TaskEditorRules;
 
 const QString Uno = QStringLiteral("1");
-const QString Cero = QStringLiteral("0");
 
 enum ItemColumn
 {
@@ -60,11 +59,6 @@ enum ItemColumn
     ItemInfo,
     ItemId
 };
-
-QString flag(bool on)
-{
-    return on ? Uno : Cero;
-}
 
 QLineEdit* lineEdit(const char* name, QWidget* parent)
 {
@@ -103,11 +97,11 @@ TFTemplateBackup::TFTemplateBackup(CorvellanCore& core, QWidget* parent) : QDial
     setObjectName(QStringLiteral("FTemplateBackup"));
     setModal(true);
 
-    chooseKind = [this]() -> std::optional<QString> {
+    chooseKind = [this]() -> std::optional<Task::Kind> {
         TFSeleccionTipoBackup chooser(this);
         if (chooser.exec() != QDialog::Accepted)
             return std::nullopt;
-        return chooser.selectedIndex() == 1 ? QStringLiteral("DB") : QStringLiteral("FF");
+        return chooser.selectedIndex() == 1 ? Task::Kind::Databases : Task::Kind::Files;
     };
     pickFiles = [this]() -> std::optional<PickerResult> {
         TFTemplateArchivosYCarpetas picker(this);
@@ -518,7 +512,7 @@ bool TFTemplateBackup::ModificarTarea(const QString& idBackup)
 
 bool TFTemplateBackup::prepararNuevaTarea()
 {
-    const std::optional<QString> kind = chooseKind();
+    const std::optional<Task::Kind> kind = chooseKind();
     if (!kind)
         return false;
     QString error;
@@ -529,26 +523,18 @@ bool TFTemplateBackup::prepararNuevaTarea()
     }
     m_isNew = true;
     m_idBackup = QString::number(*id);
-    m_tipoBackup = *kind;
     setWindowTitle(tr("Nueva Copia de Seguridad"));
-    m_record = {
-        {QStringLiteral("Id_backup"), m_idBackup},
-        {QStringLiteral("Programacion"), Rules::Diaria},
-        {QStringLiteral("Cada_dia"), QStringLiteral("Todos los días")},
-        {QStringLiteral("ALasHora"), QStringLiteral("12")},
-        {QStringLiteral("ALasMin"), QStringLiteral("00")},
-        {QStringLiteral("ALasAMPM"), QStringLiteral("a.m.")},
-        {QStringLiteral("Monitorear_hs"), 24},
-        {QStringLiteral("Nro_full"), QStringLiteral("2")},
-        {QStringLiteral("Ciclo_full"), QStringLiteral("6")},
-        {QStringLiteral("Activado"), Cero},
-        {QStringLiteral("Encriptar"), Cero},
-        {QStringLiteral("Incremental"), Cero},
-        {QStringLiteral("Split"), Cero},
-        {QStringLiteral("Tipo_backup"), m_tipoBackup},
-        {QStringLiteral("ServidorFtp"), QString()},
-        {QStringLiteral("ReiniciarAppl"), 0},
-    };
+    m_task = Task{};
+    m_task.idBackup = m_idBackup;
+    m_task.tipoBackup = *kind;
+    m_task.programacion = Rules::Diaria;
+    m_task.cadaDia = QStringLiteral("Todos los días");
+    m_task.aLasHora = QStringLiteral("12");
+    m_task.aLasMin = QStringLiteral("00");
+    m_task.aLasAmPm = QStringLiteral("a.m.");
+    m_task.monitorearHs = 24;
+    m_task.nroFull = QStringLiteral("2");
+    m_task.cicloFull = QStringLiteral("6");
     loadControls();
     m_destinoFtp->setChecked(true);
     m_puerto->setText(QStringLiteral("21"));
@@ -563,52 +549,47 @@ bool TFTemplateBackup::prepararNuevaTarea()
 bool TFTemplateBackup::cargarTarea(const QString& idBackup)
 {
     QString error;
-    m_record = TaskEditorStore::leerTarea(m_core.catalogue(), idBackup, &error);
-    if (m_record.isEmpty()) {
+    const std::optional<Task> task = TaskEditorStore::leerTarea(m_core.catalogue(), idBackup, &error);
+    if (!task) {
         if (!error.isEmpty())
             reportDatabaseError(error);
         return false;
     }
+    m_task = *task;
     m_isNew = false;
     m_idBackup = idBackup;
-    m_tipoBackup = m_record.value(QStringLiteral("Tipo_backup")).toString();
     setWindowTitle(tr("Modificar Copia de Seguridad"));
-    if (m_record.value(QStringLiteral("Encriptar")).toString().isEmpty())
-        m_record.insert(QStringLiteral("Encriptar"), Cero);
     loadControls();
 
     const CredentialKeys keys(m_core.platform().hklm);
-    const QString destino = m_record.value(QStringLiteral("Destino")).toString();
-    if (destino == Uno) {
+    if (m_task.destino == Task::Destination::Folder) {
         m_destinoLocal->setChecked(true);
-        m_carpeta->setText(m_record.value(QStringLiteral("Ruta")).toString());
-    } else if (destino == QLatin1String("2")) {
+        m_carpeta->setText(m_task.ruta);
+    } else if (m_task.destino == Task::Destination::Ftp) {
         m_destinoFtp->setChecked(true);
-        m_usuario->setText(m_record.value(QStringLiteral("Usuario")).toString());
-        const std::optional<QString> pass = Desencriptar(m_record.value(QStringLiteral("Pass")).toString(),
-                                                         keys.text(CredentialKey::Ftp), &error);
+        m_usuario->setText(m_task.usuario);
+        const std::optional<QString> pass = Desencriptar(m_task.pass, keys.text(CredentialKey::Ftp), &error);
         if (!pass)
             m_core.errorHandler().AppException(QStringLiteral("Exception"), error);
         m_pass1->setText(pass.value_or(QString()));
         m_pass2->setText(pass.value_or(QString()));
-        m_rutaFtp->setText(m_record.value(QStringLiteral("Ruta")).toString());
-    } else if (destino == QLatin1String("3")) {
+        m_rutaFtp->setText(m_task.ruta);
+    } else if (m_task.destino == Task::Destination::Email) {
         m_destinoEmail->setChecked(true);
     }
     m_puerto->setText(QStringLiteral("21"));
-    const QString llave = m_record.value(QStringLiteral("Llave")).toString();
-    if (!llave.isEmpty()) {
-        const std::optional<QString> plain = Desencriptar(llave, keys.text(CredentialKey::Archivo), &error);
+    if (!m_task.llave.isEmpty()) {
+        const std::optional<QString> plain =
+            Desencriptar(m_task.llave, keys.text(CredentialKey::Archivo), &error);
         if (!plain)
             m_core.errorHandler().AppException(QStringLiteral("Exception"), error);
         m_llave1->setText(plain.value_or(QString()));
     }
     m_llave2->setText(m_llave1->text());
 
-    const QString splitTamano = m_record.value(QStringLiteral("Split_tamano")).toString();
-    m_tamano->setCurrentIndex(Rules::volumeIndexFor(splitTamano));
+    m_tamano->setCurrentIndex(Rules::volumeIndexFor(m_task.splitTamano));
     if (m_tamano->currentIndex() == m_tamano->count() - 1)
-        m_personalizado->setText(QString::number(Rules::customMegabytesFor(splitTamano)));
+        m_personalizado->setText(QString::number(Rules::customMegabytesFor(m_task.splitTamano)));
     showDestinationGroup();
     applyVolumeRule();
     m_pages->setCurrentWidget(m_pageGeneral);
@@ -617,7 +598,7 @@ bool TFTemplateBackup::cargarTarea(const QString& idBackup)
 
 void TFTemplateBackup::showKindPages()
 {
-    const bool files = m_tipoBackup != QLatin1String("DB");
+    const bool files = m_task.tipoBackup == Task::Kind::Files;
     m_pages->setTabVisible(m_pages->indexOf(m_pageArchivos), files);
     m_pages->setTabVisible(m_pages->indexOf(m_pageBaseDeDatos), !files);
     // Database tasks have no incremental copies.
@@ -631,24 +612,23 @@ void TFTemplateBackup::showKindPages()
 void TFTemplateBackup::loadControls()
 {
     m_loading = true;
-    auto text = [this](const char* column) { return m_record.value(QLatin1String(column)).toString(); };
-    m_nombre->setText(text("Nombre"));
-    m_filename->setText(text("Filename"));
-    m_nroFull->setText(text("Nro_full"));
-    m_cicloFull->setText(text("Ciclo_full"));
-    m_incremental->setChecked(text("Incremental") == Uno);
-    m_reiniciarAppl->setChecked(m_record.value(QStringLiteral("ReiniciarAppl")).toInt() == 1);
-    m_activado->setChecked(text("Activado") == Uno);
-    selectText(m_programacion, text("Programacion"));
-    fillCadaDia(text("Programacion"));
-    selectText(m_cadaDia, text("Cada_dia"));
-    selectText(m_hora, text("ALasHora"));
-    selectText(m_minuto, text("ALasMin"));
-    selectText(m_ampm, text("ALasAMPM"));
-    m_monitorearHs->setValue(m_record.value(QStringLiteral("Monitorear_hs")).toInt());
-    m_servidorFtp->setText(text("ServidorFtp"));
-    m_split->setChecked(text("Split") == Uno);
-    m_encriptar->setChecked(text("Encriptar") == Uno);
+    m_nombre->setText(m_task.nombre);
+    m_filename->setText(m_task.filename);
+    m_nroFull->setText(m_task.nroFull);
+    m_cicloFull->setText(m_task.cicloFull);
+    m_incremental->setChecked(m_task.incremental);
+    m_reiniciarAppl->setChecked(m_task.reiniciarAppl);
+    m_activado->setChecked(m_task.activado);
+    selectText(m_programacion, m_task.programacion);
+    fillCadaDia(m_task.programacion);
+    selectText(m_cadaDia, m_task.cadaDia);
+    selectText(m_hora, m_task.aLasHora);
+    selectText(m_minuto, m_task.aLasMin);
+    selectText(m_ampm, m_task.aLasAmPm);
+    m_monitorearHs->setValue(m_task.monitorearHs);
+    m_servidorFtp->setText(m_task.servidorFtp);
+    m_split->setChecked(m_task.split);
+    m_encriptar->setChecked(m_task.encriptar);
     m_loading = false;
     showKindPages();
     applyScheduleRule();
@@ -991,7 +971,7 @@ bool TFTemplateBackup::checksPass()
                m_pageGeneral, m_filename);
         return false;
     }
-    if (m_tipoBackup == QLatin1String("DB")) {
+    if (m_task.tipoBackup == Task::Kind::Databases) {
         if (m_databases.isEmpty()) {
             refuse(tr("No se han agregado Base de Datos a Resguardar"), m_pageBaseDeDatos);
             return false;
@@ -1063,47 +1043,44 @@ bool TFTemplateBackup::destinationOutsideTheItemsAccepted()
     return false;
 }
 
-QVariantMap TFTemplateBackup::recordFromControls()
+Task TFTemplateBackup::taskFromControls() const
 {
-    QVariantMap record;
-    record.insert(QStringLiteral("Id_backup"), m_idBackup);
-    record.insert(QStringLiteral("Tipo_backup"), m_tipoBackup);
-    record.insert(QStringLiteral("Filename"), Rules::filenameConZip(m_filename->text()));
-    record.insert(QStringLiteral("Nro_full"), m_nroFull->text());
-    record.insert(QStringLiteral("Ciclo_full"), m_cicloFull->text());
-    record.insert(QStringLiteral("Incremental"), flag(m_incremental->isChecked()));
-    record.insert(QStringLiteral("ReiniciarAppl"), m_reiniciarAppl->isChecked() ? 1 : 0);
-    record.insert(QStringLiteral("Activado"), flag(m_activado->isChecked()));
-    record.insert(QStringLiteral("Programacion"), m_programacion->currentText());
-    record.insert(QStringLiteral("Cada_dia"), m_cadaDia->currentText());
-    record.insert(QStringLiteral("ALasHora"), m_hora->currentText());
-    record.insert(QStringLiteral("ALasMin"), m_minuto->currentText());
-    record.insert(QStringLiteral("ALasAMPM"), m_ampm->currentText());
-    record.insert(QStringLiteral("Monitorear_hs"), m_monitorearHs->value());
-    record.insert(QStringLiteral("Programacion_detalle"),
-                  m_activado->isChecked()
-                      ? Rules::programacionDetalle(m_programacion->currentText(), m_cadaDia->currentText(),
-                                                   m_hora->currentText(), m_minuto->currentText(),
-                                                   m_ampm->currentText())
-                      : QString());
-    record.insert(QStringLiteral("ServidorFtp"), m_servidorFtp->text());
+    Task task;
+    task.idBackup = m_idBackup;
+    task.tipoBackup = m_task.tipoBackup;
+    task.filename = Rules::filenameConZip(m_filename->text());
+    task.nroFull = m_nroFull->text();
+    task.cicloFull = m_cicloFull->text();
+    task.incremental = m_incremental->isChecked();
+    task.reiniciarAppl = m_reiniciarAppl->isChecked();
+    task.activado = m_activado->isChecked();
+    task.programacion = m_programacion->currentText();
+    task.cadaDia = m_cadaDia->currentText();
+    task.aLasHora = m_hora->currentText();
+    task.aLasMin = m_minuto->currentText();
+    task.aLasAmPm = m_ampm->currentText();
+    task.monitorearHs = m_monitorearHs->value();
+    task.programacionDetalle =
+        m_activado->isChecked() ? Rules::programacionDetalle(m_programacion->currentText(),
+                                                             m_cadaDia->currentText(), m_hora->currentText(),
+                                                             m_minuto->currentText(), m_ampm->currentText())
+                                : QString();
+    task.servidorFtp = m_servidorFtp->text();
     if (m_destinoLocal->isChecked()) {
-        record.insert(QStringLiteral("Ruta"), m_carpeta->text());
-        record.insert(QStringLiteral("Destino"), Uno);
+        task.ruta = m_carpeta->text();
+        task.destino = Task::Destination::Folder;
     } else if (m_destinoFtp->isChecked()) {
-        record.insert(QStringLiteral("Usuario"), m_usuario->text());
-        record.insert(QStringLiteral("Ruta"), m_rutaFtp->text());
-        record.insert(QStringLiteral("Destino"), QStringLiteral("2"));
+        task.usuario = m_usuario->text();
+        task.ruta = m_rutaFtp->text();
+        task.destino = Task::Destination::Ftp;
     }
-    QString nombre = m_nombre->text();
-    while (nombre.endsWith(QLatin1Char(' ')))
-        nombre.chop(1);
-    record.insert(QStringLiteral("Nombre"), nombre);
-    record.insert(QStringLiteral("Split"), flag(m_split->isChecked()));
-    record.insert(QStringLiteral("Encriptar"), flag(m_encriptar->isChecked()));
-    record.insert(QStringLiteral("Split_tamano"),
-                  Rules::splitTamano(m_tamano->currentIndex(), m_personalizado->text().toLongLong()));
-    return record;
+    task.nombre = m_nombre->text();
+    while (task.nombre.endsWith(QLatin1Char(' ')))
+        task.nombre.chop(1);
+    task.split = m_split->isChecked();
+    task.encriptar = m_encriptar->isChecked();
+    task.splitTamano = Rules::splitTamano(m_tamano->currentIndex(), m_personalizado->text().toLongLong());
+    return task;
 }
 
 bool TFTemplateBackup::guardar()
@@ -1112,7 +1089,7 @@ bool TFTemplateBackup::guardar()
     TaskEditorStore::TaskSave save;
     save.idBackup = m_idBackup;
     save.isNew = m_isNew;
-    save.columns = recordFromControls();
+    save.task = taskFromControls();
     save.ftpPassword = m_pass1->text();
     save.llave = m_llave1->text();
     save.ftpKeyText = keys.text(CredentialKey::Ftp);

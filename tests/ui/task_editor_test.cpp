@@ -48,7 +48,7 @@ protected:
     {
         CoreFixture::SetUp();
         editor = std::make_unique<TFTemplateBackup>(core);
-        editor->chooseKind = [] { return std::optional<QString>(QStringLiteral("FF")); };
+        editor->chooseKind = [] { return std::optional<Task::Kind>(Task::Kind::Files); };
         editor->pickFiles = [this] { return std::optional<PickerResult>(nextPick); };
     }
 
@@ -666,7 +666,7 @@ TEST_F(TaskEditorTest, FilesPageRefusesDuplicatesRemovesAndEditsFolderOptions)
 
 TEST_F(TaskEditorTest, DatabaseTaskEditsItsDatabaseRows)
 {
-    editor->chooseKind = [] { return std::optional<QString>(QStringLiteral("DB")); };
+    editor->chooseKind = [] { return std::optional<Task::Kind>(Task::Kind::Databases); };
     ASSERT_TRUE(editor->prepararNuevaTarea());
     editor->show();
     QTabWidget* pages = editor->pages();
@@ -730,7 +730,7 @@ TEST_F(TaskEditorTest, DatabaseTaskEditsItsDatabaseRows)
 
 TEST_F(TaskEditorTest, CancelledNewDatabaseTaskRemovesItsDatabases)
 {
-    editor->chooseKind = [] { return std::optional<QString>(QStringLiteral("DB")); };
+    editor->chooseKind = [] { return std::optional<Task::Kind>(Task::Kind::Databases); };
     editor->editDatabase = [](QVariantMap& row) {
         row = {{"MotorDB", "PostgreSQL"}, {"NombreDB", "ventas"}};
         return true;
@@ -746,7 +746,7 @@ TEST_F(TaskEditorTest, CancelledNewDatabaseTaskRemovesItsDatabases)
 
 TEST_F(TaskEditorTest, CancelledTypeChooserCreatesNothing)
 {
-    editor->chooseKind = [] { return std::optional<QString>(); };
+    editor->chooseKind = [] { return std::optional<Task::Kind>(); };
     EXPECT_FALSE(editor->prepararNuevaTarea());
     EXPECT_EQ(editor->NuevaTarea(), 0);
     EXPECT_TRUE(editor->idBackup().isEmpty());
