@@ -167,6 +167,23 @@ std::unique_ptr<SqliteQuery> SqliteDatabase::query(const QString& sql, const QVa
     return std::make_unique<SqliteQuery>(m_db, statement);
 }
 
+QList<QVariantMap> SqliteDatabase::rows(const QString& sql, const QVariantList& params, QString* error)
+{
+    QList<QVariantMap> result;
+    std::unique_ptr<SqliteQuery> statement = query(sql, params, error);
+    if (!statement)
+        return result;
+    while (statement->next()) {
+        QVariantMap row;
+        for (int i = 0; i < statement->columnCount(); ++i)
+            row.insert(statement->columnName(i), statement->value(i));
+        result << row;
+    }
+    if (statement->hasError())
+        setError(error, statement->error());
+    return result;
+}
+
 std::optional<QVariant> SqliteDatabase::scalar(const QString& sql, const QVariantList& params, QString* error)
 {
     std::unique_ptr<SqliteQuery> rows = query(sql, params, error);

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <QVariantMap>
 
 #include <memory>
 #include <optional>
@@ -40,6 +41,10 @@ public:
     /// Prepares a query; nothing when the statement cannot be prepared.
     std::unique_ptr<SqliteQuery> query(const QString& sql, const QVariantList& params = {},
                                        QString* error = nullptr);
+    /// Every row of a query, column name → value. The rows are read whole before this returns, so the
+    /// caller may write to the same tables while it walks them. On an error after some rows, those rows
+    /// and the error.
+    QList<QVariantMap> rows(const QString& sql, const QVariantList& params = {}, QString* error = nullptr);
     /// The first field of the first row; an empty QVariant for no row or NULL; nothing on error.
     std::optional<QVariant> scalar(const QString& sql, const QVariantList& params = {},
                                    QString* error = nullptr);

@@ -54,7 +54,7 @@ DatabaseDump::DatabaseDump(RunContext& run, const TraceLog& trace, SqliteDatabas
 QString DatabaseDump::CrearArchivoSQL(const QVariantMap& motordbRow, const QStringList& namesTaken)
 {
     m_trace.trace(3, QStringLiteral("Inicio Crear Archivo SQL"));
-    m_run.ui().setStatusPane(2, QStringLiteral("Creando archivo SQL..."));
+    m_run.ui().setStatusPane(StatusPane::Step, QStringLiteral("Creando archivo SQL..."));
     if (m_run.CopiaCancelada()) {
         m_trace.trace(3, QStringLiteral("Backup Cancelado."));
         return {};

@@ -62,7 +62,7 @@ std::vector<zip::SourceFile> ArchiveStep::folderEntries(const QStringList& folde
 }
 
 bool ArchiveStep::CrearArchivoZip(const FileList& files, const QString& fileName, const QString& key,
-                                  const QString& tipoBackup, bool split, qint64 volumeSize,
+                                  Task::Kind tipoBackup, bool split, qint64 volumeSize,
                                   const QStringList& folders)
 {
     UiPort& ui = m_run.ui();
@@ -75,7 +75,7 @@ bool ArchiveStep::CrearArchivoZip(const FileList& files, const QString& fileName
     zip::WriterOptions options;
     options.password = key.toStdString();
     options.volumeSize = split ? quint64(qMax<qint64>(volumeSize, 0)) : 0;
-    const bool nameOnly = tipoBackup == QLatin1String("DB");
+    const bool nameOnly = tipoBackup == Task::Kind::Databases;
     const QString path = archivePath(fileName);
     // Pieces of an earlier archive of this name would join the new set; nothing else in the folder is
     // ours to delete.
@@ -94,7 +94,7 @@ bool ArchiveStep::CrearArchivoZip(const FileList& files, const QString& fileName
         archiveOpen = false;
     };
 
-    ui.setStatusPane(2, QStringLiteral("Preparando para comprimir..."));
+    ui.setStatusPane(StatusPane::Step, QStringLiteral("Preparando para comprimir..."));
     const qint64 total = files.size();
     ui.setPartialProgressParts(0, total);
 
@@ -104,7 +104,8 @@ bool ArchiveStep::CrearArchivoZip(const FileList& files, const QString& fileName
         const FileListEntry& entry = files.at(i);
         ui.setPartialProgressParts(i + 1, total);
         if (!m_run.isService())
-            ui.setStatusPane(2, QStringLiteral("Preparando para comprimir...%1/%2").arg(i).arg(total));
+            ui.setStatusPane(StatusPane::Step,
+                             QStringLiteral("Preparando para comprimir...%1/%2").arg(i).arg(total));
         ui.processPendingEvents();
         if (!entry.exists) {
             m_run.AgregarAlLog(QStringLiteral("No existe el archivo: ") + displayPath(entry.path));
@@ -127,7 +128,7 @@ bool ArchiveStep::CrearArchivoZip(const FileList& files, const QString& fileName
         }
     }
 
-    ui.setStatusPane(2, QStringLiteral("Comprimiendo Archivos..."));
+    ui.setStatusPane(StatusPane::Step, QStringLiteral("Comprimiendo Archivos..."));
     ui.setPartialProgressParts(0, qint64(sources.size()));
     ui.processPendingEvents();
 

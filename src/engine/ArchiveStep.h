@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/Task.h"
 #include "engine/FileListEntry.h"
 
 #include <QString>
@@ -27,7 +28,7 @@ public:
     /// as the run goes on (the delivery then finds what is missing).
     /// `folders` get entries of their own, so that empty folders come back with their times and modes.
     bool CrearArchivoZip(const FileList& files, const QString& fileName, const QString& key,
-                         const QString& tipoBackup, bool split, qint64 volumeSize,
+                         Task::Kind tipoBackup, bool split, qint64 volumeSize,
                          const QStringList& folders = {});
 
     /// The archive's path in the working folder.

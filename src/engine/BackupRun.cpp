@@ -5,6 +5,7 @@
 #include "catalogue/CatalogueDateTime.h"
 #include "catalogue/CredentialScrambler.h"
 #include "catalogue/Identifiers.h"
+#include "catalogue/TaskStore.h"
 #include "engine/ArchiveStep.h"
 #include "engine/CorvellanCore.h"
 #include "engine/ScheduledRuns.h"
@@ -18,7 +19,6 @@
 #include "platform/Platform.h"
 #include "process/ProcessState.h"
 #include "copies/CopyFolder.h"
-#include "copies/RetentionTask.h"
 #include "copies/RunLogFiles.h"
 #include "dbdump/DatabaseDump.h"
 #include "engine/MonitoringReports.h"
@@ -40,20 +40,6 @@ namespace corvellan {
 namespace {
 const QString TimeFormat = QStringLiteral("dd/MM/yyyy HH:mm:ss");
 
-/// Every row of a query, read before the caller writes to the same tables.
-QList<QVariantMap> readRows(SqliteDatabase& db, const QString& sql, const QVariantList& params = {})
-{
-    QList<QVariantMap> rows;
-    std::unique_ptr<SqliteQuery> query = db.query(sql, params);
-    while (query && query->next()) {
-        QVariantMap row;
-        for (int i = 0; i < query->columnCount(); ++i)
-            row.insert(query->columnName(i), query->value(i));
-        rows << row;
-    }
-    return rows;
-}
-
 } // namespace
 
 BackupRun::BackupRun(CorvellanCore& core, RunState& runState) : m_core(core), m_runState(runState) {}
@@ -70,16 +56,20 @@ bool BackupRun::uploadToFtp()
 {
     FtpUpload upload(m_core.catalogue(), m_core.platform().hklm, m_core, m_core.traceLog(),
                      m_core.platform().clock, logFolder(), m_core.platform().host.computerName());
-    return upload.TransferirPorFTP(m_task.idBackup, m_task.nombre, m_task.nroBackup, archivePath(), m_task.ruta,
-                                   m_task.fileName, m_runState.CantVolumenes);
+    // The upload moves the number on past copy directories already taken on the site.
+    QString number = copyNumber();
+    const bool sent = upload.TransferirPorFTP(m_task.idBackup, m_task.nombre, number, archivePath(), m_task.ruta,
+                                              m_task.filename, m_runState.CantVolumenes);
+    m_task.nroBackup = number.toLongLong();
+    return sent;
 }
 
 void BackupRun::deleteOlderCopies()
 {
-    const std::optional<RetentionTask> task = RetentionTask::read(m_core.catalogue(), m_task.idBackup);
+    // Read again: the closing steps have just moved the task's counters on.
+    const std::optional<Task> task = TaskStore::read(m_core.catalogue(), m_task.idBackup);
     if (task)
-        m_core.copyRetention().EliminarCopiasAnteriores(*task, m_task.nroBackup.toLongLong(), m_incrementalCopy,
-                                                        m_task.destino);
+        m_core.copyRetention().EliminarCopiasAnteriores(*task, m_task.nroBackup, m_incrementalCopy, m_task.destino);
 }
 
 bool BackupRun::cancelled() const
@@ -101,14 +91,14 @@ void BackupRun::parts(int done)
 void BackupRun::clearStatus()
 {
     UiPort& ui = m_core.ui();
-    ui.setStatusPane(2, QString());
+    ui.setStatusPane(StatusPane::Step, QString());
     ui.setPartialProgressPercent(0);
     ui.processPendingEvents();
 }
 
 QString BackupRun::archivePath() const
 {
-    return QDir(m_folder.path()).filePath(m_task.fileName);
+    return QDir(m_folder.path()).filePath(m_task.filename);
 }
 
 QString BackupRun::logFolder() const
@@ -139,40 +129,17 @@ BackupRun::Flow BackupRun::prepareFolder()
         return Flow::Next;
     m_core.AgregarAlLog(error);
     trace(1, error);
-    m_core.reportError(QStringLiteral("Error[101], No se ha podido crear el Archivo ") + m_task.fileName);
+    m_core.reportError(QStringLiteral("Error[101], No se ha podido crear el Archivo ") + m_task.filename);
     m_status = StatusArchiveFailed;
     return Flow::ToRecord;
 }
 
 bool BackupRun::readTask(const QString& idBackup)
 {
-    std::unique_ptr<SqliteQuery> row =
-        m_core.catalogue().query(QStringLiteral("SELECT * FROM backups WHERE Id_backup=?"), {idBackup});
-    if (!row || !row->next())
+    std::optional<Task> task = TaskStore::read(m_core.catalogue(), idBackup);
+    if (!task)
         return false;
-    auto text = [&](const char* column) { return row->value(QLatin1String(column)).toString(); };
-    m_task.idBackup = idBackup;
-    m_task.nombre = text("Nombre");
-    m_task.nroBackup = text("Nro_backup").trimmed();
-    if (m_task.nroBackup.isEmpty())
-        m_task.nroBackup = QStringLiteral("0");
-    m_task.tipoBackup = text("Tipo_backup");
-    m_task.incremental = text("Incremental");
-    m_task.numInc = text("Num_inc");
-    m_task.cicloFull = text("Ciclo_full");
-    m_task.nroFull = text("Nro_full");
-    m_task.fileName = text("Filename");
-    m_task.split = text("Split") == QLatin1String("1");
-    m_task.volumeSize = m_task.split ? text("Split_tamano").trimmed().toLongLong() : 0;
-    m_task.encriptar = text("Encriptar");
-    m_task.llave = text("Llave");
-    m_task.destino = text("Destino");
-    m_task.ruta = text("Ruta");
-    m_task.reiniciarAppl = row->value(QStringLiteral("ReiniciarAppl")).toInt() == 1;
-    m_task.monitorearHs = row->value(QStringLiteral("Monitorear_hs")).toInt();
-    const QDateTime ultima = CatalogueDateTime::fromStored(row->value(QStringLiteral("UltimaTarea")));
-    m_task.ultimaTarea = ultima.isValid() ? ultima.toString(TimeFormat) : QString();
-    m_task.activado = text("Activado");
+    m_task = *task;
     return true;
 }
 
@@ -190,33 +157,34 @@ void BackupRun::start()
     m_runState.IdCopiaEnCurso = m_task.idBackup;
     ui.runStarted(m_task.nombre, m_core.MostrarProgreso());
     m_status = StatusOk;
-    ui.setTrayIcon(1, QString());
+    ui.setTrayIcon(TrayIcon::Running, QString());
     m_core.runLog().clear();
 
     m_runState.ReinicioPendiente = m_task.reiniciarAppl;
-    trace(5, QStringLiteral("Copia de Seguridad Nº ") + m_task.nroBackup);
+    trace(5, QStringLiteral("Copia de Seguridad Nº ") + copyNumber());
     if (m_core.configuracion().LOG_GrabarLogs) {
         m_core.appendToLogPlain(QStringLiteral("Registro de la Copia de Seguridad Id: ") + m_task.idBackup);
         m_core.appendToLogPlain(QStringLiteral("Corvellan v.") + m_core.state().programVersion);
         m_core.appendToLogPlain(QString(79, QLatin1Char('-')));
         m_core.AgregarAlLog(QStringLiteral("Inicio Copia de Seguridad ") + m_task.nombre +
-                            QStringLiteral("...(") + m_task.nroBackup + QLatin1Char(')'));
+                            QStringLiteral("...(") + copyNumber() + QLatin1Char(')'));
     }
-    ui.setStatusPane(1, QStringLiteral("Haciendo copia de seguridad \"") + m_task.nombre + QLatin1Char('"'));
+    ui.setStatusPane(StatusPane::Activity,
+                     QStringLiteral("Haciendo copia de seguridad \"") + m_task.nombre + QLatin1Char('"'));
     ui.setPartialProgressPercent(0);
     ui.setOverallProgressParts(0, Phases);
-    ui.setProgressMessage(3, QStringLiteral("Progreso Total de la Copia de Seguridad."));
+    ui.setProgressMessage(ProgressLine::Overall, QStringLiteral("Progreso Total de la Copia de Seguridad."));
     ui.processPendingEvents();
 }
 
 BackupRun::Flow BackupRun::phaseDumps()
 {
-    if (m_task.tipoBackup != QLatin1String("DB"))
+    if (m_task.tipoBackup != Task::Kind::Databases)
         return Flow::Next;
     trace(3, QStringLiteral("[1]Inicio Bases de Datos"));
     SqliteDatabase& db = m_core.catalogue();
-    const QList<QVariantMap> rows =
-        readRows(db, QStringLiteral("SELECT * FROM motordb WHERE Id_backup = ? ORDER BY rowid"), {m_task.idBackup});
+    const QList<QVariantMap> rows = db.rows(
+        QStringLiteral("SELECT * FROM motordb WHERE Id_backup = ? ORDER BY rowid"), {m_task.idBackup});
     const bool serverWritesBackup = std::any_of(rows.begin(), rows.end(), [](const QVariantMap& row) {
         const QString motor = row.value(QStringLiteral("MotorDB")).toString();
         return motor != QLatin1String("MySQL") && motor != QLatin1String("PostgreSQL");
@@ -227,8 +195,8 @@ BackupRun::Flow BackupRun::phaseDumps()
                      m_folder.path());
     for (const QVariantMap& row : rows) {
         const QString nombreDB = row.value(QStringLiteral("NombreDB")).toString();
-        m_core.ui().setStatusPane(2, QStringLiteral("Creando archivo DB ") + nombreDB +
-                                         QStringLiteral(", espere..."));
+        m_core.ui().setStatusPane(StatusPane::Step, QStringLiteral("Creando archivo DB ") + nombreDB +
+                                                        QStringLiteral(", espere..."));
         m_core.ui().processPendingEvents();
         m_core.AgregarAlLog(QStringLiteral("Inicio Creacion Archivo Dump...") + nombreDB);
         const QString name = dumpDatabase(row);
@@ -271,14 +239,14 @@ BackupRun::Flow BackupRun::phaseDecision()
 {
     SqliteDatabase& db = m_core.catalogue();
     const bool service = m_core.isService();
-    if (!taskIsIncremental()) {
+    if (!m_task.incremental) {
         m_incrementalCopy = false;
         m_newCounter = -1;
         if (!service)
             trace(5, QStringLiteral("[2]Copia Full"));
     } else {
         trace(3, QStringLiteral("[2]Inicio Incremental"));
-        const int next = m_task.numInc.trimmed().toInt() + 1;
+        const int next = m_task.numInc + 1;
         const int cycle = m_task.cicloFull.trimmed().toInt();
         QString error;
         if (next <= cycle && next != 0) {
@@ -308,12 +276,13 @@ BackupRun::Flow BackupRun::phaseListing()
 {
     UiPort& ui = m_core.ui();
     trace(3, QStringLiteral("[3]Inicio Listado"));
-    ui.setStatusPane(2, QStringLiteral("Procesando listado de archivos..."));
+    ui.setStatusPane(StatusPane::Step, QStringLiteral("Procesando listado de archivos..."));
     m_core.AgregarAlLog(QStringLiteral("Inicio Listado de Archivos..."));
-    ui.setProgressMessage(1, QStringLiteral("Inicio Listado de Archivos..."));
+    ui.setProgressMessage(ProgressLine::Step, QStringLiteral("Inicio Listado de Archivos..."));
     ui.processPendingEvents();
     m_core.fileLister().setCopyFolders(copyFoldersOfEveryTask());
-    m_core.fileLister().ListarArchivos(m_task.idBackup, taskIsIncremental(), m_task.ultimaTarea);
+    const QString since = m_task.ultimaTarea.isValid() ? m_task.ultimaTarea.toString(TimeFormat) : QString();
+    m_core.fileLister().ListarArchivos(m_task.idBackup, m_task.incremental, since);
     if (cancelled())
         return Flow::ToClosing;
     clearStatus();
@@ -329,13 +298,13 @@ BackupRun::Flow BackupRun::phaseArchive()
 {
     UiPort& ui = m_core.ui();
     trace(3, QStringLiteral("[5]Inicio Compresion"));
-    ui.setStatusPane(2, QStringLiteral("Comprimiendo Archivos..."));
-    ui.setProgressMessage(1, QStringLiteral("Comprimiendo Archivos..."));
+    ui.setStatusPane(StatusPane::Step, QStringLiteral("Comprimiendo Archivos..."));
+    ui.setProgressMessage(ProgressLine::Step, QStringLiteral("Comprimiendo Archivos..."));
     m_core.AgregarAlLog(QStringLiteral("Inicio Compresión de Archivos..."));
     ui.processPendingEvents();
 
     const QString archiveError =
-        QStringLiteral("Error[101], No se ha podido crear el Archivo ") + m_task.fileName;
+        QStringLiteral("Error[101], No se ha podido crear el Archivo ") + m_task.filename;
     auto archiveFailed = [&](const QString& reason) {
         if (!reason.isEmpty())
             m_core.AgregarAlLog(reason);
@@ -344,11 +313,11 @@ BackupRun::Flow BackupRun::phaseArchive()
         return Flow::ToRecord;
     };
 
-    const QString unsafeName = CopyFolder::reasonNotArchiveName(m_task.fileName);
+    const QString unsafeName = CopyFolder::reasonNotArchiveName(m_task.filename);
     if (!unsafeName.isEmpty())
         return archiveFailed(unsafeName);
     QString key;
-    if (m_task.encriptar == QLatin1String("1") && !m_task.llave.isEmpty()) {
+    if (m_task.encriptar && !m_task.llave.isEmpty()) {
         // Without its key the archive would go out unencrypted: that is a failed copy, not a plain one.
         const CredentialKeys keys(m_core.platform().hklm);
         QString error;
@@ -361,9 +330,9 @@ BackupRun::Flow BackupRun::phaseArchive()
 
     ArchiveStep& step = m_core.archiveStep();
     step.setFolder(m_folder.path());
-    const bool done =
-        step.CrearArchivoZip(m_core.fileLister().ListadoArchivosABackapear(), m_task.fileName, key, m_task.tipoBackup,
-                             m_task.split, m_task.volumeSize, m_core.fileLister().ListadoCarpetas());
+    const bool done = step.CrearArchivoZip(m_core.fileLister().ListadoArchivosABackapear(), m_task.filename,
+                                           key, m_task.tipoBackup, m_task.split, volumeSize(),
+                                           m_core.fileLister().ListadoCarpetas());
     // What the listing could not take counts with what the archive could not read: both are files the
     // copy lacks.
     const qint64 leftOut = m_core.fileLister().leftOutCount();
@@ -378,14 +347,14 @@ BackupRun::Flow BackupRun::phaseArchive()
     if (!step.ArchivoCompleto)
         return archiveFailed({});
     // A dump the archive could not take is a database missing from the copy, not a skipped file.
-    if (m_task.tipoBackup == QLatin1String("DB") && step.CantArchivosOmitidos > 0)
+    if (m_task.tipoBackup == Task::Kind::Databases && step.CantArchivosOmitidos > 0)
         return archiveFailed(QStringLiteral("Un archivo de base de datos no se pudo agregar a la copia."));
     m_core.AgregarAlLog(QStringLiteral("Fin Compresión de Archivos"));
     m_runState.CantVolumenes = m_task.split ? ContarVolumenes(archivePath()) : 0;
     const std::optional<qint64> lastPiece = TamanoEnKB(archivePath());
     if (!lastPiece)
         return archiveFailed({});
-    m_archiveSizeKB = corvellan::archiveSizeKB(*lastPiece, m_runState.CantVolumenes, m_task.volumeSize);
+    m_archiveSizeKB = corvellan::archiveSizeKB(*lastPiece, m_runState.CantVolumenes, volumeSize());
     clearStatus();
     if (cancelled())
         return Flow::ToClosing;
@@ -411,35 +380,35 @@ BackupRun::Flow BackupRun::phaseDelivery()
     UiPort& ui = m_core.ui();
     trace(3, QStringLiteral("[7]Inicio Transferencia"));
     m_core.AgregarAlLog(QStringLiteral("Inicio Transferencia Archivo..."));
-    ui.setStatusPane(2, QStringLiteral("Transfiriendo Archivo..."));
-    ui.setProgressMessage(1, QStringLiteral("Transfiriendo Archivo..."));
+    ui.setStatusPane(StatusPane::Step, QStringLiteral("Transfiriendo Archivo..."));
+    ui.setProgressMessage(ProgressLine::Step, QStringLiteral("Transfiriendo Archivo..."));
     ui.setPartialProgressPercent(0);
     ui.processPendingEvents();
 
-    if (m_task.destino == QLatin1String("1")) {
+    if (m_task.destino == Task::Destination::Folder) {
         skipTakenCopyNumbers();
         FolderDelivery delivery(m_core, m_core.platform().host.computerName());
-        if (!delivery.CopiarACarpeta(m_task.idBackup, m_task.nombre, m_task.nroBackup, archivePath(),
-                                     m_task.ruta, m_task.fileName, m_runState.CantVolumenes)) {
+        if (!delivery.CopiarACarpeta(m_task.idBackup, m_task.nombre, copyNumber(), archivePath(), m_task.ruta,
+                                     m_task.filename, m_runState.CantVolumenes)) {
             if (cancelled())
                 return Flow::ToClosing;
             if (m_core.MostrarMensajesDeError())
                 ui.showError(QStringLiteral("Error[301]\nNo se ha podido copiar el archivo ") +
-                             m_task.fileName + QStringLiteral(" a la siguiente ruta: ") + m_task.ruta);
+                             m_task.filename + QStringLiteral(" a la siguiente ruta: ") + m_task.ruta);
             m_core.AgregarAlLog(QStringLiteral("Error[301] No se ha podido copiar el archivo ") +
-                                m_task.fileName + QStringLiteral(" a la siguiente ruta ") + m_task.ruta);
+                                m_task.filename + QStringLiteral(" a la siguiente ruta ") + m_task.ruta);
             m_status = StatusFolderFailed;
             return Flow::ToRecord;
         }
-    } else if (m_task.destino == QLatin1String("2")) {
+    } else if (m_task.destino == Task::Destination::Ftp) {
         if (!uploadToFtp()) {
             if (cancelled())
                 return Flow::ToClosing;
             if (m_core.MostrarMensajesDeError())
                 ui.showInformation(QStringLiteral("Error[302]\nNo se ha podido tranferir el archivo ") +
-                                   m_task.fileName + QStringLiteral(" al sitio FTP "));
+                                   m_task.filename + QStringLiteral(" al sitio FTP "));
             m_core.AgregarAlLog(QStringLiteral("Error[302] No se ha podido tranferir el archivo ") +
-                                m_task.fileName + QStringLiteral(" al sitio FTP"));
+                                m_task.filename + QStringLiteral(" al sitio FTP"));
             m_status = StatusFtpFailed;
             return Flow::ToRecord;
         }
@@ -449,7 +418,7 @@ BackupRun::Flow BackupRun::phaseDelivery()
 
     QString error;
     if (!recordDeliveredCopy(&error))
-        return catalogueFailed(QStringLiteral("registro de la copia ") + m_task.nroBackup, error);
+        return catalogueFailed(QStringLiteral("registro de la copia ") + copyNumber(), error);
     trace(3, QStringLiteral("[7]Fin Transferencia"));
     parts(7);
     return Flow::Next;
@@ -468,7 +437,7 @@ void BackupRun::phaseRecord()
                  {CatalogueDateTime::toStored(m_end), m_task.idBackup}, &error))
         catalogueFailed(QStringLiteral("UltimaTarea"), error);
     QVariant proximaTarea;
-    if (m_task.activado == QLatin1String("1")) {
+    if (m_task.activado) {
         const std::optional<QDateTime> next =
             m_core.scheduledRuns().scheduler().nextRunTimes().CalcularProximaTarea(m_task.idBackup, &error);
         if (!next)
@@ -493,12 +462,12 @@ void BackupRun::phaseNotification()
     UiPort& ui = m_core.ui();
     if (m_core.configuracion().SMTP_NotificarPorEmail && (m_hasContent || m_status != StatusOk)) {
         trace(3, QStringLiteral("[9]Inicio Notificacion"));
-        ui.setStatusPane(2, QStringLiteral("Enviando Notificación..."));
-        ui.setProgressMessage(1, QStringLiteral("Enviando Notificación..."));
+        ui.setStatusPane(StatusPane::Step, QStringLiteral("Enviando Notificación..."));
+        ui.setProgressMessage(ProgressLine::Step, QStringLiteral("Enviando Notificación..."));
         m_core.AgregarAlLog(QStringLiteral("Inicio Envio Notificación por Email..."));
         ui.processPendingEvents();
         if (!m_core.notificationMail().EnviarNotificacion(m_task.idBackup, m_task.nombre, m_status,
-                                                          m_task.nroBackup.toInt()) &&
+                                                          int(m_task.nroBackup)) &&
             !cancelled()) {
             if (m_core.MostrarMensajesDeError())
                 ui.showInformation(QStringLiteral("Error[605]\nNo se pudo enviar la notificación por Email"));
@@ -528,7 +497,7 @@ void BackupRun::phaseLogFiles()
         };
         save(m_task.idBackup + QStringLiteral(".log"));
         if (m_hasContent)
-            save(m_task.idBackup + QLatin1Char('-') + m_task.nroBackup + QStringLiteral(".log"));
+            save(m_task.idBackup + QLatin1Char('-') + copyNumber() + QStringLiteral(".log"));
         trace(3, QStringLiteral("[10]Fin GrabarLog"));
     }
     parts(10);
@@ -540,13 +509,13 @@ void BackupRun::phaseMonitoring()
         !cancelled() && m_core.configuracion().LOG_MonitorearBackup && (!m_core.isService() || m_hasContent);
     if (due) {
         UiPort& ui = m_core.ui();
-        ui.setStatusPane(2, QStringLiteral("Registrando Backup..."));
-        ui.setProgressMessage(1, QStringLiteral("Registrando Backup..."));
+        ui.setStatusPane(StatusPane::Step, QStringLiteral("Registrando Backup..."));
+        ui.setProgressMessage(ProgressLine::Step, QStringLiteral("Registrando Backup..."));
         ui.processPendingEvents();
         trace(3, QStringLiteral("[11]Inicio Registrar Monitoreo"));
         MonitoringRecord record;
         record.idBackup = m_task.idBackup;
-        record.nroBackup = m_task.nroBackup;
+        record.nroBackup = copyNumber();
         record.nombre = m_task.nombre;
         record.incremental = m_incrementalCopy;
         record.start = m_start;
@@ -569,7 +538,7 @@ void BackupRun::phaseMonitoring()
 bool BackupRun::sendQueuedReports()
 {
     const QList<QVariantMap> rows =
-        readRows(m_core.catalogue(), QStringLiteral("SELECT * FROM registro_local ORDER BY Id_reg"));
+        m_core.catalogue().rows(QStringLiteral("SELECT * FROM registro_local ORDER BY Id_reg"));
     MonitoringReports reports(m_core);
     for (const QVariantMap& row : rows) {
         const MonitoringSend sent = reports.send(row);
@@ -589,12 +558,13 @@ void BackupRun::skipTakenCopyNumbers()
     const QString computer = m_core.platform().host.computerName();
     for (;;) {
         const QString folder =
-            CopyFolder::build(m_task.ruta, computer, m_task.nombre, m_task.nroBackup, m_task.fileName, nullptr);
+            CopyFolder::build(m_task.ruta, computer, m_task.nombre, copyNumber(), m_task.filename, nullptr);
         if (folder.isEmpty() || QDir(folder).isEmpty())
             return;
-        const QString next = QString::number(m_task.nroBackup.toLongLong() + 1);
-        m_core.AgregarAlLog(QStringLiteral("La carpeta de la copia ") + m_task.nroBackup +
-                            QStringLiteral(" ya existe y no tiene registro: se usa el número ") + next);
+        const qint64 next = m_task.nroBackup + 1;
+        m_core.AgregarAlLog(QStringLiteral("La carpeta de la copia ") + copyNumber() +
+                            QStringLiteral(" ya existe y no tiene registro: se usa el número ") +
+                            QString::number(next));
         trace(1, QStringLiteral("Carpeta de copia sin registro, no se sobrescribe: ") + folder);
         m_task.nroBackup = next;
     }
@@ -605,17 +575,17 @@ bool BackupRun::recordDeliveredCopy(QString* error)
     SqliteDatabase& db = m_core.catalogue();
     m_end = m_core.platform().clock.now();
     WriteTransaction transaction(db);
-    if (taskIsIncremental() &&
+    if (m_task.incremental &&
         (!leaveOutFilesNotInTheCopy(error) ||
-         !db.exec(QStringLiteral("UPDATE incrementales SET Fecha = ?, Tamano = Tamano_listado WHERE Id_backup=? AND "
-                                 "Actualizar_fecha = 1"),
+         !db.exec(QStringLiteral(
+                      "UPDATE incrementales SET Fecha = ?, Tamano = Tamano_listado WHERE Id_backup=? AND "
+                      "Actualizar_fecha = 1"),
                   {IncrementalState::storedTime(m_start), m_task.idBackup}, error) ||
          !db.exec(QStringLiteral("UPDATE incrementales SET Actualizar_fecha = 0 WHERE Id_backup=?"),
                   {m_task.idBackup}, error)))
         return false;
     if (!db.exec(QStringLiteral("UPDATE backups SET Nro_backup = ?, Num_inc = ? WHERE Id_backup = ?"),
-                 {QString::number(m_task.nroBackup.toLongLong() + 1), QString::number(m_newCounter),
-                  m_task.idBackup},
+                 {QString::number(m_task.nroBackup + 1), QString::number(m_newCounter), m_task.idBackup},
                  error))
         return false;
     if (m_core.configuracion().LOG_GuardarHistorico && !insertHistoryRow(error))
@@ -631,7 +601,8 @@ QStringList BackupRun::copyFoldersOfEveryTask()
     QStringList folders;
     const QString computer = m_core.platform().host.computerName();
     std::unique_ptr<SqliteQuery> tasks =
-        m_core.catalogue().query(QStringLiteral("SELECT Ruta, Nombre FROM backups WHERE Destino = '1'"));
+        m_core.catalogue().query(QStringLiteral("SELECT Ruta, Nombre FROM backups WHERE Destino = ?"),
+                                 {TaskStore::storedDestination(Task::Destination::Folder)});
     while (tasks && tasks->next()) {
         const QString ruta = tasks->value(0).toString();
         if (!ruta.trimmed().isEmpty())
@@ -657,20 +628,20 @@ bool BackupRun::insertHistoryRow(QString* error)
     SqliteDatabase& db = m_core.catalogue();
     const std::optional<int> id =
         Identifiers::ProximoId(db, QStringLiteral("historial"), QStringLiteral("Id_historial"), error);
-    return id &&
-           db.exec(QStringLiteral("INSERT INTO historial (Id_historial, Id_backup, Nro_backup, Nombre, Tipo, "
-                                  "Fecha_hora_inicio, Duracion, Destino, Nombre_pc, Ruta, Total_archivos, Tamano, "
-                                  "KBytes_rate, Errores, Filename, Nro_partes, Encriptar) "
-                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                   {*id, m_task.idBackup, m_task.nroBackup, m_task.nombre,
-                    m_incrementalCopy ? QStringLiteral("Incremental") : QStringLiteral("Full"),
-                    CatalogueDateTime::toStored(m_start), CalcularDuracion(m_end, m_start), m_task.destino,
-                    m_core.platform().host.computerName(), m_task.ruta,
-                    QString::number(m_runState.CantArchivosZip - m_runState.CantArchivosOmitidos),
-                    QString::number(m_archiveSizeKB), CalcularTasa(m_archiveSizeKB, m_end, m_start),
-                    m_runState.HuboArchivosOmitidos ? QStringLiteral("Si") : QStringLiteral("No"), m_task.fileName,
-                    m_runState.CantVolumenes, m_task.encriptar},
-                   error);
+    return id && db.exec(QStringLiteral(
+                             "INSERT INTO historial (Id_historial, Id_backup, Nro_backup, Nombre, Tipo, "
+                             "Fecha_hora_inicio, Duracion, Destino, Nombre_pc, Ruta, Total_archivos, Tamano, "
+                             "KBytes_rate, Errores, Filename, Nro_partes, Encriptar) "
+                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                         {*id, m_task.idBackup, copyNumber(), m_task.nombre,
+                          m_incrementalCopy ? QStringLiteral("Incremental") : QStringLiteral("Full"),
+                          CatalogueDateTime::toStored(m_start), CalcularDuracion(m_end, m_start),
+                          TaskStore::storedDestination(m_task.destino), m_core.platform().host.computerName(),
+                          m_task.ruta, QString::number(m_runState.CantArchivosZip - m_runState.CantArchivosOmitidos),
+                          QString::number(m_archiveSizeKB), CalcularTasa(m_archiveSizeKB, m_end, m_start),
+                          m_runState.HuboArchivosOmitidos ? QStringLiteral("Si") : QStringLiteral("No"),
+                          m_task.filename, m_runState.CantVolumenes, TaskStore::storedFlag(m_task.encriptar)},
+                         error);
 }
 
 void BackupRun::closeCounters()
@@ -724,33 +695,34 @@ void BackupRun::closing()
     m_cancelledAtClosing = cancelled();
     if (m_cancelledAtClosing)
         trace(1, QStringLiteral("Copia de Seguridad Cancelada"));
-    ui.setStatusPane(2, QString());
+    ui.setStatusPane(StatusPane::Step, QString());
     ui.setPartialProgressParts(0, 0);
     ui.setOverallProgressParts(0, Phases);
-    ui.setProgressMessage(1, QStringLiteral("Finalizado."));
-    ui.setProgressMessage(2, QString());
-    ui.setProgressMessage(4, QString());
+    ui.setProgressMessage(ProgressLine::Step, QStringLiteral("Finalizado."));
+    ui.setProgressMessage(ProgressLine::Count, QString());
+    ui.setProgressMessage(ProgressLine::File, QString());
     ui.processPendingEvents();
 
     const QString quoted = QLatin1Char('"') + m_task.nombre + QLatin1Char('"');
     if (m_status == StatusOk)
-        ui.setTrayIcon(0, QString());
+        ui.setTrayIcon(TrayIcon::Idle, QString());
     else if (m_status == StatusFolderFailed || m_status == StatusFtpFailed)
-        ui.setTrayIcon(3, QStringLiteral("Corvellan\nNo se pudo hacer el Backup: ") + quoted);
+        ui.setTrayIcon(TrayIcon::Error, QStringLiteral("Corvellan\nNo se pudo hacer el Backup: ") + quoted);
     else if (m_status == StatusNotificationFailed)
-        ui.setTrayIcon(2,
+        ui.setTrayIcon(TrayIcon::Warning,
                        QStringLiteral("Corvellan\nNo se pudo mandar la notificación por email del Backup: ") +
                            quoted);
     else if (!service || m_status != StatusDumpFailed)
-        ui.setTrayIcon(3, QStringLiteral("Corvellan Error[%1]\nNo se pudo hacer el Backup: ").arg(m_status) +
-                              quoted);
+        ui.setTrayIcon(TrayIcon::Error,
+                       QStringLiteral("Corvellan Error[%1]\nNo se pudo hacer el Backup: ").arg(m_status) +
+                           quoted);
 
     // The archive, its volumes and the dumps all live in the run's own folder: removing the folder
     // removes them, and nothing else.
     trace(3, QStringLiteral("[12.2]Eliminar Archivos Zip Temporales"));
     m_folder.remove();
     trace(3, QStringLiteral("[12.2]Archivos Zip Temporales Eliminados"));
-    if (m_task.tipoBackup == QLatin1String("DB")) {
+    if (m_task.tipoBackup == Task::Kind::Databases) {
         trace(3, QStringLiteral("[12.3]Eliminar Archivos Temporales Tipo DB"));
         QFile::remove(QDir(m_core.state().workingDirectory).filePath(m_task.idBackup + QStringLiteral(".txt")));
         trace(3, QStringLiteral("[12.3]Archivos Temporales Tipo DB Eliminados"));
@@ -771,7 +743,7 @@ void BackupRun::closing()
     m_runState.IdCopiaEnCurso.clear();
     trace(2, QStringLiteral("Fin Copia de Seguridad"));
     m_runState.CopiaEnProgreso = false;
-    ui.setStatusPane(2, QString());
+    ui.setStatusPane(StatusPane::Step, QString());
     ui.setPartialProgressParts(0, 0);
     ui.processPendingEvents();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/Task.h"
 #include "engine/RunFolder.h"
 #include "engine/RunOutcome.h"
 
@@ -46,29 +47,6 @@ private:
         ToClosing
     };
 
-    struct Task
-    {
-        QString idBackup;
-        QString nombre;
-        QString nroBackup;
-        QString tipoBackup;
-        QString incremental;
-        QString numInc;
-        QString cicloFull;
-        QString nroFull;
-        QString fileName;
-        bool split = false;
-        qint64 volumeSize = 0;
-        QString encriptar;
-        QString llave;
-        QString destino;
-        QString ruta;
-        bool reiniciarAppl = false;
-        int monitorearHs = 0;
-        QString ultimaTarea;
-        QString activado;
-    };
-
     bool readTask(const QString& idBackup);
     void start();
     Flow prepareFolder();
@@ -112,7 +90,10 @@ private:
     void clearStatus();
     QString archivePath() const;
     QString logFolder() const;
-    bool taskIsIncremental() const { return m_task.incremental == QLatin1String("1"); }
+    /// The copy's number as its folder, log and history row name it.
+    QString copyNumber() const { return QString::number(m_task.nroBackup); }
+    /// The volume size the archive is split at; 0 for one piece.
+    qint64 volumeSize() const { return m_task.split ? m_task.splitTamano : 0; }
     bool copyWasMade() const;
 
     CorvellanCore& m_core;

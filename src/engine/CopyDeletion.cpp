@@ -2,6 +2,7 @@
 
 #include "catalogue/Configuracion.h"
 #include "catalogue/SqliteDatabase.h"
+#include "catalogue/TaskStore.h"
 #include "process/RunContext.h"
 #include "process/UiPort.h"
 #include "process/TraceLog.h"
@@ -86,7 +87,7 @@ bool CopyDeletion::deleteCopy(const QString& idHistorial)
     }
     const QString id = row->value(QStringLiteral("Id_backup")).toString();
     const QString nroBackup = row->value(QStringLiteral("Nro_backup")).toString();
-    const QString destino = row->value(QStringLiteral("Destino")).toString();
+    const Task::Destination destino = TaskStore::destinationOf(row->value(QStringLiteral("Destino")));
     const QString ruta = row->value(QStringLiteral("Ruta")).toString();
     const QString fileName = row->value(QStringLiteral("Filename")).toString();
     const QString nombrePc = row->value(QStringLiteral("Nombre_pc")).toString();

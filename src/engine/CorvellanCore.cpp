@@ -221,7 +221,7 @@ void CorvellanCore::cancelRun()
 {
     m_runState.CopiaCancelada = true;
     if (!isService()) {
-        m_ui.setStatusPane(1, QStringLiteral("Backup Cancelado"));
+        m_ui.setStatusPane(StatusPane::Activity, QStringLiteral("Backup Cancelado"));
         m_trace.trace(3, QStringLiteral("Backup Cancelado en Forma Manual"));
     }
     m_ui.processPendingEvents();

@@ -258,7 +258,7 @@ bool FileLister::cancelled() const
 
 void FileLister::showListedCount()
 {
-    m_run.ui().setStatusPane(2, Procesando + QString::number(m_files.size()));
+    m_run.ui().setStatusPane(StatusPane::Step, Procesando + QString::number(m_files.size()));
 }
 
 void FileLister::addMissing(const QString& path)
@@ -332,7 +332,7 @@ void FileLister::ListarArchivos(const QString& idBackup, bool incremental, const
 {
     UiPort& ui = m_run.ui();
     if (m_run.MostrarProgreso()) {
-        ui.setProgressMessage(1, Procesando);
+        ui.setProgressMessage(ProgressLine::Step, Procesando);
         ui.processPendingEvents();
     }
 
@@ -367,7 +367,7 @@ void FileLister::ListarArchivos(const QString& idBackup, bool incremental, const
     m_files.clear();
     m_folders.clear();
     m_leftOut = 0;
-    ui.setProgressMessage(1, Procesando);
+    ui.setProgressMessage(ProgressLine::Step, Procesando);
     ui.processPendingEvents();
 
     for (const ItemRow& item : std::as_const(items)) {
@@ -403,14 +403,14 @@ void FileLister::listItem(const QString& idBackup, bool incremental, const QStri
             const bool service = m_run.isService();
             if (!service) {
                 m_subfolderHint = item.path;
-                ui.setStatusPane(2, ObteniendoSubdirectorios, item.path);
+                ui.setStatusPane(StatusPane::Step, ObteniendoSubdirectorios, item.path);
                 ui.processPendingEvents();
             }
             QStringList subfolders;
             ListarSubcarpetas(item.path, subfolders);
             if (!service) {
                 m_subfolderHint.clear();
-                ui.setStatusPane(2, Espere);
+                ui.setStatusPane(StatusPane::Step, Espere);
                 ui.processPendingEvents();
             }
             if (cancelled())
@@ -510,7 +510,8 @@ void FileLister::ListarSubcarpetas(const QString& folder, QStringList& subfolder
             continue;
         ++m_subfolderCounter;
         if (m_subfolderCounter % step == 0) {
-            m_run.ui().setStatusPane(2, ObteniendoSubdirectorios + QString::number(m_subfolderCounter),
+            m_run.ui().setStatusPane(StatusPane::Step,
+                                     ObteniendoSubdirectorios + QString::number(m_subfolderCounter),
                                      m_subfolderHint);
             m_run.ui().processPendingEvents();
         }

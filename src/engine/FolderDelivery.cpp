@@ -123,8 +123,8 @@ FolderDelivery::FileCopy FolderDelivery::copiarArchivo(const QString& source, co
     UiPort& ui = m_run.ui();
     int shownPercent = 0;
     ui.setPartialProgressPercent(shownPercent);
-    ui.setStatusPane(2, status);
-    ui.setProgressMessage(1, status);
+    ui.setStatusPane(StatusPane::Step, status);
+    ui.setProgressMessage(ProgressLine::Step, status);
 
     // Replacing means a new file: an old one (or a link standing where the copy goes) is removed, never
     // written through.

@@ -27,16 +27,16 @@ public:
     void showInformation(const QString& message) override;
     void processPendingEvents() override;
     void closeMainWindow() override;
-    void setStatusPane(int, const QString&, const QString&) override {}
-    void setProgressMessage(int, const QString&) override {}
+    void setStatusPane(StatusPane, const QString&, const QString&) override {}
+    void setProgressMessage(ProgressLine, const QString&) override {}
     void setPartialProgressParts(qint64, qint64) override {}
     void setPartialProgressPercent(int) override {}
     bool askYesNo(const QString& question) override;
     void runStarted(const QString&, bool) override {}
     void runFinished() override {}
     void setOverallProgressParts(int, int) override {}
-    void setTrayIcon(int, const QString&) override {}
-    void setSchedulerState(int, const QString&) override {}
+    void setTrayIcon(TrayIcon, const QString&) override {}
+    void setSchedulerState(SchedulerGlyph, const QString&) override {}
 
 private:
     void report(const QString& text, bool isError);

@@ -59,13 +59,13 @@ void ScheduledRuns::ActualizarEstadoProximo()
 {
     const QString text =
         ScheduleStatus::textoProximoBackup(m_scheduler.alarms().entries(), m_scheduler.isActive());
-    m_core.ui().setStatusPane(1, text);
+    m_core.ui().setStatusPane(StatusPane::Activity, text);
     ActualizarEstadoProgramador();
     const QString shown =
         ScheduleStatus::textoConEspera(text, m_runState.ApagandoOReiniciando, m_runState.ApagadoPendiente,
                                        m_runState.ReinicioPendiente, m_core.isService());
     if (shown != text)
-        m_core.ui().setStatusPane(1, shown);
+        m_core.ui().setStatusPane(StatusPane::Activity, shown);
 }
 
 void ScheduledRuns::ActualizarEstadoProgramador()

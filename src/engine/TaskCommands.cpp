@@ -2,6 +2,7 @@
 
 #include "catalogue/Identifiers.h"
 #include "catalogue/SqliteDatabase.h"
+#include "catalogue/TaskStore.h"
 #include "platform/ExecutableNames.h"
 #include "copies/CopyFolder.h"
 #include "copies/RunLogFiles.h"
@@ -12,30 +13,6 @@
 namespace corvellan::TaskCommands {
 
 namespace {
-
-QVariantMap firstRow(SqliteDatabase& catalogue, const QString& sql, const QString& idBackup, QString* error)
-{
-    QVariantMap row;
-    std::unique_ptr<SqliteQuery> query = catalogue.query(sql, {idBackup}, error);
-    if (query && query->next())
-        for (int i = 0; i < query->columnCount(); ++i)
-            row.insert(query->columnName(i), query->value(i));
-    return row;
-}
-
-QList<QVariantMap> allRows(SqliteDatabase& catalogue, const QString& sql, const QString& idBackup,
-                           QString* error)
-{
-    QList<QVariantMap> rows;
-    std::unique_ptr<SqliteQuery> query = catalogue.query(sql, {idBackup}, error);
-    while (query && query->next()) {
-        QVariantMap row;
-        for (int i = 0; i < query->columnCount(); ++i)
-            row.insert(query->columnName(i), query->value(i));
-        rows << row;
-    }
-    return rows;
-}
 
 /// Column names come from the catalogue's own tables, never from outside; they are checked anyway
 /// because they are the one part of the statement that cannot be a bound parameter.
@@ -63,8 +40,8 @@ bool copyItems(SqliteDatabase& catalogue, const QString& table, const QString& k
 {
     QString queryError;
     const QList<QVariantMap> items =
-        allRows(catalogue, QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE Id_backup = ?"),
-                idBackup, &queryError);
+        catalogue.rows(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE Id_backup = ?"),
+                       {idBackup}, &queryError);
     if (!queryError.isEmpty()) {
         if (error)
             *error = queryError;
@@ -88,31 +65,37 @@ QString duplicarTarea(SqliteDatabase& catalogue, const QString& idBackup, QStrin
 {
     WriteTransaction transaction(catalogue);
     QVariantMap task =
-        firstRow(catalogue, QStringLiteral("SELECT * FROM backups WHERE Id_backup = ?"), idBackup, error);
+        catalogue.rows(QStringLiteral("SELECT * FROM backups WHERE Id_backup = ?"), {idBackup}, error)
+            .value(0);
     if (task.isEmpty())
         return {};
     const QString newId = Identifiers::IdAleatorio(catalogue, 8, error);
     if (newId.isEmpty())
         return {};
     task.insert(QStringLiteral("Id_backup"), newId);
-    task.insert(QStringLiteral("Activado"), QStringLiteral("0"));
+    // The rest of the row is copied as stored, column by column; what the copy starts afresh is the
+    // task's, in the task's own forms.
+    Task fresh;
+    fresh.activado = false;
+    fresh.nroBackup = 0;
+    fresh.numInc = -1;
+    task.insert(TaskStore::toRow(
+        fresh, {QStringLiteral("Activado"), QStringLiteral("Num_inc"), QStringLiteral("Nro_backup")}));
     task.insert(QStringLiteral("Nombre"),
                 QString(task.value(QStringLiteral("Nombre")).toString() + QStringLiteral(" Copia")));
     task.insert(QStringLiteral("ProximaTarea"), QVariant());
     task.insert(QStringLiteral("UltimaTarea"), QVariant());
-    task.insert(QStringLiteral("Num_inc"), QStringLiteral("-1"));
     task.insert(QStringLiteral("Fecha_full"), QVariant());
     task.insert(QStringLiteral("Fecha_reset"), QVariant());
-    task.insert(QStringLiteral("Nro_backup"), QStringLiteral("0"));
     if (!insertRow(catalogue, QStringLiteral("backups"), task, error))
         return {};
 
-    const QString kind = task.value(QStringLiteral("Tipo_backup")).toString();
-    if (kind == QLatin1String("FF") && !copyItems(catalogue, QStringLiteral("filesandfolders"),
-                                                  QStringLiteral("Id_fileandfolder"), idBackup, newId, error))
+    const Task::Kind kind = TaskStore::fromRow(task).tipoBackup;
+    if (kind == Task::Kind::Files && !copyItems(catalogue, QStringLiteral("filesandfolders"),
+                                                QStringLiteral("Id_fileandfolder"), idBackup, newId, error))
         return {};
-    if (kind == QLatin1String("DB") && !copyItems(catalogue, QStringLiteral("motordb"),
-                                                  QStringLiteral("Id_motordb"), idBackup, newId, error))
+    if (kind == Task::Kind::Databases && !copyItems(catalogue, QStringLiteral("motordb"),
+                                                    QStringLiteral("Id_motordb"), idBackup, newId, error))
         return {};
     if (!transaction.commit(error))
         return {};
@@ -128,7 +111,7 @@ Launch restaurarCopia(const QString& workingDirectory, const QVariantMap& histor
 {
     Launch launch;
     launch.program = QDir(workingDirectory).filePath(nativeExecutableName(RestoreProgram));
-    if (historyRow.value(QStringLiteral("Destino")).toString() != QLatin1String("1"))
+    if (TaskStore::destinationOf(historyRow.value(QStringLiteral("Destino"))) != Task::Destination::Folder)
         return launch;
     QString reason;
     const QString fileName = historyRow.value(QStringLiteral("Filename")).toString();

@@ -82,34 +82,26 @@ const QList<VolumeSize>& volumeSizes()
     return sizes;
 }
 
-int volumeIndexFor(const QString& splitTamano)
+int volumeIndexFor(qint64 splitTamano)
 {
-    bool ok = false;
-    const qint64 bytes = splitTamano.trimmed().toLongLong(&ok);
     const int custom = int(volumeSizes().size()) - 1;
-    if (!ok)
-        return custom;
     for (int i = 0; i < custom; ++i)
-        if (volumeSizes()[i].bytes == bytes)
+        if (volumeSizes()[i].bytes == splitTamano)
             return i;
     return custom;
 }
 
-qint64 customMegabytesFor(const QString& splitTamano)
+qint64 customMegabytesFor(qint64 splitTamano)
 {
-    bool ok = false;
-    const qint64 bytes = splitTamano.trimmed().toLongLong(&ok);
-    if (!ok)
-        return 0;
-    return roundHalfEven(double(bytes) / 1000000.0);
+    return roundHalfEven(double(splitTamano) / 1000000.0);
 }
 
-QString splitTamano(int volumeIndex, qint64 customMegabytes)
+qint64 splitTamano(int volumeIndex, qint64 customMegabytes)
 {
     const QList<VolumeSize>& sizes = volumeSizes();
     if (volumeIndex >= 0 && volumeIndex < sizes.size() - 1)
-        return QString::number(sizes[volumeIndex].bytes);
-    return QString::number(customMegabytes * 1000000);
+        return sizes[volumeIndex].bytes;
+    return customMegabytes * 1000000;
 }
 
 QString folderInfo(const QString& optionCode, const QString& masks)

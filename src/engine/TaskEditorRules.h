@@ -42,12 +42,11 @@ struct VolumeSize
 /// The list of " Tamaño máximo de Archivo comprimido", "Personalizado" last.
 const QList<VolumeSize>& volumeSizes();
 /// The entry to select for a stored `Split_tamano`: the entry of that value, else "Personalizado".
-int volumeIndexFor(const QString& splitTamano);
-/// The custom size in MB shown for a stored `Split_tamano` (rounded, halves to even); 0 when the
-/// stored text is no whole number.
-qint64 customMegabytesFor(const QString& splitTamano);
+int volumeIndexFor(qint64 splitTamano);
+/// The custom size in MB shown for a stored `Split_tamano` (rounded, halves to even).
+qint64 customMegabytesFor(qint64 splitTamano);
 /// `Split_tamano` of a list entry, or of the custom size in MB for "Personalizado".
-QString splitTamano(int volumeIndex, qint64 customMegabytes);
+qint64 splitTamano(int volumeIndex, qint64 customMegabytes);
 
 /// The values of one `filesandfolders` row.
 struct ItemRow

@@ -4,6 +4,7 @@
 #include "catalogue/CredentialScrambler.h"
 #include "catalogue/Identifiers.h"
 #include "catalogue/SqliteDatabase.h"
+#include "catalogue/TaskStore.h"
 #include "scheduler/NextRunTimes.h"
 
 #include <QDir>
@@ -11,37 +12,14 @@
 
 namespace corvellan::TaskEditorStore {
 
-namespace {
-
-QVariantMap rowOf(const SqliteQuery& query)
-{
-    QVariantMap row;
-    for (int i = 0; i < query.columnCount(); ++i)
-        row.insert(query.columnName(i), query.value(i));
-    return row;
-}
-
-bool fail(QString* error, const QString& why)
-{
-    if (error)
-        *error = why;
-    return false;
-}
-
-} // namespace
-
 std::optional<int> nuevoIdBackup(SqliteDatabase& db, QString* error)
 {
     return Identifiers::ProximoId(db, QStringLiteral("backups"), QStringLiteral("Id_backup"), error);
 }
 
-QVariantMap leerTarea(SqliteDatabase& db, const QString& idBackup, QString* error)
+std::optional<Task> leerTarea(SqliteDatabase& db, const QString& idBackup, QString* error)
 {
-    std::unique_ptr<SqliteQuery> query =
-        db.query(QStringLiteral("SELECT * FROM backups WHERE Id_backup = ?"), {idBackup}, error);
-    if (!query || !query->next())
-        return {};
-    return rowOf(*query);
+    return TaskStore::read(db, idBackup, error);
 }
 
 QList<Item> leerItems(SqliteDatabase& db, const QString& idBackup, QString* error)
@@ -106,14 +84,7 @@ bool actualizarOpcionesDeCarpeta(SqliteDatabase& db, const QString& idFileAndFol
 
 QList<QVariantMap> leerBasesDeDatos(SqliteDatabase& db, const QString& idBackup, QString* error)
 {
-    QList<QVariantMap> rows;
-    std::unique_ptr<SqliteQuery> query =
-        db.query(QStringLiteral("SELECT * FROM motordb WHERE id_backup = ?"), {idBackup}, error);
-    if (!query)
-        return rows;
-    while (query->next())
-        rows.append(rowOf(*query));
-    return rows;
+    return db.rows(QStringLiteral("SELECT * FROM motordb WHERE id_backup = ?"), {idBackup}, error);
 }
 
 const QStringList& databaseFields()
@@ -207,46 +178,48 @@ const QStringList& editorColumns()
     return columns;
 }
 
+namespace {
+
+/// The columns a save writes: a destination's columns only for that destination, so switching to
+/// another one keeps the old values; the counter only when a new cycle starts.
+QStringList savedColumns(Task::Destination destino, bool newCycle)
+{
+    QStringList columns = editorColumns();
+    if (!newCycle)
+        columns.removeOne(QStringLiteral("Num_inc"));
+    if (destino != Task::Destination::Ftp) {
+        columns.removeOne(QStringLiteral("Usuario"));
+        columns.removeOne(QStringLiteral("Pass"));
+    }
+    if (destino != Task::Destination::Ftp && destino != Task::Destination::Folder) {
+        columns.removeOne(QStringLiteral("Destino"));
+        columns.removeOne(QStringLiteral("Ruta"));
+    }
+    return columns;
+}
+
+} // namespace
+
 bool guardarTarea(SqliteDatabase& db, const TaskSave& save, QString* error)
 {
-    QVariantMap columns = save.columns;
-    for (auto it = columns.cbegin(); it != columns.cend(); ++it)
-        if (!editorColumns().contains(it.key()))
-            return fail(error, QStringLiteral("Columna desconocida: ") + it.key());
-    if (columns.value(QStringLiteral("Destino")).toString() == QLatin1String("2"))
-        columns.insert(QStringLiteral("Pass"), Encriptar(save.ftpPassword, save.ftpKeyText));
+    Task task = save.task;
+    task.idBackup = save.idBackup;
+    if (task.destino == Task::Destination::Ftp)
+        task.pass = Encriptar(save.ftpPassword, save.ftpKeyText);
     // The key is kept even while encryption is off, so switching it on again needs no retyping.
-    columns.insert(QStringLiteral("Llave"),
-                   save.llave.isEmpty() ? QString() : Encriptar(save.llave, save.archiveKeyText));
-    const bool incremental = columns.value(QStringLiteral("Incremental")).toString() == QLatin1String("1");
-    if (save.isNew || !incremental)
-        columns.insert(QStringLiteral("Num_inc"), QStringLiteral("-1"));
-    columns.insert(QStringLiteral("Id_backup"), save.idBackup);
+    task.llave = save.llave.isEmpty() ? QString() : Encriptar(save.llave, save.archiveKeyText);
+    const bool newCycle = save.isNew || !task.incremental;
+    if (newCycle)
+        task.numInc = -1;
+    const QStringList columns = savedColumns(task.destino, newCycle);
 
     WriteTransaction transaction(db);
-    if (!save.isNew && !incremental &&
+    if (!save.isNew && !task.incremental &&
         !db.exec(QStringLiteral("DELETE FROM incrementales WHERE Id_backup = ?"), {save.idBackup}, error))
         return false;
-    const QStringList names = columns.keys();
-    const QVariantList values = columns.values();
-    if (save.isNew) {
-        const QStringList marks(names.size(), QStringLiteral("?"));
-        if (!db.exec(QStringLiteral("INSERT INTO backups (") + names.join(QStringLiteral(", ")) +
-                         QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')'),
-                     values, error))
-            return false;
-    } else {
-        QStringList sets;
-        for (const QString& name : names)
-            sets << name + QStringLiteral(" = ?");
-        QVariantList params = values;
-        params << save.idBackup;
-        if (!db.exec(QStringLiteral("UPDATE backups SET ") + sets.join(QStringLiteral(", ")) +
-                         QStringLiteral(" WHERE Id_backup = ?"),
-                     params, error))
-            return false;
-    }
-    return transaction.commit(error);
+    const bool written = save.isNew ? TaskStore::insert(db, task, columns, error)
+                                    : TaskStore::update(db, task, columns, error);
+    return written && transaction.commit(error);
 }
 
 bool actualizarProximaTarea(SqliteDatabase& db, const NextRunTimes& nextRuns, const QString& idBackup,

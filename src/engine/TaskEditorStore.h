@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/Task.h"
 #include "engine/TaskEditorRules.h"
 
 #include <QDateTime>
@@ -28,8 +29,8 @@ struct Item
 /// The next `Id_backup` for a new task.
 std::optional<int> nuevoIdBackup(SqliteDatabase& db, QString* error = nullptr);
 
-/// The task's row, column name → value; empty when there is none.
-QVariantMap leerTarea(SqliteDatabase& db, const QString& idBackup, QString* error = nullptr);
+/// The task; nothing when there is none or it cannot be read (then `error` says why).
+std::optional<Task> leerTarea(SqliteDatabase& db, const QString& idBackup, QString* error = nullptr);
 
 /// The task's items, ordered by `ArchivoOCarpeta` and `Path`.
 QList<Item> leerItems(SqliteDatabase& db, const QString& idBackup, QString* error = nullptr);
@@ -53,20 +54,21 @@ bool modificarBaseDeDatos(SqliteDatabase& db, const QString& idMotorDb, const QV
                           QString* error = nullptr);
 bool quitarBaseDeDatos(SqliteDatabase& db, const QString& idMotorDb, QString* error = nullptr);
 
-/// The task row to save, with the FTP password and the archive key still plain.
+/// The task to save, with the FTP password and the archive key still plain.
 struct TaskSave
 {
     QString idBackup;
     bool isNew = false;
-    /// Every column the editor owns, by name (`Pass` and `Llave` are taken from the fields below).
-    QVariantMap columns;
+    /// The task as the editor holds it; its `pass` and `llave` are made from the fields below.
+    Task task;
     QString ftpPassword;
     QString llave;
     QString ftpKeyText;
     QString archiveKeyText;
 };
 
-/// The column names a saved task may set; anything else in `TaskSave::columns` is refused.
+/// The columns of `backups` the editor owns. A save writes all of them but the destination's own
+/// columns of a destination it does not use, and `Num_inc` of an incremental task it keeps counting.
 const QStringList& editorColumns();
 
 /// Saving steps 1 to 4 in one transaction: scrambling, `Num_inc` (and for an existing task without

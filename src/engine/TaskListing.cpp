@@ -38,13 +38,8 @@ QList<TaskListing::HistoryRow> TaskListing::runs() const
 
 QVariantMap TaskListing::run(const QString& idHistorial) const
 {
-    QVariantMap row;
-    std::unique_ptr<SqliteQuery> query = m_catalogue.query(
-        QStringLiteral("SELECT * FROM historial WHERE Id_historial = ?"), {idHistorial});
-    if (query && query->next())
-        for (int i = 0; i < query->columnCount(); ++i)
-            row.insert(query->columnName(i), query->value(i));
-    return row;
+    return m_catalogue.rows(QStringLiteral("SELECT * FROM historial WHERE Id_historial = ?"), {idHistorial})
+        .value(0);
 }
 
 } // namespace corvellan

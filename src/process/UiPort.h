@@ -1,6 +1,7 @@
 #pragma once
 
 #include "process/StartupView.h"
+#include "process/UiIndicators.h"
 
 #include <QString>
 
@@ -14,10 +15,10 @@ public:
     /// Closes the main window for good (CerrarPrograma is already set): the program ends.
     virtual void closeMainWindow() = 0;
 
-    /// A status pane of the main window (1, 2, ...), with its hint.
-    virtual void setStatusPane(int pane, const QString& text, const QString& hint = {}) = 0;
-    /// A message line of the progress window (1 or 2).
-    virtual void setProgressMessage(int line, const QString& text) = 0;
+    /// A status pane of the main window, with its hint.
+    virtual void setStatusPane(StatusPane pane, const QString& text, const QString& hint = {}) = 0;
+    /// A message line of the progress window.
+    virtual void setProgressMessage(ProgressLine line, const QString& text) = 0;
     /// The partial progress (the progress window's bar 1 and the main window's progress status) as
     /// parts done of a total.
     virtual void setPartialProgressParts(qint64 done, qint64 total) = 0;
@@ -33,8 +34,8 @@ public:
     virtual void runFinished() = 0;
     /// The progress window's overall bar, in parts of the run's phases.
     virtual void setOverallProgressParts(int done, int total) = 0;
-    /// The tray icon's image (0 idle, 1 running, 2 warning, 3 error) and, when not empty, its hint.
-    virtual void setTrayIcon(int image, const QString& hint) = 0;
+    /// The tray icon's image and, when not empty, its hint.
+    virtual void setTrayIcon(TrayIcon image, const QString& hint) = 0;
     /// The progress window of an FTP download of `fileName` and its `volumes` volumes, a window of its own
     /// shown at once: the progress messages and bars go to it until closeTransferWindow().
     virtual void showTransferWindow(const QString& fileName, int volumes)
@@ -43,8 +44,8 @@ public:
     }
     /// The download's window goes and the main window's progress status is cleared.
     virtual void closeTransferWindow() {}
-    /// The scheduler-state pane: its glyph (17 active, 14 inactive) and hint.
-    virtual void setSchedulerState(int glyph, const QString& hint) = 0;
+    /// The scheduler-state pane: its glyph and hint.
+    virtual void setSchedulerState(SchedulerGlyph glyph, const QString& hint) = 0;
 
     /// Hides the waiting window "Actualizando Agenda, Espere..." (a desktop window; nothing elsewhere).
     virtual void hideWaitingWindow() {}

@@ -56,8 +56,8 @@ void CopyFtpRemover::EliminarCopiaFTP(const QString& idBackup, const QString& nr
                                       const QString& fileName, const QString& nombrePc, const QString& nombre)
 {
     if (m_inRun && m_inRun()) {
-        m_ui.setStatusPane(2, QStringLiteral("Eliminando Copias anteriores..."));
-        m_ui.setProgressMessage(1, QStringLiteral("Eliminando Copias anteriores..."));
+        m_ui.setStatusPane(StatusPane::Step, QStringLiteral("Eliminando Copias anteriores..."));
+        m_ui.setProgressMessage(ProgressLine::Step, QStringLiteral("Eliminando Copias anteriores..."));
     }
     if (FtpClient* client = sessionFor(idBackup)) {
         const QString directory = ruta + QLatin1Char('/') + nombrePc + QLatin1Char('/') + nombre +

@@ -2,12 +2,13 @@
 
 #include "catalogue/Configuracion.h"
 #include "catalogue/SqliteDatabase.h"
+#include "catalogue/TaskStore.h"
 #include "process/RunContext.h"
 #include "process/UiPort.h"
 #include "process/TraceLog.h"
 #include "copies/CopyFolder.h"
 #include "remote/CopyFtpDeleter.h"
-#include "copies/RetentionTask.h"
+#include "copies/KeptWindow.h"
 #include "copies/RunLogFiles.h"
 
 #include <QFile>
@@ -48,12 +49,12 @@ CopyRetention::CopyRetention(SqliteDatabase& catalogue, const Configuracion& set
 {
 }
 
-void CopyRetention::EliminarCopiasAnteriores(const RetentionTask& task, qint64 nroBackup, bool incremental,
-                                             const QString& destino)
+void CopyRetention::EliminarCopiasAnteriores(const Task& task, qint64 nroBackup, bool incremental,
+                                             Task::Destination destino)
 {
     const QString failureLine = QStringLiteral("Error al Eliminar Copia de Seguridad Antigüa Id:") +
-                                task.Id_backup + QStringLiteral(", Nro:") + QString::number(nroBackup);
-    const qint64 window = task.keptWindow();
+                                task.idBackup + QStringLiteral(", Nro:") + QString::number(nroBackup);
+    const qint64 window = keptWindow(task);
     if (window < 1) {
         // A row without a kept number would make the copy just made the first to go.
         m_trace.trace(1, failureLine);
@@ -63,7 +64,7 @@ void CopyRetention::EliminarCopiasAnteriores(const RetentionTask& task, qint64 n
     const QString tipo = incremental ? QStringLiteral("Incremental") : QStringLiteral("Full");
 
     const auto outOfWindow = [&](const HistoryRow& row) {
-        if (row.Id_backup != task.Id_backup || row.Tipo != tipo)
+        if (row.Id_backup != task.idBackup || row.Tipo != tipo)
             return false;
         bool isNumber = false;
         const qint64 number = row.Nro_backup.trimmed().toLongLong(&isNumber);
@@ -73,8 +74,8 @@ void CopyRetention::EliminarCopiasAnteriores(const RetentionTask& task, qint64 n
     while (eliminarPrimeraCopia(outOfWindow)) {
     }
 
-    if (!eliminarCopia(destino, task.Id_backup, QString::number(lastToDelete), task.Ruta, task.Filename,
-                       m_computerName, task.Nombre))
+    if (!eliminarCopia(destino, task.idBackup, QString::number(lastToDelete), task.ruta, task.filename,
+                       m_computerName, task.nombre))
         m_trace.trace(1, failureLine);
 }
 
@@ -126,15 +127,15 @@ CopyRetention::LocalOutcome CopyRetention::deleteLocalCopy(const QString& ruta, 
     return LocalOutcome::Deleted;
 }
 
-bool CopyRetention::eliminarCopia(const QString& destino, const QString& idBackup, const QString& nroBackup,
-                                  const QString& ruta, const QString& fileName, const QString& nombrePc,
-                                  const QString& nombre)
+bool CopyRetention::eliminarCopia(Task::Destination destino, const QString& idBackup,
+                                  const QString& nroBackup, const QString& ruta, const QString& fileName,
+                                  const QString& nombrePc, const QString& nombre)
 {
-    if (destino == QLatin1String("1")) {
+    if (destino == Task::Destination::Folder) {
         const LocalOutcome outcome = deleteLocalCopy(ruta, fileName, nombrePc, nombre, nroBackup);
         return outcome != LocalOutcome::Refused && outcome != LocalOutcome::Failed;
     }
-    if (destino == QLatin1String("2")) {
+    if (destino == Task::Destination::Ftp) {
         const QString unsafe = CopyFolder::reasonNotPlainNames(nombrePc, nombre, nroBackup, fileName);
         if (!unsafe.isEmpty()) {
             m_trace.trace(2, QStringLiteral("Error FTP Delete: \"") + unsafe + QLatin1Char('"'));
@@ -177,7 +178,7 @@ bool CopyRetention::eliminarPrimeraCopia(const std::function<bool(const HistoryR
                                  query->value(QStringLiteral("Id_backup")).toString(),
                                  query->value(QStringLiteral("Nro_backup")).toString(),
                                  query->value(QStringLiteral("Tipo")).toString(),
-                                 query->value(QStringLiteral("Destino")).toString(),
+                                 TaskStore::destinationOf(query->value(QStringLiteral("Destino"))),
                                  query->value(QStringLiteral("Ruta")).toString(),
                                  query->value(QStringLiteral("Filename")).toString(),
                                  query->value(QStringLiteral("Nombre_pc")).toString(),
@@ -196,7 +197,7 @@ bool CopyRetention::eliminarPrimeraCopia(const std::function<bool(const HistoryR
         return false;
 
     const HistoryRow& row = *found;
-    eliminarCopia(row.Destino, row.Id_backup, row.Nro_backup, row.Ruta, row.Filename, row.Nombre_pc,
+    eliminarCopia(row.destino, row.Id_backup, row.Nro_backup, row.Ruta, row.Filename, row.Nombre_pc,
                   row.Nombre);
     eliminarLogDeCopia(row.Id_backup, row.Nro_backup);
     m_trace.trace(5, automaticDeletionLine(row.Id_backup, row.Nro_backup));

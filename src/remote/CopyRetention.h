@@ -1,5 +1,7 @@
 #pragma once
 
+#include "catalogue/Task.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -12,7 +14,6 @@ class RunContext;
 class SqliteDatabase;
 class TraceLog;
 struct Configuracion;
-struct RetentionTask;
 
 /// Deletes copies: the ones a task no longer keeps after a run, and the ones the task and copy deletions
 /// of the main window remove. A copy goes with its copy folder, its run log and its history row. Nothing
@@ -26,10 +27,10 @@ public:
 
     /// EliminarCopiasAnteriores, after copy `nroBackup` of `task` was delivered and recorded: deletes the
     /// recorded copies of the same kind (full or incremental) numbered `nroBackup` − W or lower, and then
-    /// copy `nroBackup` − W by its path at the run's destination `destino` ("1" folder, "2" FTP), which is
+    /// copy `nroBackup` − W by its path at the run's destination `destino`, which is
     /// the only deletion when no history is kept. Never stops the run.
-    void EliminarCopiasAnteriores(const RetentionTask& task, qint64 nroBackup, bool incremental,
-                                  const QString& destino);
+    void EliminarCopiasAnteriores(const Task& task, qint64 nroBackup, bool incremental,
+                                  Task::Destination destino);
 
     /// EliminarCopiaLocal: deletes the copy folder `<ruta>/<nombrePc>/<nombre>/<nroBackup>` with all it
     /// holds when the archive `fileName` is in it. True when it was deleted. A folder that cannot be
@@ -38,9 +39,9 @@ public:
     bool EliminarCopiaLocal(const QString& idBackup, const QString& nroBackup, const QString& ruta,
                             const QString& fileName, const QString& nombrePc, const QString& nombre);
 
-    /// Deletes one copy where `destino` says: "1" a folder, "2" an FTP site, any other kind nothing.
+    /// Deletes one copy where `destino` says: a folder or an FTP site; any other kind nothing.
     /// False when the deletion failed or was refused; a copy that is not there is no failure.
-    bool eliminarCopia(const QString& destino, const QString& idBackup, const QString& nroBackup,
+    bool eliminarCopia(Task::Destination destino, const QString& idBackup, const QString& nroBackup,
                        const QString& ruta, const QString& fileName, const QString& nombrePc,
                        const QString& nombre);
 
@@ -57,7 +58,7 @@ private:
         QString Id_backup;
         QString Nro_backup;
         QString Tipo;
-        QString Destino;
+        Task::Destination destino = Task::Destination::None;
         QString Ruta;
         QString Filename;
         QString Nombre_pc;

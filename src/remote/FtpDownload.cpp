@@ -86,7 +86,7 @@ bool FtpDownload::fetchAll(FtpClient& client, FtpTransferProgress& progress, con
     m_ui.setOverallProgressParts(1, volumes + 1);
     for (int k = 1; k <= volumes; ++k) {
         const QString name = volumeName(fileName, k);
-        m_ui.setProgressMessage(4, name);
+        m_ui.setProgressMessage(ProgressLine::File, name);
         m_ui.processPendingEvents();
         const QString localFile = folder.filePath(name);
         progress.begin(0);

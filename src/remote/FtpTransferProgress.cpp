@@ -22,8 +22,8 @@ void FtpTransferProgress::begin(qint64 total)
     m_total = total;
     m_lastPercent = 0;
     if (m_windowShown) {
-        m_ui.setProgressMessage(1, m_inRun ? QStringLiteral("Transfiriendo Archivo...")
-                                           : QStringLiteral("Descargando archivo..."));
+        m_ui.setProgressMessage(ProgressLine::Step, m_inRun ? QStringLiteral("Transfiriendo Archivo...")
+                                                            : QStringLiteral("Descargando archivo..."));
         showBytes(0, total);
     }
     m_ui.setPartialProgressPercent(0);
@@ -34,7 +34,7 @@ void FtpTransferProgress::begin(qint64 total)
 void FtpTransferProgress::end()
 {
     if (m_windowShown) {
-        m_ui.setProgressMessage(1, QStringLiteral("Archivo Descargado"));
+        m_ui.setProgressMessage(ProgressLine::Step, QStringLiteral("Archivo Descargado"));
         showBytes(m_total, m_total);
     }
     m_ui.setPartialProgressPercent(100);
@@ -68,8 +68,8 @@ void FtpTransferProgress::reply(int code, const QString& text)
 
 void FtpTransferProgress::showBytes(qint64 done, qint64 total)
 {
-    m_ui.setProgressMessage(2, QString::number(done) + QStringLiteral(" de ") + QString::number(total) +
-                                   QStringLiteral(" bytes"));
+    m_ui.setProgressMessage(ProgressLine::Count, QString::number(done) + QStringLiteral(" de ") +
+                                                     QString::number(total) + QStringLiteral(" bytes"));
 }
 
 } // namespace corvellan

@@ -171,8 +171,9 @@ bool FtpUpload::storeFiles(FtpClient& client, FtpTransferProgress& progress, con
         const QString localFile =
             k > 0 ? QString::fromStdString(zip::volumePath(localArchive.toStdString(), k).string()) : localArchive;
         const QString position = QString::number(volumes - k + 1) + QLatin1Char('/') + QString::number(volumes + 1);
-        m_run.ui().setStatusPane(2, QStringLiteral("Transfiriendo Archivo...") + position);
-        m_run.ui().setProgressMessage(1, QStringLiteral("Transfiriendo Archivo...") + position);
+        m_run.ui().setStatusPane(StatusPane::Step, QStringLiteral("Transfiriendo Archivo...") + position);
+        m_run.ui().setProgressMessage(ProgressLine::Step,
+                                      QStringLiteral("Transfiriendo Archivo...") + position);
         m_run.ui().processPendingEvents();
 
         trace(QStringLiteral("FTP File:") + remoteName);

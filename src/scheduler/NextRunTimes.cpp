@@ -2,6 +2,7 @@
 
 #include "catalogue/CatalogueDateTime.h"
 #include "catalogue/SqliteDatabase.h"
+#include "catalogue/TaskStore.h"
 #include "platform/Clock.h"
 #include "process/TraceLog.h"
 #include "scheduler/ScheduleRule.h"
@@ -76,8 +77,8 @@ bool NextRunTimes::RecalcularProximasTareas(QString* error)
         if (!rows)
             return false;
         while (rows->next())
-            tasks.append({rows->value(0).toLongLong(), rows->value(1).toString(),
-                          rows->value(2).toString() == QLatin1String("1")});
+            tasks.append(
+                {rows->value(0).toLongLong(), rows->value(1).toString(), TaskStore::isOn(rows->value(2))});
         if (rows->hasError())
             return fail(rows->error(), error);
     }

@@ -76,7 +76,7 @@ QString textoConEspera(const QString& proximoText, bool timerArmed, bool apagado
 SchedulerHint estadoProgramador(bool schedulerActive, qsizetype entryCount)
 {
     if (!schedulerActive)
-        return {14, QStringLiteral("Programador Desactivado")};
+        return {SchedulerGlyph::Inactive, QStringLiteral("Programador Desactivado")};
     QString count;
     if (entryCount == 0)
         count = QStringLiteral(" (Ninguna Tarea Agendada)");
@@ -84,7 +84,7 @@ SchedulerHint estadoProgramador(bool schedulerActive, qsizetype entryCount)
         count = QStringLiteral(" (1 Tarea Agendada)");
     else
         count = QStringLiteral(" (%1 Tareas Agendadas)").arg(entryCount);
-    return {17, QStringLiteral("Programador Activado") + count};
+    return {SchedulerGlyph::Active, QStringLiteral("Programador Activado") + count};
 }
 
 } // namespace corvellan::ScheduleStatus

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "process/UiIndicators.h"
 #include "scheduler/AlarmEntry.h"
 
 #include <QList>
@@ -15,7 +16,7 @@ namespace ScheduleStatus {
 /// The status glyph and hint of the scheduler.
 struct SchedulerHint
 {
-    int glyph = 0;
+    SchedulerGlyph glyph = SchedulerGlyph::Inactive;
     QString hint;
 };
 

@@ -1,6 +1,7 @@
 #include "scheduler/Scheduler.h"
 
 #include "catalogue/SqliteDatabase.h"
+#include "catalogue/TaskStore.h"
 #include "platform/Clock.h"
 #include "platform/IniFile.h"
 #include "process/TraceLog.h"
@@ -79,7 +80,7 @@ bool Scheduler::EscribirArchivoAlarmas(QString* error)
     IniFile file;
     qsizetype count = 0;
     while (tasks->next()) {
-        if (tasks->value(3).toString() != QLatin1String("1"))
+        if (!TaskStore::isOn(tasks->value(3)))
             continue;
         if (!writeEntry(file, count, tasks->value(0).toString(), tasks->value(1).toString(),
                         tasks->value(2).toString(), error))

@@ -18,6 +18,16 @@
 
 namespace corvellan {
 
+namespace {
+
+/// The progress window numbers its lines as the port does.
+void setLine(TFBarraDeProgreso& window, ProgressLine line, const QString& text)
+{
+    window.setMessage(static_cast<int>(line), text);
+}
+
+} // namespace
+
 DesktopUi::~DesktopUi()
 {
     delete m_transfer;
@@ -65,16 +75,17 @@ void DesktopUi::closeMainWindow()
         QCoreApplication::quit();
 }
 
-void DesktopUi::setStatusPane(int pane, const QString& text, const QString& hint)
+void DesktopUi::setStatusPane(StatusPane pane, const QString& text, const QString& hint)
 {
     if (m_window)
-        m_window->setStatusPaneText(pane, EngineTexts::translated(text), EngineTexts::translated(hint));
+        m_window->setStatusPaneText(static_cast<int>(pane), EngineTexts::translated(text),
+                                    EngineTexts::translated(hint));
 }
 
-void DesktopUi::setProgressMessage(int line, const QString& text)
+void DesktopUi::setProgressMessage(ProgressLine line, const QString& text)
 {
     if (TFBarraDeProgreso* window = progressWindow())
-        window->setMessage(line, EngineTexts::translated(text));
+        setLine(*window, line, EngineTexts::translated(text));
 }
 
 void DesktopUi::setPartialProgressParts(qint64 done, qint64 total)
@@ -141,17 +152,19 @@ void DesktopUi::showTransferWindow(const QString& fileName, int volumes)
 {
     delete m_transfer;
     m_transfer = new TFBarraDeProgreso(m_window);
-    for (int line = 1; line <= 3; ++line)
-        m_transfer->setMessage(line, {});
-    m_transfer->setMessage(4, fileName);
+    for (ProgressLine line : {ProgressLine::Step, ProgressLine::Count, ProgressLine::Overall})
+        setLine(*m_transfer, line, {});
+    setLine(*m_transfer, ProgressLine::File, fileName);
     m_transfer->setGroupCaption(QCoreApplication::translate("DesktopUi", " Transferencia FTP "));
     if (volumes > 0) {
-        m_transfer->setMessage(3, QCoreApplication::translate("DesktopUi", "Proceso Total"));
+        setLine(*m_transfer, ProgressLine::Overall,
+                QCoreApplication::translate("DesktopUi", "Proceso Total"));
         m_transfer->overallBar()->setRange(0, volumes + 1);
         m_transfer->overallBar()->setValue(0);
         m_transfer->overallBar()->setTextVisible(true);
     } else {
-        m_transfer->setMessage(1, QCoreApplication::translate("DesktopUi", "Descargando Archivo..."));
+        setLine(*m_transfer, ProgressLine::Step,
+                QCoreApplication::translate("DesktopUi", "Descargando Archivo..."));
         m_transfer->reshapeForFtp(false);
     }
     QObject::connect(m_transfer, &TFBarraDeProgreso::cancelPressed, [this] {
@@ -172,16 +185,16 @@ void DesktopUi::closeTransferWindow()
         m_window->setProgressStatusPercent(0);
 }
 
-void DesktopUi::setTrayIcon(int image, const QString& hint)
+void DesktopUi::setTrayIcon(TrayIcon image, const QString& hint)
 {
     if (m_window)
-        m_window->setTrayState(image, EngineTexts::translated(hint));
+        m_window->setTrayState(static_cast<int>(image), EngineTexts::translated(hint));
 }
 
-void DesktopUi::setSchedulerState(int glyph, const QString& hint)
+void DesktopUi::setSchedulerState(SchedulerGlyph glyph, const QString& hint)
 {
     if (m_window)
-        m_window->setSchedulerState(glyph, EngineTexts::translated(hint));
+        m_window->setSchedulerState(static_cast<int>(glyph), EngineTexts::translated(hint));
 }
 
 void DesktopUi::hideWaitingWindow()

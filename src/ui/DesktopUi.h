@@ -39,16 +39,16 @@ public:
 
     // UiPort
     void closeMainWindow() override;
-    void setStatusPane(int pane, const QString& text, const QString& hint = {}) override;
-    void setProgressMessage(int line, const QString& text) override;
+    void setStatusPane(StatusPane pane, const QString& text, const QString& hint = {}) override;
+    void setProgressMessage(ProgressLine line, const QString& text) override;
     void setPartialProgressParts(qint64 done, qint64 total) override;
     void setPartialProgressPercent(int percent) override;
     bool askYesNo(const QString& question) override;
     void runStarted(const QString& taskName, bool showProgressWindow) override;
     void runFinished() override;
     void setOverallProgressParts(int done, int total) override;
-    void setTrayIcon(int image, const QString& hint) override;
-    void setSchedulerState(int glyph, const QString& hint) override;
+    void setTrayIcon(TrayIcon image, const QString& hint) override;
+    void setSchedulerState(SchedulerGlyph glyph, const QString& hint) override;
     void showTransferWindow(const QString& fileName, int volumes) override;
     void closeTransferWindow() override;
     void hideWaitingWindow() override;

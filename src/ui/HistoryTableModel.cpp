@@ -1,5 +1,6 @@
 #include "ui/HistoryTableModel.h"
 
+#include "catalogue/TaskStore.h"
 #include "ui/GridCells.h"
 
 namespace corvellan {
@@ -36,7 +37,7 @@ QVariant HistoryTableModel::iconData(const TaskListing::HistoryRow& run, int col
                                                                   : QString();
         return GridCells::iconCell(icon, run.errores, role);
     }
-    return GridCells::iconCell(run.encriptar == QLatin1String("1") ? QStringLiteral("key") : QString(),
+    return GridCells::iconCell(TaskStore::isOn(run.encriptar) ? QStringLiteral("key") : QString(),
                                run.encriptar, role);
 }
 

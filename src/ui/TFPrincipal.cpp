@@ -1,6 +1,7 @@
 #include "ui/TFPrincipal.h"
 
 #include "catalogue/MachineSettings.h"
+#include "catalogue/TaskStore.h"
 #include "engine/CopyDeletion.h"
 #include "engine/CorvellanCore.h"
 #include "engine/FileListEntry.h"
@@ -679,7 +680,7 @@ void TFPrincipal::RestaurarCopiaClick()
     if (m_historyModel->rowCount() == 0)
         return;
     const QVariantMap row = TaskListing(m_core.catalogue()).run(selectedIdHistorial());
-    if (row.value(QStringLiteral("Destino")).toString() == QLatin1String("2")) {
+    if (TaskStore::destinationOf(row.value(QStringLiteral("Destino"))) == Task::Destination::Ftp) {
         restaurarDesdeFtp(row);
         return;
     }

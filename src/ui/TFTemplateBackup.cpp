@@ -32,8 +32,6 @@ namespace {
 
 namespace Rules = TaskEditorRules;
 
-const QString Cero = QStringLiteral("0");
-
 } // namespace
 
 TFTemplateBackup::TFTemplateBackup(CorvellanCore& core, QWidget* parent) : QDialog(parent), m_core(core)
@@ -41,11 +39,11 @@ TFTemplateBackup::TFTemplateBackup(CorvellanCore& core, QWidget* parent) : QDial
     setObjectName(QStringLiteral("FTemplateBackup"));
     setModal(true);
 
-    chooseKind = [this]() -> std::optional<QString> {
+    chooseKind = [this]() -> std::optional<Task::Kind> {
         TFSeleccionTipoBackup chooser(this);
         if (chooser.exec() != QDialog::Accepted)
             return std::nullopt;
-        return chooser.selectedIndex() == 1 ? QStringLiteral("DB") : QStringLiteral("FF");
+        return chooser.selectedIndex() == 1 ? Task::Kind::Databases : Task::Kind::Files;
     };
     pickFiles = [this]() -> std::optional<PickerResult> {
         TFTemplateArchivosYCarpetas picker(this);
@@ -141,7 +139,7 @@ bool TFTemplateBackup::ModificarTarea(const QString& idBackup)
 
 bool TFTemplateBackup::prepararNuevaTarea()
 {
-    const std::optional<QString> kind = chooseKind();
+    const std::optional<Task::Kind> kind = chooseKind();
     if (!kind)
         return false;
     QString error;
@@ -152,26 +150,18 @@ bool TFTemplateBackup::prepararNuevaTarea()
     }
     m_isNew = true;
     m_idBackup = QString::number(*id);
-    m_tipoBackup = *kind;
     setWindowTitle(tr("Nueva Copia de Seguridad"));
-    m_record = {
-        {QStringLiteral("Id_backup"), m_idBackup},
-        {QStringLiteral("Programacion"), Rules::Diaria},
-        {QStringLiteral("Cada_dia"), QStringLiteral("Todos los días")},
-        {QStringLiteral("ALasHora"), QStringLiteral("12")},
-        {QStringLiteral("ALasMin"), QStringLiteral("00")},
-        {QStringLiteral("ALasAMPM"), QStringLiteral("a.m.")},
-        {QStringLiteral("Monitorear_hs"), 24},
-        {QStringLiteral("Nro_full"), QStringLiteral("2")},
-        {QStringLiteral("Ciclo_full"), QStringLiteral("6")},
-        {QStringLiteral("Activado"), Cero},
-        {QStringLiteral("Encriptar"), Cero},
-        {QStringLiteral("Incremental"), Cero},
-        {QStringLiteral("Split"), Cero},
-        {QStringLiteral("Tipo_backup"), m_tipoBackup},
-        {QStringLiteral("ServidorFtp"), QString()},
-        {QStringLiteral("ReiniciarAppl"), 0},
-    };
+    m_task = Task{};
+    m_task.idBackup = m_idBackup;
+    m_task.tipoBackup = *kind;
+    m_task.programacion = Rules::Diaria;
+    m_task.cadaDia = QStringLiteral("Todos los días");
+    m_task.aLasHora = QStringLiteral("12");
+    m_task.aLasMin = QStringLiteral("00");
+    m_task.aLasAmPm = QStringLiteral("a.m.");
+    m_task.monitorearHs = 24;
+    m_task.nroFull = QStringLiteral("2");
+    m_task.cicloFull = QStringLiteral("6");
     loadControls();
     m_pages->setCurrentWidget(m_general);
     return true;
@@ -180,18 +170,16 @@ bool TFTemplateBackup::prepararNuevaTarea()
 bool TFTemplateBackup::cargarTarea(const QString& idBackup)
 {
     QString error;
-    m_record = TaskEditorStore::leerTarea(m_core.catalogue(), idBackup, &error);
-    if (m_record.isEmpty()) {
+    const std::optional<Task> task = TaskEditorStore::leerTarea(m_core.catalogue(), idBackup, &error);
+    if (!task) {
         if (!error.isEmpty())
             reportDatabaseError(error);
         return false;
     }
+    m_task = *task;
     m_isNew = false;
     m_idBackup = idBackup;
-    m_tipoBackup = m_record.value(QStringLiteral("Tipo_backup")).toString();
     setWindowTitle(tr("Modificar Copia de Seguridad"));
-    if (m_record.value(QStringLiteral("Encriptar")).toString().isEmpty())
-        m_record.insert(QStringLiteral("Encriptar"), Cero);
     loadControls();
     m_pages->setCurrentWidget(m_general);
     return true;
@@ -199,18 +187,18 @@ bool TFTemplateBackup::cargarTarea(const QString& idBackup)
 
 void TFTemplateBackup::loadControls()
 {
-    m_general->load(m_record);
-    m_schedule->load(m_record, m_isNew);
+    m_general->load(m_task);
+    m_schedule->load(m_task, m_isNew);
     showKindPages();
     // The FTP password and the key are read after the items, so their errors come in the order they did.
-    m_destination->load(m_record, m_isNew);
-    m_size->load(m_record, m_isNew);
-    m_encryption->load(m_record, m_isNew);
+    m_destination->load(m_task, m_isNew);
+    m_size->load(m_task, m_isNew);
+    m_encryption->load(m_task, m_isNew);
 }
 
 void TFTemplateBackup::showKindPages()
 {
-    const bool files = m_tipoBackup != QLatin1String("DB");
+    const bool files = m_task.tipoBackup == Task::Kind::Files;
     m_pages->setTabVisible(m_pages->indexOf(m_items), files);
     m_pages->setTabVisible(m_pages->indexOf(m_databases), !files);
     // Database tasks have no incremental copies.
@@ -285,7 +273,7 @@ bool TFTemplateBackup::checksPass()
 {
     if (!passes(m_general->refusal(), m_general))
         return false;
-    if (m_tipoBackup == QLatin1String("DB")) {
+    if (m_task.tipoBackup == Task::Kind::Databases) {
         if (!m_databases->hasDatabases()) {
             refuse(tr("No se han agregado Base de Datos a Resguardar"), m_databases);
             return false;
@@ -330,17 +318,17 @@ bool TFTemplateBackup::destinationOutsideTheItemsAccepted()
     return false;
 }
 
-QVariantMap TFTemplateBackup::recordFromControls()
+Task TFTemplateBackup::taskFromControls() const
 {
-    QVariantMap record;
-    record.insert(QStringLiteral("Id_backup"), m_idBackup);
-    record.insert(QStringLiteral("Tipo_backup"), m_tipoBackup);
-    m_general->store(record);
-    m_schedule->store(record);
-    m_destination->store(record);
-    m_size->store(record);
-    m_encryption->store(record);
-    return record;
+    Task task;
+    task.idBackup = m_idBackup;
+    task.tipoBackup = m_task.tipoBackup;
+    m_general->store(task);
+    m_schedule->store(task);
+    m_destination->store(task);
+    m_size->store(task);
+    m_encryption->store(task);
+    return task;
 }
 
 bool TFTemplateBackup::guardar()
@@ -349,7 +337,7 @@ bool TFTemplateBackup::guardar()
     TaskEditorStore::TaskSave save;
     save.idBackup = m_idBackup;
     save.isNew = m_isNew;
-    save.columns = recordFromControls();
+    save.task = taskFromControls();
     save.ftpPassword = m_destination->ftpPassword();
     save.llave = m_encryption->llave();
     save.ftpKeyText = keys.text(CredentialKey::Ftp);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/Task.h"
 #include "ui/FieldRefusal.h"
 #include "ui/PickerFolderOptions.h"
 #include "ui/TFTemplateArchivosYCarpetas.h"
@@ -69,11 +70,11 @@ public:
     void QuitarBaseDeDatosClick();
 
     QString idBackup() const { return m_idBackup; }
-    QString tipoBackup() const { return m_tipoBackup; }
+    Task::Kind tipoBackup() const { return m_task.tipoBackup; }
     bool isNew() const { return m_isNew; }
 
-    /// The task-type chooser: "FF" or "DB", nothing on cancel.
-    std::function<std::optional<QString>()> chooseKind;
+    /// The task-type chooser: nothing on cancel.
+    std::function<std::optional<Task::Kind>()> chooseKind;
     /// The file and folder picker: its result after "Aceptar", nothing on cancel.
     std::function<std::optional<PickerResult>()> pickFiles;
     /// The folder options dialog for one folder item: the new options, nothing on cancel.
@@ -103,16 +104,15 @@ private:
     /// Asks before saving an FTP destination without a password; false when the user says no.
     bool blankFtpPasswordAccepted();
     void refuse(const QString& message, QWidget* page, QWidget* focus = nullptr);
-    /// The record as the pages hold it, with the steps that follow the checks applied.
-    QVariantMap recordFromControls();
+    /// The task as the pages hold it, with the steps that follow the checks applied.
+    Task taskFromControls() const;
     bool guardar();
     void reportDatabaseError(const QString& error);
 
     CorvellanCore& m_core;
     QString m_idBackup;
-    QString m_tipoBackup;
     bool m_isNew = false;
-    QVariantMap m_record;
+    Task m_task;
 
     QTabWidget* m_pages = nullptr;
     TaskGeneralPage* m_general = nullptr;

@@ -133,53 +133,51 @@ void TaskDestinationPage::buildFtpGroup()
     ftp->addRow(QString(), probarRow);
 }
 
-void TaskDestinationPage::load(const QVariantMap& record, bool isNew)
+void TaskDestinationPage::load(const Task& task, bool isNew)
 {
-    m_servidorFtp->setText(record.value(QStringLiteral("ServidorFtp")).toString());
+    m_servidorFtp->setText(task.servidorFtp);
     if (isNew) {
         m_destinoFtp->setChecked(true);
         m_rutaFtp->setText(QStringLiteral("/"));
     } else {
-        loadStoredDestination(record);
+        loadStoredDestination(task);
     }
     // The port is not stored: a server that needs another one is written "host:port".
     m_puerto->setText(QStringLiteral("21"));
     showDestinationGroup();
 }
 
-void TaskDestinationPage::loadStoredDestination(const QVariantMap& record)
+void TaskDestinationPage::loadStoredDestination(const Task& task)
 {
-    const QString destino = record.value(QStringLiteral("Destino")).toString();
-    if (destino == QLatin1String("1")) {
+    if (task.destino == Task::Destination::Folder) {
         m_destinoLocal->setChecked(true);
-        m_carpeta->setText(record.value(QStringLiteral("Ruta")).toString());
-    } else if (destino == QLatin1String("2")) {
+        m_carpeta->setText(task.ruta);
+    } else if (task.destino == Task::Destination::Ftp) {
         m_destinoFtp->setChecked(true);
-        m_usuario->setText(record.value(QStringLiteral("Usuario")).toString());
+        m_usuario->setText(task.usuario);
         QString error;
         const std::optional<QString> pass =
-            Desencriptar(record.value(QStringLiteral("Pass")).toString(),
-                         CredentialKeys(m_core.platform().hklm).text(CredentialKey::Ftp), &error);
+            Desencriptar(task.pass, CredentialKeys(m_core.platform().hklm).text(CredentialKey::Ftp), &error);
         if (!pass)
             m_core.errorHandler().AppException(QStringLiteral("Exception"), error);
         m_pass1->setText(pass.value_or(QString()));
         m_pass2->setText(pass.value_or(QString()));
-        m_rutaFtp->setText(record.value(QStringLiteral("Ruta")).toString());
-    } else if (destino == QLatin1String("3")) {
+        m_rutaFtp->setText(task.ruta);
+    } else if (task.destino == Task::Destination::Email) {
         m_destinoEmail->setChecked(true);
     }
 }
 
-void TaskDestinationPage::store(QVariantMap& record) const
+void TaskDestinationPage::store(Task& task) const
 {
-    record.insert(QStringLiteral("ServidorFtp"), m_servidorFtp->text());
+    task.servidorFtp = m_servidorFtp->text();
     if (m_destinoLocal->isChecked()) {
-        record.insert(QStringLiteral("Ruta"), m_carpeta->text());
-        record.insert(QStringLiteral("Destino"), QStringLiteral("1"));
+        task.ruta = m_carpeta->text();
+        task.destino = Task::Destination::Folder;
     } else if (m_destinoFtp->isChecked()) {
-        record.insert(QStringLiteral("Usuario"), m_usuario->text());
-        record.insert(QStringLiteral("Ruta"), m_rutaFtp->text());
-        record.insert(QStringLiteral("Destino"), QStringLiteral("2"));
+        task.usuario = m_usuario->text();
+        task.ruta = m_rutaFtp->text();
+        task.destino = Task::Destination::Ftp;
     }
 }
 

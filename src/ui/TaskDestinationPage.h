@@ -1,8 +1,8 @@
 #pragma once
 
+#include "catalogue/Task.h"
 #include "ui/FieldRefusal.h"
 
-#include <QVariantMap>
 #include <QWidget>
 
 #include <functional>
@@ -30,9 +30,9 @@ public:
     TaskDestinationPage(CorvellanCore& core, const ChooseFolder& chooseFolder, QWidget* parent = nullptr);
 
     /// A stored task shows its destination with the FTP password readable; a new one starts on FTP.
-    void load(const QVariantMap& record, bool isNew);
-    /// Writes the page's columns into `record`; the FTP password is saved apart, scrambled.
-    void store(QVariantMap& record) const;
+    void load(const Task& task, bool isNew);
+    /// Writes the page's fields into `task`; the FTP password is saved apart, scrambled.
+    void store(Task& task) const;
     /// The first field that cannot be saved as it stands; nothing when all can.
     std::optional<FieldRefusal> refusal() const;
 
@@ -49,7 +49,7 @@ public:
 private:
     void buildLocalGroup();
     void buildFtpGroup();
-    void loadStoredDestination(const QVariantMap& record);
+    void loadStoredDestination(const Task& task);
     void showDestinationGroup();
     void examinarClick();
     /// Waits with the windows kept alive, on the program's clock.

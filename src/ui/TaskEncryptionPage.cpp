@@ -34,21 +34,20 @@ TaskEncryptionPage::TaskEncryptionPage(CorvellanCore& core, QWidget* parent) : Q
     layout->addStretch();
 }
 
-void TaskEncryptionPage::load(const QVariantMap& record, bool isNew)
+void TaskEncryptionPage::load(const Task& task, bool isNew)
 {
-    m_encriptar->setChecked(record.value(QStringLiteral("Encriptar")).toString() == QLatin1String("1"));
+    m_encriptar->setChecked(task.encriptar);
     applyEncryptionRule();
     if (!isNew)
-        loadStoredKey(record);
+        loadStoredKey(task);
 }
 
-void TaskEncryptionPage::loadStoredKey(const QVariantMap& record)
+void TaskEncryptionPage::loadStoredKey(const Task& task)
 {
-    const QString llave = record.value(QStringLiteral("Llave")).toString();
-    if (!llave.isEmpty()) {
+    if (!task.llave.isEmpty()) {
         QString error;
         const std::optional<QString> plain =
-            Desencriptar(llave, CredentialKeys(m_core.platform().hklm).text(CredentialKey::Archivo), &error);
+            Desencriptar(task.llave, CredentialKeys(m_core.platform().hklm).text(CredentialKey::Archivo), &error);
         if (!plain)
             m_core.errorHandler().AppException(QStringLiteral("Exception"), error);
         m_llave1->setText(plain.value_or(QString()));
@@ -56,9 +55,9 @@ void TaskEncryptionPage::loadStoredKey(const QVariantMap& record)
     m_llave2->setText(m_llave1->text());
 }
 
-void TaskEncryptionPage::store(QVariantMap& record) const
+void TaskEncryptionPage::store(Task& task) const
 {
-    record.insert(QStringLiteral("Encriptar"), TaskPages::flag(m_encriptar->isChecked()));
+    task.encriptar = m_encriptar->isChecked();
 }
 
 std::optional<FieldRefusal> TaskEncryptionPage::refusal() const

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "catalogue/Task.h"
 #include "ui/FieldRefusal.h"
 
-#include <QVariantMap>
 #include <QWidget>
 
 #include <optional>
@@ -24,15 +24,15 @@ public:
     explicit TaskEncryptionPage(CorvellanCore& core, QWidget* parent = nullptr);
 
     /// A stored task shows its key readable in both fields.
-    void load(const QVariantMap& record, bool isNew);
-    void store(QVariantMap& record) const;
+    void load(const Task& task, bool isNew);
+    void store(Task& task) const;
     /// The two keys must match when the archive is encrypted; nothing when they do.
     std::optional<FieldRefusal> refusal() const;
     /// The key as typed; it is saved apart, scrambled.
     QString llave() const;
 
 private:
-    void loadStoredKey(const QVariantMap& record);
+    void loadStoredKey(const Task& task);
     void applyEncryptionRule();
 
     CorvellanCore& m_core;

@@ -14,7 +14,6 @@
 namespace corvellan {
 
 namespace Rules = TaskEditorRules;
-using TaskPages::flag;
 using TaskPages::lineEdit;
 
 TaskGeneralPage::TaskGeneralPage(QWidget* parent) : QWidget(parent)
@@ -62,26 +61,25 @@ TaskGeneralPage::TaskGeneralPage(QWidget* parent) : QWidget(parent)
     layout->addStretch();
 }
 
-void TaskGeneralPage::load(const QVariantMap& record)
+void TaskGeneralPage::load(const Task& task)
 {
-    auto text = [&record](const char* column) { return record.value(QLatin1String(column)).toString(); };
-    m_nombre->setText(text("Nombre"));
-    m_filename->setText(text("Filename"));
-    m_nroFull->setText(text("Nro_full"));
-    m_cicloFull->setText(text("Ciclo_full"));
-    m_incremental->setChecked(text("Incremental") == QLatin1String("1"));
-    m_reiniciarAppl->setChecked(record.value(QStringLiteral("ReiniciarAppl")).toInt() == 1);
+    m_nombre->setText(task.nombre);
+    m_filename->setText(task.filename);
+    m_nroFull->setText(task.nroFull);
+    m_cicloFull->setText(task.cicloFull);
+    m_incremental->setChecked(task.incremental);
+    m_reiniciarAppl->setChecked(task.reiniciarAppl);
     applyIncrementalRule();
 }
 
-void TaskGeneralPage::store(QVariantMap& record) const
+void TaskGeneralPage::store(Task& task) const
 {
-    record.insert(QStringLiteral("Filename"), Rules::filenameConZip(m_filename->text()));
-    record.insert(QStringLiteral("Nro_full"), m_nroFull->text());
-    record.insert(QStringLiteral("Ciclo_full"), m_cicloFull->text());
-    record.insert(QStringLiteral("Incremental"), flag(m_incremental->isChecked()));
-    record.insert(QStringLiteral("ReiniciarAppl"), m_reiniciarAppl->isChecked() ? 1 : 0);
-    record.insert(QStringLiteral("Nombre"), nombre());
+    task.filename = Rules::filenameConZip(m_filename->text());
+    task.nroFull = m_nroFull->text();
+    task.cicloFull = m_cicloFull->text();
+    task.incremental = m_incremental->isChecked();
+    task.reiniciarAppl = m_reiniciarAppl->isChecked();
+    task.nombre = nombre();
 }
 
 void TaskGeneralPage::setIncrementalShown(bool shown)

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "catalogue/Task.h"
 #include "ui/FieldRefusal.h"
 
-#include <QVariantMap>
 #include <QWidget>
 
 #include <optional>
@@ -23,9 +23,9 @@ class TaskGeneralPage : public QWidget
 public:
     explicit TaskGeneralPage(QWidget* parent = nullptr);
 
-    void load(const QVariantMap& record);
-    /// Writes the page's columns into `record`, in the form they are saved.
-    void store(QVariantMap& record) const;
+    void load(const Task& task);
+    /// Writes the page's fields into `task`, in the form they are saved.
+    void store(Task& task) const;
     /// Database tasks have no incremental copies.
     void setIncrementalShown(bool shown);
     /// The first reason the name or the file name cannot be saved; nothing when both can.

@@ -11,12 +11,9 @@ namespace corvellan {
 
 class CorvellanCore;
 
-/// What the task editor's pages share: the way their fields are made and named, the stored form of a
-/// check box, and where a catalogue failure goes.
+/// What the task editor's pages share: the way their fields are made and named, and where a catalogue
+/// failure goes.
 namespace TaskPages {
-
-/// A check box's column value: "1" or "0", as the catalogue has always stored it.
-QString flag(bool on);
 
 QLineEdit* lineEdit(const char* name, QWidget* parent);
 QLineEdit* passwordEdit(const char* name, QWidget* parent);

@@ -29,7 +29,6 @@ QStringList numbers(int from, int to)
 } // namespace
 
 using TaskPages::comboBox;
-using TaskPages::flag;
 
 TaskSchedulePage::TaskSchedulePage(QWidget* parent) : QWidget(parent)
 {
@@ -82,38 +81,36 @@ TaskSchedulePage::TaskSchedulePage(QWidget* parent) : QWidget(parent)
     layout->addStretch();
 }
 
-void TaskSchedulePage::load(const QVariantMap& record, bool isNew)
+void TaskSchedulePage::load(const Task& task, bool isNew)
 {
     m_isNew = isNew;
     m_loading = true;
-    auto text = [&record](const char* column) { return record.value(QLatin1String(column)).toString(); };
-    m_activado->setChecked(text("Activado") == QLatin1String("1"));
-    selectText(m_programacion, text("Programacion"));
-    fillCadaDia(text("Programacion"));
-    selectText(m_cadaDia, text("Cada_dia"));
-    selectText(m_hora, text("ALasHora"));
-    selectText(m_minuto, text("ALasMin"));
-    selectText(m_ampm, text("ALasAMPM"));
-    m_monitorearHs->setValue(record.value(QStringLiteral("Monitorear_hs")).toInt());
+    m_activado->setChecked(task.activado);
+    selectText(m_programacion, task.programacion);
+    fillCadaDia(task.programacion);
+    selectText(m_cadaDia, task.cadaDia);
+    selectText(m_hora, task.aLasHora);
+    selectText(m_minuto, task.aLasMin);
+    selectText(m_ampm, task.aLasAmPm);
+    m_monitorearHs->setValue(task.monitorearHs);
     m_loading = false;
     applyScheduleRule();
 }
 
-void TaskSchedulePage::store(QVariantMap& record) const
+void TaskSchedulePage::store(Task& task) const
 {
-    record.insert(QStringLiteral("Activado"), flag(m_activado->isChecked()));
-    record.insert(QStringLiteral("Programacion"), m_programacion->currentText());
-    record.insert(QStringLiteral("Cada_dia"), m_cadaDia->currentText());
-    record.insert(QStringLiteral("ALasHora"), m_hora->currentText());
-    record.insert(QStringLiteral("ALasMin"), m_minuto->currentText());
-    record.insert(QStringLiteral("ALasAMPM"), m_ampm->currentText());
-    record.insert(QStringLiteral("Monitorear_hs"), m_monitorearHs->value());
-    record.insert(QStringLiteral("Programacion_detalle"),
-                  m_activado->isChecked()
-                      ? Rules::programacionDetalle(m_programacion->currentText(), m_cadaDia->currentText(),
-                                                   m_hora->currentText(), m_minuto->currentText(),
-                                                   m_ampm->currentText())
-                      : QString());
+    task.activado = m_activado->isChecked();
+    task.programacion = m_programacion->currentText();
+    task.cadaDia = m_cadaDia->currentText();
+    task.aLasHora = m_hora->currentText();
+    task.aLasMin = m_minuto->currentText();
+    task.aLasAmPm = m_ampm->currentText();
+    task.monitorearHs = m_monitorearHs->value();
+    task.programacionDetalle =
+        m_activado->isChecked() ? Rules::programacionDetalle(m_programacion->currentText(),
+                                                             m_cadaDia->currentText(), m_hora->currentText(),
+                                                             m_minuto->currentText(), m_ampm->currentText())
+                                : QString();
 }
 
 bool TaskSchedulePage::activado() const

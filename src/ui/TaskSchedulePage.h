@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QVariantMap>
+#include "catalogue/Task.h"
+
 #include <QWidget>
 
 class QCheckBox;
@@ -21,9 +22,9 @@ public:
     explicit TaskSchedulePage(QWidget* parent = nullptr);
 
     /// `isNew`: a new task takes the monitoring cycle that suits each schedule chosen.
-    void load(const QVariantMap& record, bool isNew);
-    /// Writes the page's columns into `record`, the schedule's detail text among them.
-    void store(QVariantMap& record) const;
+    void load(const Task& task, bool isNew);
+    /// Writes the page's fields into `task`, the schedule's detail text among them.
+    void store(Task& task) const;
 
     bool activado() const;
     QString programacion() const;

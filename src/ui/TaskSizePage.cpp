@@ -51,25 +51,23 @@ TaskSizePage::TaskSizePage(QWidget* parent) : QWidget(parent)
     layout->addStretch();
 }
 
-void TaskSizePage::load(const QVariantMap& record, bool isNew)
+void TaskSizePage::load(const Task& task, bool isNew)
 {
-    m_split->setChecked(record.value(QStringLiteral("Split")).toString() == QLatin1String("1"));
+    m_split->setChecked(task.split);
     if (isNew) {
         m_tamano->setCurrentIndex(1);
     } else {
-        const QString splitTamano = record.value(QStringLiteral("Split_tamano")).toString();
-        m_tamano->setCurrentIndex(Rules::volumeIndexFor(splitTamano));
+        m_tamano->setCurrentIndex(Rules::volumeIndexFor(task.splitTamano));
         if (customChosen())
-            m_personalizado->setText(QString::number(Rules::customMegabytesFor(splitTamano)));
+            m_personalizado->setText(QString::number(Rules::customMegabytesFor(task.splitTamano)));
     }
     applyVolumeRule();
 }
 
-void TaskSizePage::store(QVariantMap& record) const
+void TaskSizePage::store(Task& task) const
 {
-    record.insert(QStringLiteral("Split"), TaskPages::flag(m_split->isChecked()));
-    record.insert(QStringLiteral("Split_tamano"),
-                  Rules::splitTamano(m_tamano->currentIndex(), m_personalizado->text().toLongLong()));
+    task.split = m_split->isChecked();
+    task.splitTamano = Rules::splitTamano(m_tamano->currentIndex(), m_personalizado->text().toLongLong());
 }
 
 std::optional<FieldRefusal> TaskSizePage::refusal() const

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "catalogue/Task.h"
 #include "ui/FieldRefusal.h"
 
-#include <QVariantMap>
 #include <QWidget>
 
 #include <optional>
@@ -23,9 +23,9 @@ public:
     explicit TaskSizePage(QWidget* parent = nullptr);
 
     /// A new task offers the 700 MB CD-ROM size; a stored one shows its own.
-    void load(const QVariantMap& record, bool isNew);
-    /// Writes the page's columns into `record`, the volume size in bytes.
-    void store(QVariantMap& record) const;
+    void load(const Task& task, bool isNew);
+    /// Writes the page's fields into `task`, the volume size in bytes.
+    void store(Task& task) const;
     /// A custom size must be a whole number of megabytes above zero; nothing when it is, or not chosen.
     std::optional<FieldRefusal> refusal() const;
     /// Enables the size fields that apply to the split and the size chosen.

@@ -1,5 +1,6 @@
 #include "ui/TaskTableModel.h"
 
+#include "catalogue/TaskStore.h"
 #include "ui/GridCells.h"
 
 namespace corvellan {
@@ -41,7 +42,7 @@ QString TaskTableModel::iconName(const TaskListing::TaskRow& task) const
 {
     if (!m_runningId.isEmpty() && task.idBackup == m_runningId)
         return QStringLiteral("running");
-    return task.activado == QLatin1String("1") ? QStringLiteral("clock") : QString();
+    return TaskStore::isOn(task.activado) ? QStringLiteral("clock") : QString();
 }
 
 QVariant TaskTableModel::data(const QModelIndex& index, int role) const

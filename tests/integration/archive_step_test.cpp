@@ -75,7 +75,7 @@ TEST_F(ArchiveStepTest, StoresEachMarkedFileOnceUnderItsPathAndLogsTheOutcome)
     writeFile(QDir(work).filePath("copia.z01"), "resto");
 
     ArchiveStep step(run, work);
-    ASSERT_TRUE(step.CrearArchivoZip(files, "copia.zip", "", "FF", false, 0));
+    ASSERT_TRUE(step.CrearArchivoZip(files, "copia.zip", "", Task::Kind::Files, false, 0));
 
     const QString archive = QDir(work).filePath("copia.zip");
     EXPECT_FALSE(QFile::exists(QDir(work).filePath("copia.z01")));
@@ -99,7 +99,8 @@ TEST_F(ArchiveStepTest, DatabaseTaskStoresNamesAloneAndKeyedSplitArchiveOpensWit
     const QByteArray noise = QByteArray::fromStdString(pseudoRandom(300000, 7));
     const QString dump = makeFile("ventas.sql", noise);
     ArchiveStep step(run, work);
-    ASSERT_TRUE(step.CrearArchivoZip({taken(dump)}, "copia.zip", QStringLiteral("clave con ñ"), "DB", true, 65536));
+    ASSERT_TRUE(step.CrearArchivoZip({taken(dump)}, "copia.zip", QStringLiteral("clave con ñ"),
+                                     Task::Kind::Databases, true, 65536));
 
     const QString archive = QDir(work).filePath("copia.zip");
     const int volumes = ContarVolumenes(archive);
@@ -125,7 +126,8 @@ TEST_F(ArchiveStepTest, UnreadableAndVanishedFilesAreSkippedAndTheArchiveStaysVa
     QFile::remove(vanished);
 
     ArchiveStep step(run, work);
-    ASSERT_TRUE(step.CrearArchivoZip({taken(good), taken(fifo), taken(vanished)}, "copia.zip", "", "FF", false, 0));
+    ASSERT_TRUE(step.CrearArchivoZip({taken(good), taken(fifo), taken(vanished)}, "copia.zip", "",
+                                     Task::Kind::Files, false, 0));
 
     EXPECT_EQ(step.CantArchivosOmitidos, 2);
     EXPECT_TRUE(step.HuboArchivosOmitidos);
@@ -154,7 +156,7 @@ TEST_F(ArchiveStepTest, CancelWhilePreparingOrCompressingLeavesNoArchiveAndNoSuc
             return duringCompression ? compressing && checks > 45 : checks > 5;
         };
         ArchiveStep step(cancelling, work);
-        EXPECT_FALSE(step.CrearArchivoZip(files, "copia.zip", "clave", "FF", true, 1000000));
+        EXPECT_FALSE(step.CrearArchivoZip(files, "copia.zip", "clave", Task::Kind::Files, true, 1000000));
         for (const QString& line : cancelling.log)
             EXPECT_FALSE(line.startsWith("Total de Archivos Comprimidos") || line.startsWith("Nombre Archivo Zip"));
         EXPECT_TRUE(QDir(work).entryList(QDir::Files).isEmpty()) << "duringCompression=" << duringCompression;

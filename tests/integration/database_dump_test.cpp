@@ -373,12 +373,7 @@ TEST_F(DatabaseDumpTest, CancelStopsAFirebirdBackupBetweenLinesAndBeforeADumpGiv
     addFirebird("30", fdb);
     // The row as the run reads it before each dump, with the Verbose text of the backup before.
     const auto readRow = [&] {
-        QVariantMap row;
-        auto query = core.catalogue().query("SELECT * FROM motordb WHERE Id_backup = '30'");
-        while (query && query->next())
-            for (int i = 0; i < query->columnCount(); ++i)
-                row.insert(query->columnName(i), query->value(i));
-        return row;
+        return core.catalogue().rows("SELECT * FROM motordb WHERE Id_backup = '30'").value(0);
     };
     const auto verboseLines = [&] {
         return QString::fromUtf8(
@@ -424,14 +419,10 @@ TEST_F(DatabaseDumpTest, TheServiceProgramDumpsPostgreSqlAndInterBaseRowsReachTh
     TestRunContext service;
     service.service = true;
     DatabaseDump dump(service, core.traceLog(), core.catalogue(), work, databaseKey(fake));
-    auto query = core.catalogue().query("SELECT * FROM motordb WHERE Id_backup = '40' ORDER BY Id_motordb");
     QStringList names;
-    while (query && query->next()) {
-        QVariantMap row;
-        for (int i = 0; i < query->columnCount(); ++i)
-            row.insert(query->columnName(i), query->value(i));
+    for (const QVariantMap& row :
+         core.catalogue().rows("SELECT * FROM motordb WHERE Id_backup = '40' ORDER BY Id_motordb"))
         names << dump.CrearArchivoSQL(row, names);
-    }
     EXPECT_EQ(names, QStringList({"servicio_backup.sql", "interbase.GBK"}));
     for (const QString& name : names)
         EXPECT_GT(QFileInfo(QDir(work).filePath(name)).size(), 0) << name.toStdString();

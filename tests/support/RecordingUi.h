@@ -31,14 +31,14 @@ public:
             onPendingEvents();
     }
     void closeMainWindow() override { ++closeRequests; }
-    void setStatusPane(int pane, const QString& text, const QString& hint) override
+    void setStatusPane(StatusPane pane, const QString& text, const QString& hint) override
     {
-        statusPanes << QStringLiteral("%1: %2").arg(pane).arg(text) +
+        statusPanes << QStringLiteral("%1: %2").arg(static_cast<int>(pane)).arg(text) +
                            (hint.isEmpty() ? QString() : " [" + hint + "]");
     }
-    void setProgressMessage(int line, const QString& text) override
+    void setProgressMessage(ProgressLine line, const QString& text) override
     {
-        progressMessages << QStringLiteral("%1: %2").arg(line).arg(text);
+        progressMessages << QStringLiteral("%1: %2").arg(static_cast<int>(line)).arg(text);
     }
     void setPartialProgressParts(qint64 done, qint64 total) override
     {
@@ -59,13 +59,13 @@ public:
     {
         overallParts << QStringLiteral("%1/%2").arg(done).arg(total);
     }
-    void setSchedulerState(int glyph, const QString& hint) override
+    void setSchedulerState(SchedulerGlyph glyph, const QString& hint) override
     {
-        schedulerStates << QString::number(glyph) + QLatin1Char(' ') + hint;
+        schedulerStates << QString::number(static_cast<int>(glyph)) + QLatin1Char(' ') + hint;
     }
-    void setTrayIcon(int image, const QString& hint) override
+    void setTrayIcon(TrayIcon image, const QString& hint) override
     {
-        trayIcons << QString::number(image) + (hint.isEmpty() ? QString() : ": " + hint);
+        trayIcons << QString::number(static_cast<int>(image)) + (hint.isEmpty() ? QString() : ": " + hint);
     }
     bool askYesNo(const QString& question) override
     {

@@ -219,7 +219,7 @@ TEST_F(EditorDatabaseSheetTest, AgregarStoresTheSheetsRowWithTheScrambledPasswor
 {
     RecordingMessageBoxes boxes;
     TFTemplateBackup editor(core);
-    editor.chooseKind = [] { return std::optional<QString>(QStringLiteral("DB")); };
+    editor.chooseKind = [] { return std::optional<Task::Kind>(Task::Kind::Databases); };
     ASSERT_TRUE(editor.prepararNuevaTarea());
     editor.show();
     QTimer::singleShot(0, [&] {

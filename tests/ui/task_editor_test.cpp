@@ -49,7 +49,7 @@ protected:
     {
         CoreFixture::SetUp();
         editor = std::make_unique<TFTemplateBackup>(core);
-        editor->chooseKind = [] { return std::optional<QString>(QStringLiteral("FF")); };
+        editor->chooseKind = [] { return std::optional<Task::Kind>(Task::Kind::Files); };
         editor->pickFiles = [this] { return std::optional<PickerResult>(nextPick); };
     }
 
@@ -122,12 +122,7 @@ protected:
 
     QVariantMap taskRow(const QString& id)
     {
-        QVariantMap row;
-        auto query = core.catalogue().query("SELECT * FROM backups WHERE Id_backup = ?", {id});
-        if (query && query->next())
-            for (int i = 0; i < query->columnCount(); ++i)
-                row.insert(query->columnName(i), query->value(i));
-        return row;
+        return core.catalogue().rows("SELECT * FROM backups WHERE Id_backup = ?", {id}).value(0);
     }
 
     QString key(CredentialKey which) const { return CredentialKeys(fake.hklm).text(which); }
@@ -672,7 +667,7 @@ TEST_F(TaskEditorTest, FilesPageRefusesDuplicatesRemovesAndEditsFolderOptions)
 
 TEST_F(TaskEditorTest, DatabaseTaskEditsItsDatabaseRows)
 {
-    editor->chooseKind = [] { return std::optional<QString>(QStringLiteral("DB")); };
+    editor->chooseKind = [] { return std::optional<Task::Kind>(Task::Kind::Databases); };
     ASSERT_TRUE(editor->prepararNuevaTarea());
     editor->show();
     QTabWidget* pages = editor->pages();
@@ -736,7 +731,7 @@ TEST_F(TaskEditorTest, DatabaseTaskEditsItsDatabaseRows)
 
 TEST_F(TaskEditorTest, CancelledNewDatabaseTaskRemovesItsDatabases)
 {
-    editor->chooseKind = [] { return std::optional<QString>(QStringLiteral("DB")); };
+    editor->chooseKind = [] { return std::optional<Task::Kind>(Task::Kind::Databases); };
     editor->editDatabase = [](QVariantMap& row) {
         row = {{"MotorDB", "PostgreSQL"}, {"NombreDB", "ventas"}};
         return true;
@@ -752,7 +747,7 @@ TEST_F(TaskEditorTest, CancelledNewDatabaseTaskRemovesItsDatabases)
 
 TEST_F(TaskEditorTest, CancelledTypeChooserCreatesNothing)
 {
-    editor->chooseKind = [] { return std::optional<QString>(); };
+    editor->chooseKind = [] { return std::optional<Task::Kind>(); };
     EXPECT_FALSE(editor->prepararNuevaTarea());
     EXPECT_EQ(editor->NuevaTarea(), 0);
     EXPECT_TRUE(editor->idBackup().isEmpty());

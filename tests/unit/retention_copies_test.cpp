@@ -8,7 +8,7 @@
 #include "process/TraceLog.h"
 #include "remote/CopyFtpDeleter.h"
 #include "remote/CopyRetention.h"
-#include "copies/RetentionTask.h"
+#include "catalogue/TaskStore.h"
 #include "copies/RunLogFiles.h"
 #include "support/FakeClock.h"
 #include "support/TestFiles.h"
@@ -100,11 +100,11 @@ protected:
             {id, nombre, taskRuta.isEmpty() ? ruta : taskRuta, destino, incremental, nroFull, cicloFull}));
     }
 
-    RetentionTask task(const QString& id)
+    Task task(const QString& id)
     {
-        const std::optional<RetentionTask> row = RetentionTask::read(db, id);
+        const std::optional<Task> row = TaskStore::read(db, id);
         EXPECT_TRUE(row.has_value());
-        return row.value_or(RetentionTask{});
+        return row.value_or(Task{});
     }
 
     /// A recorded copy: its history row and, for a folder destination, its copy folder with an archive
@@ -199,7 +199,7 @@ TEST_F(CopyRetentionTest, FullTaskKeepsItsLastNroFullCopies)
         addCopy(Contable, nro, QStringLiteral("Full"));
     addCopy(Nomina, 1, QStringLiteral("Full"), QStringLiteral("Nomina"));
 
-    retention.EliminarCopiasAnteriores(task(Contable), 5, false, QStringLiteral("1"));
+    retention.EliminarCopiasAnteriores(task(Contable), 5, false, Task::Destination::Folder);
 
     EXPECT_EQ(history(Contable), (QStringList{QStringLiteral("4"), QStringLiteral("5")}));
     for (int nro = 1; nro <= 5; ++nro) {
@@ -230,7 +230,7 @@ TEST_F(CopyRetentionTest, IncrementalTaskLosesFullCopiesToFullRunsAndIncremental
     for (int nro = 4; nro <= 12; ++nro)
         addCopy(Contable, nro, nro % 4 == 0 ? QStringLiteral("Full") : QStringLiteral("Incremental"));
 
-    retention.EliminarCopiasAnteriores(task(Contable), 12, false, QStringLiteral("1"));
+    retention.EliminarCopiasAnteriores(task(Contable), 12, false, Task::Destination::Folder);
 
     EXPECT_EQ(history(Contable), QString("3 5 6 7 8 9 10 11 12").split(' '));
     EXPECT_FALSE(QFileInfo::exists(copyFolder(0)));
@@ -239,7 +239,7 @@ TEST_F(CopyRetentionTest, IncrementalTaskLosesFullCopiesToFullRunsAndIncremental
         EXPECT_TRUE(QFileInfo::exists(copyFolder(nro))) << nro;
 
     addCopy(Contable, 13, QStringLiteral("Incremental"));
-    retention.EliminarCopiasAnteriores(task(Contable), 13, true, QStringLiteral("1"));
+    retention.EliminarCopiasAnteriores(task(Contable), 13, true, Task::Destination::Folder);
 
     EXPECT_EQ(history(Contable), QString("6 7 8 9 10 11 12 13").split(' '));
     EXPECT_FALSE(QFileInfo::exists(copyFolder(3)));
@@ -252,7 +252,7 @@ TEST_F(CopyRetentionTest, BeforeTheWindowIsFullOnlyTheMissingFolderIsReported)
     addTask(Contable, QStringLiteral("Contable"), QStringLiteral("0"), QStringLiteral("2"));
     addCopy(Contable, 1, QStringLiteral("Full"));
 
-    retention.EliminarCopiasAnteriores(task(Contable), 1, false, QStringLiteral("1"));
+    retention.EliminarCopiasAnteriores(task(Contable), 1, false, Task::Destination::Folder);
 
     const QString expected = QStringLiteral("Error[601] Eliminar Backup, ") + noSuchFile() +
                              QStringLiteral(", Ruta:") + ruta + QStringLiteral("/PC01/Contable/-1");
@@ -269,7 +269,7 @@ TEST_F(CopyRetentionTest, WithoutHistoryTheCopyLeavingTheWindowIsDeletedByItsPat
     for (int nro : {2, 3, 4, 5})
         makeCopyFolder(copyFolder(nro));
 
-    retention.EliminarCopiasAnteriores(task(Contable), 5, false, QStringLiteral("1"));
+    retention.EliminarCopiasAnteriores(task(Contable), 5, false, Task::Destination::Folder);
 
     EXPECT_FALSE(QFileInfo::exists(copyFolder(3)));
     for (int nro : {2, 4, 5})
@@ -283,7 +283,7 @@ TEST_F(CopyRetentionTest, TaskWithoutAKeptNumberDeletesNothing)
     for (int nro = 1; nro <= 3; ++nro)
         addCopy(Contable, nro, QStringLiteral("Full"));
 
-    retention.EliminarCopiasAnteriores(task(Contable), 3, false, QStringLiteral("1"));
+    retention.EliminarCopiasAnteriores(task(Contable), 3, false, Task::Destination::Folder);
 
     EXPECT_EQ(history(Contable).size(), 3);
     for (int nro = 1; nro <= 3; ++nro)
@@ -300,7 +300,7 @@ TEST_F(CopyRetentionTest, CopiesOnAnFtpSiteGoToTheFtpDeleterWithTheirOwnFields)
     addCopy(Contable, 3, QStringLiteral("Full"), QStringLiteral("Contable"), QStringLiteral("2"),
             QStringLiteral("PC09"), QStringLiteral("/remoto/"));
 
-    retention.EliminarCopiasAnteriores(task(Contable), 5, false, QStringLiteral("2"));
+    retention.EliminarCopiasAnteriores(task(Contable), 5, false, Task::Destination::Ftp);
 
     EXPECT_EQ(ftp.calls, (QStringList{QStringLiteral("11111111|3|/remoto/|copia.zip|PC09|Contable"),
                                       QStringLiteral("11111111|3|/remoto/|copia.zip|PC01|Contable")}));
@@ -338,7 +338,7 @@ TEST_F(CopyRetentionTest, UnsafeNamesDeleteNothing)
             {id, id, c.nombre, c.pc, ruta}));
         run.log.clear();
 
-        retention.EliminarCopiasAnteriores(task(id), 5, false, QStringLiteral("1"));
+        retention.EliminarCopiasAnteriores(task(id), 5, false, Task::Destination::Folder);
 
         EXPECT_TRUE(QFileInfo::exists(reached + QStringLiteral("/copia.zip")));
         ASSERT_FALSE(run.log.isEmpty());
@@ -358,7 +358,7 @@ TEST_F(CopyRetentionTest, CopyFolderWithoutItsArchiveIsLeftAloneSilently)
     addCopy(Contable, 3, QStringLiteral("Full"));
     ASSERT_TRUE(QFile::remove(copyFolder(3) + QStringLiteral("/copia.zip")));
 
-    retention.EliminarCopiasAnteriores(task(Contable), 5, false, QStringLiteral("1"));
+    retention.EliminarCopiasAnteriores(task(Contable), 5, false, Task::Destination::Folder);
 
     EXPECT_TRUE(QFileInfo::exists(copyFolder(3) + QStringLiteral("/copia.z01")));
     EXPECT_TRUE(history(Contable).isEmpty());
@@ -389,7 +389,7 @@ TEST_F(CopyRetentionTest, LinksBelowRutaAreNotFollowed)
         addCopy(Contable, 3, QStringLiteral("Full"), QStringLiteral("Contable"), QStringLiteral("2"));
         EXPECT_TRUE(db.exec(QStringLiteral("UPDATE historial SET Destino='1'")));
 
-        retention.EliminarCopiasAnteriores(task(Contable), 5, false, QStringLiteral("1"));
+        retention.EliminarCopiasAnteriores(task(Contable), 5, false, Task::Destination::Folder);
 
         EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("outside/3/copia.zip"))));
         EXPECT_FALSE(startingWith(run.log, QStringLiteral("Error[601] Eliminar Backup, \"")).isEmpty());

@@ -95,13 +95,13 @@ TEST(ScheduleStatusTest, AnArmedPowerOffTimerReplacesTheTextOutsideTheServicePro
 
 TEST(ScheduleStatusTest, SchedulerHintNamesTheStateAndCountsTheEntries)
 {
-    const QList<std::tuple<bool, qsizetype, int, QString>> cases = {
-        {true, 0, 17, "Programador Activado (Ninguna Tarea Agendada)"},
-        {true, 1, 17, "Programador Activado (1 Tarea Agendada)"},
-        {true, 2, 17, "Programador Activado (2 Tareas Agendadas)"},
-        {true, 12, 17, "Programador Activado (12 Tareas Agendadas)"},
-        {false, 0, 14, "Programador Desactivado"},
-        {false, 3, 14, "Programador Desactivado"},
+    const QList<std::tuple<bool, qsizetype, SchedulerGlyph, QString>> cases = {
+        {true, 0, SchedulerGlyph::Active, "Programador Activado (Ninguna Tarea Agendada)"},
+        {true, 1, SchedulerGlyph::Active, "Programador Activado (1 Tarea Agendada)"},
+        {true, 2, SchedulerGlyph::Active, "Programador Activado (2 Tareas Agendadas)"},
+        {true, 12, SchedulerGlyph::Active, "Programador Activado (12 Tareas Agendadas)"},
+        {false, 0, SchedulerGlyph::Inactive, "Programador Desactivado"},
+        {false, 3, SchedulerGlyph::Inactive, "Programador Desactivado"},
     };
     for (const auto& [active, count, glyph, hint] : cases) {
         const SchedulerHint state = estadoProgramador(active, count);

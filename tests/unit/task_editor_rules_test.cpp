@@ -60,16 +60,16 @@ TEST(TaskEditorRulesTest, ArchiveNameGetsZipUnlessItEndsInDotZip)
 
 TEST(TaskEditorRulesTest, VolumeSizes)
 {
-    const QList<std::tuple<QString, int, qint64>> stored = {
-        {"680000000", 0, 680}, {"730000000", 1, 730},   {"983000000", 2, 983}, {"4698000000", 3, 4698},
-        {"0", 4, 0},           {"5000000000", 4, 5000}, {"2500000", 4, 2},     {"", 4, 0},
-        {"abc", 4, 0}};
-    for (const auto& [text, index, megabytes] : stored) {
-        EXPECT_EQ(Rules::volumeIndexFor(text), index) << text.toStdString();
-        EXPECT_EQ(Rules::customMegabytesFor(text), megabytes) << text.toStdString();
+    // A stored size that is no number reads as 0 (see the task store's tests), so 0 stands for it here.
+    const QList<std::tuple<qint64, int, qint64>> stored = {
+        {680000000, 0, 680}, {730000000, 1, 730},   {983000000, 2, 983}, {4698000000, 3, 4698},
+        {0, 4, 0},           {5000000000, 4, 5000}, {2500000, 4, 2}};
+    for (const auto& [bytes, index, megabytes] : stored) {
+        EXPECT_EQ(Rules::volumeIndexFor(bytes), index) << bytes;
+        EXPECT_EQ(Rules::customMegabytesFor(bytes), megabytes) << bytes;
     }
-    EXPECT_EQ(Rules::splitTamano(1, 99), "730000000");
-    EXPECT_EQ(Rules::splitTamano(4, 5000), "5000000000");
+    EXPECT_EQ(Rules::splitTamano(1, 99), 730000000);
+    EXPECT_EQ(Rules::splitTamano(4, 5000), 5000000000);
 }
 
 TEST(TaskEditorRulesTest, ItemRows)
@@ -94,19 +94,24 @@ TEST(TaskEditorRulesTest, ItemRows)
 
 using TaskEditorStoreTest = CoreFixture;
 
-TEST_F(TaskEditorStoreTest, SaveRefusesColumnsTheEditorDoesNotOwnAndKeepsQuotesVerbatim)
+TEST_F(TaskEditorStoreTest, SaveWritesOnlyTheColumnsTheEditorOwnsAndKeepsQuotesVerbatim)
 {
     TaskEditorStore::TaskSave save;
     save.idBackup = "9";
     save.isNew = true;
-    save.columns = {{"Nombre", "O'Brien \"x\""}, {"Nro_backup", "7"}};
+    save.task.nombre = "O'Brien \"x\"";
+    save.task.nroBackup = 7;
+    save.task.usuario = "nadie";
+    save.task.destino = Task::Destination::Folder;
+    save.task.ruta = "/copias";
     QString error;
-    EXPECT_FALSE(TaskEditorStore::guardarTarea(core.catalogue(), save, &error));
-    EXPECT_TRUE(error.contains("Nro_backup"));
-    save.columns.remove("Nro_backup");
     ASSERT_TRUE(TaskEditorStore::guardarTarea(core.catalogue(), save, &error)) << error.toStdString();
     EXPECT_EQ(taskValue("9", "Nombre").toString(), "O'Brien \"x\"");
     EXPECT_EQ(taskValue("9", "Num_inc").toString(), "-1");
+    EXPECT_EQ(taskValue("9", "Destino").toString(), "1");
+    EXPECT_EQ(taskValue("9", "Ruta").toString(), "/copias");
+    EXPECT_TRUE(taskValue("9", "Nro_backup").isNull()) << "the run owns the copy number";
+    EXPECT_TRUE(taskValue("9", "Usuario").isNull()) << "a folder destination leaves the FTP user alone";
 
     const std::optional<int> item =
         TaskEditorStore::agregarItem(core.catalogue(), "9", Rules::fileItem("/a'b/c.txt", "c.txt"));
@@ -119,7 +124,8 @@ TEST_F(TaskEditorStoreTest, ExistingIncrementalTaskKeepsItsCounter)
     addTask("4", {{"Incremental", "1"}, {"Num_inc", "2"}});
     TaskEditorStore::TaskSave save;
     save.idBackup = "4";
-    save.columns = {{"Incremental", "1"}, {"Nombre", "Nuevo"}};
+    save.task.incremental = true;
+    save.task.nombre = "Nuevo";
     ASSERT_TRUE(TaskEditorStore::guardarTarea(core.catalogue(), save));
     EXPECT_EQ(taskValue("4", "Num_inc").toString(), "2");
     EXPECT_EQ(taskValue("4", "Nombre").toString(), "Nuevo");
