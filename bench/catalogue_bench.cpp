@@ -31,8 +31,9 @@ void BM_IncrementalRowsWithProximoId(benchmark::State& state)
         WriteTransaction transaction(db);
         for (int i = 0; i < rows; ++i) {
             const int id = *Identifiers::ProximoId(db, "incrementales", "Id_incremental");
-            db.exec("INSERT INTO incrementales (Id_incremental, Id_backup, Archivo, Fecha) VALUES (?, 1, ?, ?)",
-                    {id, QStringLiteral("/home/ana/Documentos/archivo-%1.odt").arg(i), "2024-01-01 10:00:00"});
+            db.exec(
+                "INSERT INTO incrementales (Id_incremental, Id_backup, Archivo, Fecha) VALUES (?, 1, ?, ?)",
+                {id, QStringLiteral("/home/ana/Documentos/archivo-%1.odt").arg(i), "2024-01-01 10:00:00"});
         }
         transaction.commit();
     }

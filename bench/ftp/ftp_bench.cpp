@@ -46,14 +46,16 @@ int main(int argc, char** argv)
         return 2;
     }
     SilentUi ui;
-    FtpTransferProgress progress(ui, [] { return false; }, true, true);
+    FtpTransferProgress progress(
+        ui, [] { return false; }, true, true);
     FtpClient client(FtpAccount{args.at(1), args.at(2).toInt(), args.at(3), args.at(4)}, &progress);
     QElapsedTimer timer;
     timer.start();
     if (!client.logOn())
         return 1;
     progress.begin(QFileInfo(args.at(5)).size());
-    if (!client.upload(args.at(5), QString(), QFileInfo(args.at(5)).fileName() + QStringLiteral(".corvellan"))) {
+    if (!client.upload(args.at(5), QString(),
+                       QFileInfo(args.at(5)).fileName() + QStringLiteral(".corvellan"))) {
         std::fprintf(stderr, "%s\n", qPrintable(client.lastError()));
         return 1;
     }

@@ -1,6 +1,5 @@
 #include "catalogue/CatalogueDateTime.h"
 
-
 #include <QRegularExpression>
 
 #include <cmath>
@@ -83,7 +82,8 @@ QString toStored(const QDateTime& value)
     if (!value.isValid())
         return {};
     const int ms = value.time().msec();
-    return value.toString(ms ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz") : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return value.toString(ms ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")
+                             : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 QDateTime fromStoredUtc(const QVariant& stored)

@@ -36,7 +36,7 @@ QString IdAleatorio(SqliteDatabase& db, int digits, QString* error)
     qint64 power = 1;
     for (int i = 1; i < digits; ++i)
         power *= 10;
-    const qint64 lowest = power;         // 10^(digits-1)
+    const qint64 lowest = power;           // 10^(digits-1)
     const qint64 highest = power * 10 - 2; // 10^digits - 2
     // Only a catalogue that holds nearly every number of the range could exhaust this; it must not hang.
     constexpr int MaxDraws = 1000000;

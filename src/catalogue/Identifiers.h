@@ -15,7 +15,7 @@ namespace Identifiers {
 /// Table and column are the program's own names; nothing when they are not plain identifiers or the
 /// query fails.
 [[nodiscard]] std::optional<int> ProximoId(SqliteDatabase& db, const QString& table, const QString& column,
-                             QString* error = nullptr);
+                                           QString* error = nullptr);
 
 /// IdAleatorio: decimal text of a random number of `digits` digits, from 10^(digits-1) to 10^digits - 2,
 /// that is no Id_backup of any task. Empty on a query error.

@@ -33,18 +33,16 @@ struct SchemaUpgrade::Step
 
 SchemaUpgrade::SchemaUpgrade(SqliteDatabase& db, SettingsStore& settings, Configuracion& record,
                              QString workingDirectory, TraceFunction trace)
-    : m_db(db)
-    , m_settings(settings)
-    , m_record(record)
-    , m_workingDirectory(std::move(workingDirectory))
-    , m_trace(std::move(trace))
+    : m_db(db), m_settings(settings), m_record(record), m_workingDirectory(std::move(workingDirectory)),
+      m_trace(std::move(trace))
 {
 }
 
 bool SchemaUpgrade::tableExists(const QString& table, QString* error) const
 {
     const std::optional<QVariant> count = m_db.scalar(
-        QStringLiteral("SELECT count(*) AS Existe FROM sqlite_master WHERE type='table' AND name=?"), {table}, error);
+        QStringLiteral("SELECT count(*) AS Existe FROM sqlite_master WHERE type='table' AND name=?"), {table},
+        error);
     return count && count->toLongLong() > 0;
 }
 
@@ -61,8 +59,8 @@ bool SchemaUpgrade::columnExists(const QString& table, const QString& column, QS
     return false;
 }
 
-bool SchemaUpgrade::execAll(const QStringList& statements, const QStringList& linesAfterEach, QStringList& lines,
-                            QString* error)
+bool SchemaUpgrade::execAll(const QStringList& statements, const QStringList& linesAfterEach,
+                            QStringList& lines, QString* error)
 {
     for (int i = 0; i < statements.size(); ++i) {
         if (!m_db.exec(statements.at(i), error))
@@ -83,7 +81,8 @@ bool SchemaUpgrade::createSettingsTable(QStringList& lines, QString* error)
     if (!createTable(QStringLiteral("sys_config"), error))
         return false;
     lines << QStringLiteral("Se agrego tabla 1.1 Modif. v.1.2.7.88");
-    const std::optional<int> id = Identifiers::ProximoId(m_db, QStringLiteral("sys_config"), QStringLiteral("Id_config"), error);
+    const std::optional<int> id =
+        Identifiers::ProximoId(m_db, QStringLiteral("sys_config"), QStringLiteral("Id_config"), error);
     if (!id || !m_db.exec(QStringLiteral("INSERT INTO sys_config (Id_config) VALUES (?)"), {*id}, error))
         return false;
     lines << QStringLiteral("Se agrego registro 1.2 Modif. v.1.2.7.88");
@@ -111,14 +110,16 @@ bool SchemaUpgrade::numberUnnumberedDatabases(QString* error)
     // Rows are numbered one at a time: each new number must see the one given before it.
     for (;;) {
         const std::optional<QVariant> rowid = m_db.scalar(
-            QStringLiteral("SELECT rowid FROM motordb WHERE Id_motordb IS NULL ORDER BY rowid LIMIT 1"),
-            {}, error);
+            QStringLiteral("SELECT rowid FROM motordb WHERE Id_motordb IS NULL ORDER BY rowid LIMIT 1"), {},
+            error);
         if (!rowid)
             return false;
         if (rowid->isNull())
             return true;
-        const std::optional<int> id = Identifiers::ProximoId(m_db, QStringLiteral("motordb"), QStringLiteral("Id_motordb"), error);
-        if (!id || !m_db.exec(QStringLiteral("UPDATE motordb SET Id_motordb = ? WHERE rowid = ?"), {*id, *rowid}, error))
+        const std::optional<int> id =
+            Identifiers::ProximoId(m_db, QStringLiteral("motordb"), QStringLiteral("Id_motordb"), error);
+        if (!id || !m_db.exec(QStringLiteral("UPDATE motordb SET Id_motordb = ? WHERE rowid = ?"),
+                              {*id, *rowid}, error))
             return false;
     }
 }
@@ -154,7 +155,9 @@ bool SchemaUpgrade::VerificarEstructura(QString* error)
         return [this, table](QString* e) { return !tableExists(QLatin1String(table), e); };
     };
     auto columnMissing = [this](const char* table, const char* column) {
-        return [this, table, column](QString* e) { return !columnExists(QLatin1String(table), QLatin1String(column), e); };
+        return [this, table, column](QString* e) {
+            return !columnExists(QLatin1String(table), QLatin1String(column), e);
+        };
     };
     auto statements = [this](QStringList sql, QStringList after) {
         return [this, sql, after](QStringList& lines, QString* e) { return execAll(sql, after, lines, e); };
@@ -181,8 +184,8 @@ bool SchemaUpgrade::VerificarEstructura(QString* error)
                      QStringLiteral("UPDATE backups SET Monitorear_hs = 24 WHERE Programacion='Diaria'"),
                      QStringLiteral("UPDATE backups SET Monitorear_hs = 168 WHERE Programacion='Semanal'"),
                      QStringLiteral("UPDATE backups SET Monitorear_hs = 744 WHERE Programacion='Mensual'")},
-                    {QStringLiteral("Se agrego campo 1.1 Modif. v.1.2.7.89"), v89.arg(2), v89.arg(3), v89.arg(4),
-                     v89.arg(5), v89.arg(6)})},
+                    {QStringLiteral("Se agrego campo 1.1 Modif. v.1.2.7.89"), v89.arg(2), v89.arg(3),
+                     v89.arg(4), v89.arg(5), v89.arg(6)})},
         // 4
         {columnMissing("motordb", "TipoConexion"),
          statements({QStringLiteral("ALTER TABLE motordb ADD TipoConexion INTEGER"),
@@ -246,15 +249,16 @@ bool SchemaUpgrade::VerificarEstructura(QString* error)
 
 bool SchemaUpgrade::keepIncrementalSizesAndUtcTimes(QStringList& lines, QString* error)
 {
-    if (!execAll({QStringLiteral("ALTER TABLE incrementales ADD Tamano INTEGER"),
-                  QStringLiteral("ALTER TABLE incrementales ADD Tamano_listado INTEGER")},
-                 {QStringLiteral("Se agregaron los campos Tamano y Tamano_listado a incrementales"), QString()},
-                 lines, error))
+    if (!execAll(
+            {QStringLiteral("ALTER TABLE incrementales ADD Tamano INTEGER"),
+             QStringLiteral("ALTER TABLE incrementales ADD Tamano_listado INTEGER")},
+            {QStringLiteral("Se agregaron los campos Tamano y Tamano_listado a incrementales"), QString()},
+            lines, error))
         return false;
     // Each local time is read once, in the zone the machine has now, and its rows are rewritten in one
     // statement through a map, so that no row is converted twice when a new value equals an old one.
-    std::unique_ptr<SqliteQuery> stored =
-        m_db.query(QStringLiteral("SELECT DISTINCT Fecha FROM incrementales WHERE Fecha IS NOT NULL"), {}, error);
+    std::unique_ptr<SqliteQuery> stored = m_db.query(
+        QStringLiteral("SELECT DISTINCT Fecha FROM incrementales WHERE Fecha IS NOT NULL"), {}, error);
     if (!stored)
         return false;
     QList<std::pair<QVariant, QString>> conversions;
@@ -275,9 +279,10 @@ bool SchemaUpgrade::keepIncrementalSizesAndUtcTimes(QStringList& lines, QString*
     for (const auto& [before, after] : std::as_const(conversions))
         if (!m_db.exec(QStringLiteral("INSERT INTO fecha_utc VALUES (?, ?)"), {before, after}, error))
             return false;
-    if (!m_db.exec(QStringLiteral("UPDATE incrementales SET Fecha = (SELECT Nueva FROM fecha_utc WHERE Anterior = "
-                                  "incrementales.Fecha) WHERE Fecha IN (SELECT Anterior FROM fecha_utc)"),
-                   {}, error) ||
+    if (!m_db.exec(
+            QStringLiteral("UPDATE incrementales SET Fecha = (SELECT Nueva FROM fecha_utc WHERE Anterior = "
+                           "incrementales.Fecha) WHERE Fecha IN (SELECT Anterior FROM fecha_utc)"),
+            {}, error) ||
         !m_db.exec(QStringLiteral("DROP TABLE fecha_utc"), {}, error))
         return false;
     lines << QStringLiteral("Se guardaron en UTC las fechas de incrementales");

@@ -23,8 +23,8 @@ public:
 
     /// record receives the settings when the settings row is created; legacy "cvbackup.ini" is looked
     /// for in workingDirectory. trace receives every upgrade line (they are written whatever the level).
-    SchemaUpgrade(SqliteDatabase& db, SettingsStore& settings, Configuracion& record, QString workingDirectory,
-                  TraceFunction trace);
+    SchemaUpgrade(SqliteDatabase& db, SettingsStore& settings, Configuracion& record,
+                  QString workingDirectory, TraceFunction trace);
 
     /// VerificarEstructura: true when every step due has run; false with the reason otherwise.
     bool VerificarEstructura(QString* error = nullptr);

@@ -37,15 +37,16 @@ const Setting Settings[] = {
     {"SMTP_Prioridad", "SMTP", "PrioridadSMTP", &Configuracion::SMTP_Prioridad},
     {"SMTP_Puerto", "SMTP", "PuertoSTMP", &Configuracion::SMTP_Puerto},
     {"SMTP_NotificarPorEmail", "SMTP", "NotificarPorEmail", &Configuracion::SMTP_NotificarPorEmail},
-    {"SMTP_EmailsDeNotificaciones", "SMTP", "EmailsDeNotificaciones", &Configuracion::SMTP_EmailsDeNotificaciones,
-     255},
+    {"SMTP_EmailsDeNotificaciones", "SMTP", "EmailsDeNotificaciones",
+     &Configuracion::SMTP_EmailsDeNotificaciones, 255},
     {"SMTP_EmailRemitente", "SMTP", "EmailRemitente", &Configuracion::SMTP_EmailRemitente, 255},
     {"EjecutarAlInicio", "GENERAL", "EjecutarAlInicio", &Configuracion::EjecutarAlInicio},
     {"EjecutarComoServicio", "GENERAL", "EjecutarComoServicio", &Configuracion::EjecutarComoServicio},
     {"EjecutarMinimizado", "GENERAL", "EjecutarMinimizado", &Configuracion::EjecutarMinimizado},
     {"MostrarMensajesDeError", "GENERAL", "MostrarMensajesDeError", &Configuracion::MostrarMensajesDeError},
     {"ApagarAlFinlizar", "GENERAL", "ApagarAlFinlizar", &Configuracion::ApagarAlFinlizar},
-    {"ApagarDespuesDe_IdBackup", "GENERAL", "ApagarDespuesDe_IdBackup", &Configuracion::ApagarDespuesDe_IdBackup, 8},
+    {"ApagarDespuesDe_IdBackup", "GENERAL", "ApagarDespuesDe_IdBackup",
+     &Configuracion::ApagarDespuesDe_IdBackup, 8},
     {"ApagarSoloAutomatico", "GENERAL", "ApagarSoloAutomatico", &Configuracion::ApagarSoloAutomatico},
     {"LOG_GrabarLogs", "LOG", "GrabarLogs", &Configuracion::LOG_GrabarLogs},
     {"LOG_DirectorioDeLosLogs", "LOG", "DirectorioDeLosLogs", &Configuracion::LOG_DirectorioDeLosLogs, 255},
@@ -94,14 +95,14 @@ int iniInteger(const IniFile& ini, const Setting& s, int defaultValue)
 } // namespace
 
 SettingsStore::SettingsStore(SqliteDatabase& db, QString mailKeyText)
-    : m_db(db)
-    , m_mailKeyText(std::move(mailKeyText))
+    : m_db(db), m_mailKeyText(std::move(mailKeyText))
 {
 }
 
 bool SettingsStore::CargarConfiguracion(Configuracion& record, QString* error) const
 {
-    std::unique_ptr<SqliteQuery> row = m_db.query(QStringLiteral("SELECT * FROM sys_config LIMIT 1"), {}, error);
+    std::unique_ptr<SqliteQuery> row =
+        m_db.query(QStringLiteral("SELECT * FROM sys_config LIMIT 1"), {}, error);
     if (!row)
         return false;
     if (!row->next()) {
@@ -155,14 +156,15 @@ bool SettingsStore::GuardarConfiguracion(const Configuracion& record, QString* e
         fail(error, transaction.error());
         return false;
     }
-    const std::optional<QVariant> rows = m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM sys_config"), {}, error);
+    const std::optional<QVariant> rows =
+        m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM sys_config"), {}, error);
     if (!rows)
         return false;
-    if (rows->toLongLong() == 0
-        && !m_db.exec(QStringLiteral("INSERT INTO sys_config (Id_config) VALUES (1)"), {}, error))
+    if (rows->toLongLong() == 0 &&
+        !m_db.exec(QStringLiteral("INSERT INTO sys_config (Id_config) VALUES (1)"), {}, error))
         return false;
-    const QString update = QStringLiteral("UPDATE sys_config SET ") + assignments.join(QStringLiteral(", "))
-                           + QStringLiteral(" WHERE rowid = (SELECT rowid FROM sys_config LIMIT 1)");
+    const QString update = QStringLiteral("UPDATE sys_config SET ") + assignments.join(QStringLiteral(", ")) +
+                           QStringLiteral(" WHERE rowid = (SELECT rowid FROM sys_config LIMIT 1)");
     if (!m_db.exec(update, values, error))
         return false;
     return transaction.commit(error);

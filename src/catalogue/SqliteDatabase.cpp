@@ -146,7 +146,8 @@ bool SqliteDatabase::exec(const QString& sql, const QVariantList& params, QStrin
     return true;
 }
 
-std::unique_ptr<SqliteQuery> SqliteDatabase::query(const QString& sql, const QVariantList& params, QString* error)
+std::unique_ptr<SqliteQuery> SqliteDatabase::query(const QString& sql, const QVariantList& params,
+                                                   QString* error)
 {
     if (!m_db) {
         setError(error, lastErrorOf(nullptr));
@@ -203,11 +204,7 @@ bool SqliteDatabase::inTransaction() const
     return m_db && sqlite3_get_autocommit(m_db) == 0;
 }
 
-SqliteQuery::SqliteQuery(sqlite3* db, sqlite3_stmt* statement)
-    : m_db(db)
-    , m_statement(statement)
-{
-}
+SqliteQuery::SqliteQuery(sqlite3* db, sqlite3_stmt* statement) : m_db(db), m_statement(statement) {}
 
 SqliteQuery::~SqliteQuery()
 {
@@ -279,12 +276,11 @@ namespace {
 const QString SavepointName = QStringLiteral("corvellan_nested");
 }
 
-WriteTransaction::WriteTransaction(SqliteDatabase& db)
-    : m_db(db)
-    , m_nested(db.inTransaction())
+WriteTransaction::WriteTransaction(SqliteDatabase& db) : m_db(db), m_nested(db.inTransaction())
 {
-    m_active = m_db.exec(m_nested ? QStringLiteral("SAVEPOINT ") + SavepointName : QStringLiteral("BEGIN IMMEDIATE"),
-                         &m_error);
+    m_active =
+        m_db.exec(m_nested ? QStringLiteral("SAVEPOINT ") + SavepointName : QStringLiteral("BEGIN IMMEDIATE"),
+                  &m_error);
 }
 
 WriteTransaction::~WriteTransaction()

@@ -29,14 +29,16 @@ const QList<std::pair<QString, std::function<QVariant(const Task&)>>>& columnVal
         {QStringLiteral("Activado"), [](const Task& t) { return QVariant(storedFlag(t.activado)); }},
         {QStringLiteral("Nombre"), [](const Task& t) { return QVariant(t.nombre); }},
         {QStringLiteral("Programacion"), [](const Task& t) { return QVariant(t.programacion); }},
-        {QStringLiteral("Programacion_detalle"), [](const Task& t) { return QVariant(t.programacionDetalle); }},
+        {QStringLiteral("Programacion_detalle"),
+         [](const Task& t) { return QVariant(t.programacionDetalle); }},
         {QStringLiteral("Cada_dia"), [](const Task& t) { return QVariant(t.cadaDia); }},
         {QStringLiteral("ALasHora"), [](const Task& t) { return QVariant(t.aLasHora); }},
         {QStringLiteral("ALasMin"), [](const Task& t) { return QVariant(t.aLasMin); }},
         {QStringLiteral("ALasAMPM"), [](const Task& t) { return QVariant(t.aLasAmPm); }},
         {QStringLiteral("UltimaTarea"),
          [](const Task& t) {
-             return t.ultimaTarea.isValid() ? QVariant(CatalogueDateTime::toStored(t.ultimaTarea)) : QVariant();
+             return t.ultimaTarea.isValid() ? QVariant(CatalogueDateTime::toStored(t.ultimaTarea))
+                                            : QVariant();
          }},
         {QStringLiteral("Incremental"), [](const Task& t) { return QVariant(storedFlag(t.incremental)); }},
         {QStringLiteral("Filename"), [](const Task& t) { return QVariant(t.filename); }},
@@ -52,7 +54,8 @@ const QList<std::pair<QString, std::function<QVariant(const Task&)>>>& columnVal
         {QStringLiteral("Ciclo_full"), [](const Task& t) { return QVariant(t.cicloFull); }},
         {QStringLiteral("Nro_backup"), [](const Task& t) { return QVariant(QString::number(t.nroBackup)); }},
         {QStringLiteral("Split"), [](const Task& t) { return QVariant(storedFlag(t.split)); }},
-        {QStringLiteral("Split_tamano"), [](const Task& t) { return QVariant(QString::number(t.splitTamano)); }},
+        {QStringLiteral("Split_tamano"),
+         [](const Task& t) { return QVariant(QString::number(t.splitTamano)); }},
         {QStringLiteral("Tipo_backup"), [](const Task& t) { return QVariant(storedKind(t.tipoBackup)); }},
         {QStringLiteral("Monitorear_hs"), [](const Task& t) { return QVariant(t.monitorearHs); }},
         {QStringLiteral("ReiniciarAppl"), [](const Task& t) { return QVariant(t.reiniciarAppl ? 1 : 0); }},

@@ -29,7 +29,8 @@ QString CopyFolder::reasonNotArchiveName(const QString& fileName)
         return why;
     if (fileName.size() > 4 && fileName.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive))
         return {};
-    return QStringLiteral("Filename \"") + fileName + QStringLiteral("\" no es un nombre de archivo ZIP válido (debe terminar en \".zip\")");
+    return QStringLiteral("Filename \"") + fileName +
+           QStringLiteral("\" no es un nombre de archivo ZIP válido (debe terminar en \".zip\")");
 }
 
 QString CopyFolder::reasonNotPlainNames(const QString& nombrePc, const QString& nombre,

@@ -70,7 +70,8 @@ QString ClientDump::program() const
     return m_engine == Engine::MySQL ? QStringLiteral("mariadb-dump") : QStringLiteral("pg_dump");
 }
 
-QStringList ClientDump::arguments(const ServerLogin& login, const QString& path, const QString& secretsFile) const
+QStringList ClientDump::arguments(const ServerLogin& login, const QString& path,
+                                  const QString& secretsFile) const
 {
     if (m_engine == Engine::MySQL) {
         // The extra defaults file must come first; "--" keeps a database name from being read as an
@@ -92,7 +93,8 @@ QStringList ClientDump::arguments(const ServerLogin& login, const QString& path,
     // pg_dump reads a --dbname containing "=" as a whole connection string; quoting it as the dbname
     // keyword keeps it a name.
     QString quotedName = login.database;
-    quotedName.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    quotedName.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('\''), QStringLiteral("\\'"));
     return {QStringLiteral("--host=") + login.host,
             QStringLiteral("--port=") + QString::number(login.port),
             QStringLiteral("--username=") + login.user,
@@ -139,10 +141,10 @@ bool ClientDump::volcar(const ServerLogin& login, const QString& path)
 
 void ClientDump::onVerboseLine(const QString& line)
 {
-    static const QRegularExpression mysqlObject(QStringLiteral("Retrieving table structure for table `(.*)`"));
+    static const QRegularExpression mysqlObject(
+        QStringLiteral("Retrieving table structure for table `(.*)`"));
     static const QRegularExpression pgObject(QStringLiteral("dumping contents of table \"(.*)\""));
-    const QRegularExpressionMatch match =
-        (m_engine == Engine::MySQL ? mysqlObject : pgObject).match(line);
+    const QRegularExpressionMatch match = (m_engine == Engine::MySQL ? mysqlObject : pgObject).match(line);
     if (!match.hasMatch())
         return;
     const int count = std::max(m_objectCount, m_objectNumber + 1);

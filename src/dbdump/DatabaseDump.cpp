@@ -79,8 +79,8 @@ QString DatabaseDump::CrearArchivoSQL(const QVariantMap& motordbRow, const QStri
 
 QString DatabaseDump::nombreDeArchivo(const MotorDbRow& row, const QStringList& namesTaken) const
 {
-    const QString name = DumpFileNames::nombreLibre(DumpFileNames::nombreArchivo(row.motorDB, row.nombreDB),
-                                                    namesTaken);
+    const QString name =
+        DumpFileNames::nombreLibre(DumpFileNames::nombreArchivo(row.motorDB, row.nombreDB), namesTaken);
     if (!DumpFileNames::esNombrePlano(name)) {
         m_trace.trace(1, NoFile);
         return {};
@@ -88,7 +88,8 @@ QString DatabaseDump::nombreDeArchivo(const MotorDbRow& row, const QStringList& 
     return name;
 }
 
-QString DatabaseDump::volcarCliente(const MotorDbRow& row, const QString& password, const QStringList& namesTaken)
+QString DatabaseDump::volcarCliente(const MotorDbRow& row, const QString& password,
+                                    const QStringList& namesTaken)
 {
     const bool mysql = row.motorDB == QLatin1String("MySQL");
     const std::optional<int> port = portNumber(row.puertoDB);
@@ -119,13 +120,15 @@ QString DatabaseDump::volcarCliente(const MotorDbRow& row, const QString& passwo
     return name;
 }
 
-QString DatabaseDump::copiaServicio(const MotorDbRow& row, const QString& password, const QStringList& namesTaken)
+QString DatabaseDump::copiaServicio(const MotorDbRow& row, const QString& password,
+                                    const QStringList& namesTaken)
 {
     const bool firebird = row.motorDB == QLatin1String("Firebird");
     QString server;
     if (firebird)
-        server = row.puertoDB.trimmed().isEmpty() ? row.servidorDB
-                                                  : row.servidorDB + QLatin1Char('/') + row.puertoDB.trimmed();
+        server = row.puertoDB.trimmed().isEmpty()
+                     ? row.servidorDB
+                     : row.servidorDB + QLatin1Char('/') + row.puertoDB.trimmed();
     else
         server = DumpFileNames::servidorInterBase(row.servidorDB, row.puertoDB);
     const bool local = !firebird && row.tipoConexion == 1;
@@ -152,7 +155,8 @@ QString DatabaseDump::copiaServicio(const MotorDbRow& row, const QString& passwo
     bool failed = name.isEmpty();
     if (!failed) {
         const QString path = QDir(m_workingFolder).filePath(name);
-        m_trace.trace(5, QStringLiteral("Creando Archivo DUMP ") + row.motorDB + QStringLiteral("...") + name);
+        m_trace.trace(5,
+                      QStringLiteral("Creando Archivo DUMP ") + row.motorDB + QStringLiteral("...") + name);
         QStringList lines;
         failed = !service.startBackup(row.nombreDB, path);
         qint64 done = 0;
@@ -175,8 +179,9 @@ QString DatabaseDump::copiaServicio(const MotorDbRow& row, const QString& passwo
             m_trace.trace(5, QStringLiteral("Database Error: ") + service.errorText());
         }
         if (!failed)
-            m_trace.trace(5, QStringLiteral("Archivo DUMP ") + row.motorDB + QLatin1Char(' ') + name +
-                                 (m_run.CopiaCancelada() ? QStringLiteral(" Cancelado.") : QStringLiteral(" Creado.")));
+            m_trace.trace(
+                5, QStringLiteral("Archivo DUMP ") + row.motorDB + QLatin1Char(' ') + name +
+                       (m_run.CopiaCancelada() ? QStringLiteral(" Cancelado.") : QStringLiteral(" Creado.")));
         service.detach();
         guardarVerbose(row, lines);
     }

@@ -88,7 +88,8 @@ bool FirebirdService::startBackup(const QString& database, const QString& backup
     request += char(isc_spb_verbose);
     ISC_STATUS_ARRAY status{};
     isc_svc_handle handle = m_handle;
-    isc_service_start(status, &handle, nullptr, static_cast<unsigned short>(request.size()), request.constData());
+    isc_service_start(status, &handle, nullptr, static_cast<unsigned short>(request.size()),
+                      request.constData());
     return !failed(status);
 }
 

@@ -22,8 +22,12 @@ Connection connect(const ServerLogin& login, QString* error)
     const QByteArray password = login.password.toUtf8();
     const QByteArray database = login.database.toUtf8();
     const char* keys[] = {"host", "port", "user", "password", "dbname", "connect_timeout", nullptr};
-    const char* values[] = {host.constData(),     port.constData(),     user.constData(),
-                            password.constData(), database.constData(), "15",
+    const char* values[] = {host.constData(),
+                            port.constData(),
+                            user.constData(),
+                            password.constData(),
+                            database.constData(),
+                            "15",
                             nullptr};
     // expand_dbname 0: a database name is only a name, never a connection string of its own.
     Connection connection(PQconnectdbParams(keys, values, 0));

@@ -34,16 +34,18 @@ PruebaConexion::Box success(const QString& motor)
 
 } // namespace
 
-QList<PruebaConexion::Box> PruebaConexion::probar(SheetFields& fields, const QString& databaseKeyText, bool service)
+QList<PruebaConexion::Box> PruebaConexion::probar(SheetFields& fields, const QString& databaseKeyText,
+                                                  bool service)
 {
     const QString& motor = fields.motorDB;
     if (fields.pass1 != fields.pass2)
         return {{true, QStringLiteral("Las Contraseñas No Coiciden")}};
 
     if (motor == QLatin1String("MySQL") || (motor == QLatin1String("PostgreSQL") && !service)) {
-        const ServerLogin login{fields.servidorDB, fields.puertoDB, fields.userDB, fields.pass1, fields.nombreDB};
-        const bool connected = motor == QLatin1String("MySQL") ? MariaDbClient::probar(login)
-                                                               : PostgresClient::probar(login);
+        const ServerLogin login{fields.servidorDB, fields.puertoDB, fields.userDB, fields.pass1,
+                                fields.nombreDB};
+        const bool connected =
+            motor == QLatin1String("MySQL") ? MariaDbClient::probar(login) : PostgresClient::probar(login);
         if (!connected)
             return {failure(QStringLiteral("Revise los datos de conexión "), motor)};
         return {{false, QStringLiteral("Conexión con la Base de Datos, OK...!!!")}};
@@ -67,8 +69,8 @@ QList<PruebaConexion::Box> PruebaConexion::probar(SheetFields& fields, const QSt
     if (motor == QLatin1String("MS SQL")) {
         fields.connectionString =
             CadenaConexion::ArmarCadenaConexion(fields.connectionString, fields, databaseKeyText);
-        const std::optional<QString> plain =
-            ConvertirPasswordConexion(fields.connectionString, QStringLiteral("Desencriptar"), databaseKeyText);
+        const std::optional<QString> plain = ConvertirPasswordConexion(
+            fields.connectionString, QStringLiteral("Desencriptar"), databaseKeyText);
         if (!plain || !MsSqlBackup::probar(FreeTdsLogin::fromConnectionString(*plain)))
             return {clientMissing(motor)};
         return {success(motor)};

@@ -176,7 +176,8 @@ bool ArchiveStep::CrearArchivoZip(const FileList& files, const QString& fileName
             writer.abort();
         archiveOpen = false;
         if (!addedAll || !closed)
-            m_run.reportError(QStringLiteral("Error al agregar los archivos: ") + QString::fromStdString(reason));
+            m_run.reportError(QStringLiteral("Error al agregar los archivos: ") +
+                              QString::fromStdString(reason));
         ArchivoCompleto = addedAll && closed;
         // Skipped files count as attempted entries, so that the count less the skipped ones is what the
         // archive holds; folder entries are not files.

@@ -58,8 +58,8 @@ bool BackupRun::uploadToFtp()
                      m_core.platform().clock, logFolder(), m_core.platform().host.computerName());
     // The upload moves the number on past copy directories already taken on the site.
     QString number = copyNumber();
-    const bool sent = upload.TransferirPorFTP(m_task.idBackup, m_task.nombre, number, archivePath(), m_task.ruta,
-                                              m_task.filename, m_runState.CantVolumenes);
+    const bool sent = upload.TransferirPorFTP(m_task.idBackup, m_task.nombre, number, archivePath(),
+                                              m_task.ruta, m_task.filename, m_runState.CantVolumenes);
     m_task.nroBackup = number.toLongLong();
     return sent;
 }
@@ -69,7 +69,8 @@ void BackupRun::deleteOlderCopies()
     // Read again: the closing steps have just moved the task's counters on.
     const std::optional<Task> task = TaskStore::read(m_core.catalogue(), m_task.idBackup);
     if (task)
-        m_core.copyRetention().EliminarCopiasAnteriores(*task, m_task.nroBackup, m_incrementalCopy, m_task.destino);
+        m_core.copyRetention().EliminarCopiasAnteriores(*task, m_task.nroBackup, m_incrementalCopy,
+                                                        m_task.destino);
 }
 
 bool BackupRun::cancelled() const
@@ -109,7 +110,8 @@ QString BackupRun::logFolder() const
 
 bool BackupRun::copyWasMade() const
 {
-    return m_recorded && (m_status == StatusOk || m_status == StatusNotificationFailed) && !m_cancelledAtClosing;
+    return m_recorded && (m_status == StatusOk || m_status == StatusNotificationFailed) &&
+           !m_cancelledAtClosing;
 }
 
 BackupRun::Flow BackupRun::catalogueFailed(const QString& what, const QString& error)
@@ -263,7 +265,8 @@ BackupRun::Flow BackupRun::phaseDecision()
             m_incrementalCopy = false;
             m_newCounter = 0;
             // A state left behind would make this full copy take only the changed files.
-            if (!db.exec(QStringLiteral("DELETE FROM incrementales WHERE Id_backup=?"), {m_task.idBackup}, &error))
+            if (!db.exec(QStringLiteral("DELETE FROM incrementales WHERE Id_backup=?"), {m_task.idBackup},
+                         &error))
                 return catalogueFailed(QStringLiteral("estado incremental"), error);
         }
         trace(3, QStringLiteral("[2]Fin Incremental"));
@@ -360,7 +363,8 @@ BackupRun::Flow BackupRun::phaseArchive()
         return Flow::ToClosing;
     // Whether there is anything to copy goes by what the archive holds, not by its size rounded to KB:
     // an archive of a few small files is under 512 bytes and would otherwise never be delivered.
-    m_hasContent = m_runState.CantArchivosZip - m_runState.CantArchivosOmitidos > 0 || m_runState.CantVolumenes > 0;
+    m_hasContent =
+        m_runState.CantArchivosZip - m_runState.CantArchivosOmitidos > 0 || m_runState.CantVolumenes > 0;
     if (!m_hasContent) {
         m_core.AgregarAlLog(QStringLiteral("Ningun archivo para hacer la copia de Seguridad."));
         if (!m_core.isService())
@@ -616,7 +620,8 @@ bool BackupRun::leaveOutFilesNotInTheCopy(QString* error)
     // A file the archive could not read keeps its old state, so the next copy takes it again.
     for (const QString& path : m_core.archiveStep().ArchivosNoComprimidos) {
         if (!m_core.catalogue().exec(
-                QStringLiteral("UPDATE incrementales SET Actualizar_fecha = 0 WHERE Id_backup = ? AND Archivo = ?"),
+                QStringLiteral(
+                    "UPDATE incrementales SET Actualizar_fecha = 0 WHERE Id_backup = ? AND Archivo = ?"),
                 {m_task.idBackup, path}, error))
             return false;
     }
@@ -637,7 +642,8 @@ bool BackupRun::insertHistoryRow(QString* error)
                           m_incrementalCopy ? QStringLiteral("Incremental") : QStringLiteral("Full"),
                           CatalogueDateTime::toStored(m_start), CalcularDuracion(m_end, m_start),
                           TaskStore::storedDestination(m_task.destino), m_core.platform().host.computerName(),
-                          m_task.ruta, QString::number(m_runState.CantArchivosZip - m_runState.CantArchivosOmitidos),
+                          m_task.ruta,
+                          QString::number(m_runState.CantArchivosZip - m_runState.CantArchivosOmitidos),
                           QString::number(m_archiveSizeKB), CalcularTasa(m_archiveSizeKB, m_end, m_start),
                           m_runState.HuboArchivosOmitidos ? QStringLiteral("Si") : QStringLiteral("No"),
                           m_task.filename, m_runState.CantVolumenes, TaskStore::storedFlag(m_task.encriptar)},
@@ -724,13 +730,15 @@ void BackupRun::closing()
     trace(3, QStringLiteral("[12.2]Archivos Zip Temporales Eliminados"));
     if (m_task.tipoBackup == Task::Kind::Databases) {
         trace(3, QStringLiteral("[12.3]Eliminar Archivos Temporales Tipo DB"));
-        QFile::remove(QDir(m_core.state().workingDirectory).filePath(m_task.idBackup + QStringLiteral(".txt")));
+        QFile::remove(
+            QDir(m_core.state().workingDirectory).filePath(m_task.idBackup + QStringLiteral(".txt")));
         trace(3, QStringLiteral("[12.3]Archivos Temporales Tipo DB Eliminados"));
         QString error;
         // A row left behind names a dump that is gone, and the next run would fail for it.
         if (!m_core.catalogue().exec(QStringLiteral("DELETE FROM filesandfolders WHERE Id_backup=?"),
                                      {m_task.idBackup}, &error))
-            trace(1, QStringLiteral("[12.3]No se pudieron quitar los archivos de la base de datos: ") + error);
+            trace(1,
+                  QStringLiteral("[12.3]No se pudieron quitar los archivos de la base de datos: ") + error);
     }
     parts(12);
     parts(13);
@@ -752,9 +760,10 @@ void BackupRun::closing()
     if (service)
         armTimer = !settings.ApagarSoloAutomatico || m_runState.ReinicioPendiente;
     else if (!m_cancelledAtClosing)
-        armTimer = (!settings.ApagarSoloAutomatico && m_runState.ApagadoPendiente) ||
-                   (settings.ApagarSoloAutomatico && m_runState.ApagadoPendiente && !m_runState.InicioManual) ||
-                   m_runState.ReinicioPendiente;
+        armTimer =
+            (!settings.ApagarSoloAutomatico && m_runState.ApagadoPendiente) ||
+            (settings.ApagarSoloAutomatico && m_runState.ApagadoPendiente && !m_runState.InicioManual) ||
+            m_runState.ReinicioPendiente;
     if (armTimer)
         m_core.powerOffOrRestart().arm();
     m_runState.MostrarProgreso = false;

@@ -87,8 +87,9 @@ bool CorvellanCore::downloadFtpCopy(const QString& idBackup, const QString& remo
     // A download outside a run must not inherit the last run's cancel.
     if (!m_runState.CopiaEnProgreso)
         m_runState.CopiaCancelada = false;
-    FtpDownload download(m_catalogue, m_platform.hklm, m_ui, [this] { return m_runState.CopiaCancelada; },
-                         m_runState.CopiaEnProgreso);
+    FtpDownload download(
+        m_catalogue, m_platform.hklm, m_ui, [this] { return m_runState.CopiaCancelada; },
+        m_runState.CopiaEnProgreso);
     return download.DescargarCopiaFTP(idBackup, remoteDirectory, fileName, localFolder, volumes);
 }
 
@@ -177,9 +178,10 @@ RunOutcome CorvellanCore::EjecutarCopia(const QString& idBackup)
     // The scheduler takes the lock before it hands a due run over; any other caller takes it here.
     const bool lockedHere = !m_runLock.isHeld();
     if (lockedHere && !m_runLock.tryAcquire()) {
-        m_trace.RegistrarTraza(QStringLiteral("Existe una Copia de Seguridad en Progreso en otro programa; la "
-                                              "Tarea ") +
-                               idBackup + QStringLiteral(" no se ejecuta."));
+        m_trace.RegistrarTraza(
+            QStringLiteral("Existe una Copia de Seguridad en Progreso en otro programa; la "
+                           "Tarea ") +
+            idBackup + QStringLiteral(" no se ejecuta."));
         return RunOutcome::Busy;
     }
     BackupRun run(*this, m_runState);

@@ -4,7 +4,6 @@
 #include "engine/NativePath.h"
 #include "process/RunContext.h"
 
-
 #include <cstdio>
 #include <sys/stat.h>
 

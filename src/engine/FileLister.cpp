@@ -271,7 +271,8 @@ void FileLister::addMissing(const QString& path)
 void FileLister::leaveOut(const QString& path, const QString& reason)
 {
     ++m_leftOut;
-    m_run.AgregarAlLog(QStringLiteral("Archivo omitido: ") + displayPath(path) + QStringLiteral(": ") + reason);
+    m_run.AgregarAlLog(QStringLiteral("Archivo omitido: ") + displayPath(path) + QStringLiteral(": ") +
+                       reason);
 }
 
 void FileLister::addFile(const QString& path, qint64 modifiedMsecs, qint64 size, bool incremental, bool link)
@@ -288,8 +289,9 @@ void FileLister::addFile(const QString& path, qint64 modifiedMsecs, qint64 size,
         return;
     }
     QString error;
-    const std::optional<bool> take =
-        m_incremental ? m_incremental->tomarArchivo(path, modifiedMsecs, size, &error) : std::optional<bool>();
+    const std::optional<bool> take = m_incremental
+                                         ? m_incremental->tomarArchivo(path, modifiedMsecs, size, &error)
+                                         : std::optional<bool>();
     if (take) {
         entry.backup = *take;
         m_files.append(std::move(entry));

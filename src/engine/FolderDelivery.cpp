@@ -85,7 +85,8 @@ bool FolderDelivery::deliver(const QString& nombre, const QString& nroBackup, co
         const QString source =
             k == 0 ? localArchivePath : fromNativePath(zip::volumePath(toNativePath(localArchivePath), k));
         const QString destination =
-            k == 0 ? destinationArchive : fromNativePath(zip::volumePath(toNativePath(destinationArchive), k));
+            k == 0 ? destinationArchive
+                   : fromNativePath(zip::volumePath(toNativePath(destinationArchive), k));
         const QString status =
             QStringLiteral("Transfiriendo Archivo...%1/%2").arg(volumes - k + 1).arg(volumes + 1);
         if (copiarArchivo(source, destination, status) != FileCopy::Copied)

@@ -133,8 +133,9 @@ bool IncrementalState::begin(QString* error)
                "INSERT INTO incrementales (Id_incremental, Id_backup, Archivo, Fecha, Actualizar_fecha, "
                "Tamano_listado) VALUES (?, ?, ?, 0, 1, ?)",
                error) &&
-           m_update->prepare(db, "UPDATE incrementales SET Actualizar_fecha = 1, Tamano_listado = ? WHERE rowid = ?",
-                             error) &&
+           m_update->prepare(
+               db, "UPDATE incrementales SET Actualizar_fecha = 1, Tamano_listado = ? WHERE rowid = ?",
+               error) &&
            loadRows(error);
 }
 
@@ -142,8 +143,7 @@ bool IncrementalState::loadRows(QString* error)
 {
     sqlite3* db = m_catalogue.handle();
     Statement rows;
-    if (!rows.prepare(db,
-                      "SELECT rowid, Archivo, Fecha, Tamano FROM incrementales WHERE Id_backup = ?",
+    if (!rows.prepare(db, "SELECT rowid, Archivo, Fecha, Tamano FROM incrementales WHERE Id_backup = ?",
                       error))
         return false;
     if (!bindText(rows.handle, 1, m_idBackup)) {

@@ -109,8 +109,9 @@ QString displayPath(const QString& path)
     shown.reserve(path.size());
     for (const QChar c : path) {
         if (isEscape(c.unicode()))
-            shown += QStringLiteral("\\x") +
-                     QString::number(c.unicode() - EscapeBase, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+            shown +=
+                QStringLiteral("\\x") +
+                QString::number(c.unicode() - EscapeBase, 16).toUpper().rightJustified(2, QLatin1Char('0'));
         else
             shown += c;
     }

@@ -26,8 +26,8 @@ bool RunFolder::create(const QString& workingDirectory, QString* error)
     QTemporaryDir folder(QDir(workingDirectory).filePath(Prefix + QStringLiteral("XXXXXX")));
     if (!folder.isValid()) {
         if (error)
-            *error = QStringLiteral("No se pudo crear la carpeta temporal en ") + workingDirectory + QStringLiteral(": ") +
-                     folder.errorString();
+            *error = QStringLiteral("No se pudo crear la carpeta temporal en ") + workingDirectory +
+                     QStringLiteral(": ") + folder.errorString();
         return false;
     }
     folder.setAutoRemove(false);
@@ -37,7 +37,9 @@ bool RunFolder::create(const QString& workingDirectory, QString* error)
 
 bool RunFolder::openToServersLike(const QString& workingDirectory)
 {
-    struct stat working{};
+    struct stat working
+    {
+    };
     if (m_path.isEmpty() || ::stat(QFile::encodeName(workingDirectory).constData(), &working) != 0)
         return false;
     const QByteArray path = QFile::encodeName(m_path);
@@ -61,9 +63,9 @@ int RunFolder::removeStale(const QString& workingDirectory, RunLock& lock)
     if (!lock.tryAcquire())
         return 0;
     int removed = 0;
-    const QFileInfoList stale = QDir(workingDirectory)
-                                    .entryInfoList({Prefix + QLatin1Char('*')},
-                                                   QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QFileInfoList stale =
+        QDir(workingDirectory)
+            .entryInfoList({Prefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QFileInfo& folder : stale) {
         // A link of that name is not ours to follow.
         if (!folder.isSymLink() && QDir(folder.filePath()).removeRecursively())

@@ -17,7 +17,8 @@
 namespace corvellan {
 
 ScheduledRuns::ScheduledRuns(CorvellanCore& core, RunState& runState)
-    : m_core(core), m_runState(runState), m_scheduler(core.catalogue(), core.platform().clock, core.traceLog())
+    : m_core(core), m_runState(runState),
+      m_scheduler(core.catalogue(), core.platform().clock, core.traceLog())
 {
 }
 
@@ -135,8 +136,9 @@ QList<qint64> ScheduledRuns::queuedRuns() const
 
 bool ScheduledRuns::stillDue(const DueRun& run) const
 {
-    std::unique_ptr<SqliteQuery> row = m_core.catalogue().query(
-        QStringLiteral("SELECT UltimaTarea FROM backups WHERE Id_backup = ?"), {QString::number(run.entry.ident)});
+    std::unique_ptr<SqliteQuery> row =
+        m_core.catalogue().query(QStringLiteral("SELECT UltimaTarea FROM backups WHERE Id_backup = ?"),
+                                 {QString::number(run.entry.ident)});
     if (!row || !row->next())
         return false;
     const QDateTime last = CatalogueDateTime::fromStored(row->value(0));

@@ -148,7 +148,8 @@ QString folderHoldingDestination(const QList<ItemRow>& items, const QString& des
             item.incluirSubcarpetas != QLatin1String("1"))
             continue;
         const QString folder = QDir::cleanPath(item.path);
-        if (target == folder || target.startsWith(folder == QLatin1String("/") ? folder : folder + QLatin1Char('/')))
+        if (target == folder ||
+            target.startsWith(folder == QLatin1String("/") ? folder : folder + QLatin1Char('/')))
             return item.path;
     }
     return {};

@@ -89,11 +89,10 @@ QList<QVariantMap> leerBasesDeDatos(SqliteDatabase& db, const QString& idBackup,
 
 const QStringList& databaseFields()
 {
-    static const QStringList fields = {QStringLiteral("MotorDB"),      QStringLiteral("ServidorDB"),
-                                       QStringLiteral("PuertoDB"),     QStringLiteral("NombreDB"),
-                                       QStringLiteral("UserDB"),       QStringLiteral("PassDB"),
-                                       QStringLiteral("TipoConexion"), QStringLiteral("ConnectionString"),
-                                       QStringLiteral("AuthWindows")};
+    static const QStringList fields = {
+        QStringLiteral("MotorDB"),      QStringLiteral("ServidorDB"),       QStringLiteral("PuertoDB"),
+        QStringLiteral("NombreDB"),     QStringLiteral("UserDB"),           QStringLiteral("PassDB"),
+        QStringLiteral("TipoConexion"), QStringLiteral("ConnectionString"), QStringLiteral("AuthWindows")};
     return fields;
 }
 

@@ -28,11 +28,11 @@ QList<TaskListing::HistoryRow> TaskListing::runs() const
     // By name, since catalogues of older versions may spell a column in another case.
     auto text = [&rows](const char* column) { return rows->value(QLatin1String(column)).toString(); };
     while (rows && rows->next())
-        runs.append({text("Id_historial"), text("Id_backup"), text("Errores"), text("Encriptar"), text("Nro_backup"),
-                     text("Nombre"), text("Tipo"),
+        runs.append({text("Id_historial"), text("Id_backup"), text("Errores"), text("Encriptar"),
+                     text("Nro_backup"), text("Nombre"), text("Tipo"),
                      CatalogueDateTime::fromStored(rows->value(QStringLiteral("Fecha_hora_inicio"))),
-                     text("Duracion"), text("Ruta"), text("Total_archivos"), text("Tamano"), text("KBytes_rate"),
-                     text("Filename"), text("Nro_partes")});
+                     text("Duracion"), text("Ruta"), text("Total_archivos"), text("Tamano"),
+                     text("KBytes_rate"), text("Filename"), text("Nro_partes")});
     return runs;
 }
 

@@ -30,13 +30,14 @@ int EliminarArchivoYVolumenes(const QString& archivePath)
         return QFile::remove(archivePath) ? 1 : 0;
     const QRegularExpression volume(
         QLatin1Char('^') + QRegularExpression::escape(archive.completeBaseName()) + QStringLiteral("\\.[") +
-            suffix.at(0).toLower() + suffix.at(0).toUpper() + QStringLiteral("]\\d{2,}$"));
+        suffix.at(0).toLower() + suffix.at(0).toUpper() + QStringLiteral("]\\d{2,}$"));
     QDir dir = archive.dir();
     dir.setFilter(QDir::Files | QDir::Hidden | QDir::System);
     int deleted = 0;
     const QStringList names = dir.entryList();
     for (const QString& name : names) {
-        if ((name == archive.fileName() || volume.match(name).hasMatch()) && QFile::remove(dir.filePath(name)))
+        if ((name == archive.fileName() || volume.match(name).hasMatch()) &&
+            QFile::remove(dir.filePath(name)))
             ++deleted;
     }
     return deleted;

@@ -28,7 +28,8 @@ public:
     /// EnviarMonitoreo. The desktop program falls back to the secondary server and gives Unreachable when
     /// neither answers; the service program uses the primary server only and gives Failed when it does
     /// not answer. Any failure after connecting is Failed; the reason goes to error.
-    MonitoringSend EnviarMonitoreo(const MonitoringRecord& record, bool serviceProgram, QString* error = nullptr);
+    MonitoringSend EnviarMonitoreo(const MonitoringRecord& record, bool serviceProgram,
+                                   QString* error = nullptr);
 
 private:
     std::unique_ptr<MariaDbConnection> open(const MonitoringServer& server, QString* error) const;

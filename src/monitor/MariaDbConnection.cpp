@@ -67,8 +67,9 @@ bool MariaDbConnection::connect(const QString& host, int port, const QString& us
     const QByteArray userText = user.toUtf8();
     const QByteArray passwordText = password.toUtf8();
     const QByteArray databaseText = database.toUtf8();
-    if (!mysql_real_connect(m_connection, hostText.constData(), userText.constData(), passwordText.constData(),
-                            databaseText.constData(), static_cast<unsigned int>(port), nullptr, 0)) {
+    if (!mysql_real_connect(m_connection, hostText.constData(), userText.constData(),
+                            passwordText.constData(), databaseText.constData(),
+                            static_cast<unsigned int>(port), nullptr, 0)) {
         if (error)
             *error = QString::fromUtf8(mysql_error(m_connection));
         return false;
@@ -76,8 +77,8 @@ bool MariaDbConnection::connect(const QString& host, int port, const QString& us
     return true;
 }
 
-std::unique_ptr<MariaDbConnection::Statement> MariaDbConnection::prepare(const QString& sql,
-                                                                         const QVariantList& params, QString* error)
+std::unique_ptr<MariaDbConnection::Statement>
+MariaDbConnection::prepare(const QString& sql, const QVariantList& params, QString* error)
 {
     auto statement = std::make_unique<Statement>();
     statement->handle = mysql_stmt_init(m_connection);

@@ -24,7 +24,8 @@ MonitoringAccount MonitoringAccount::fromMachine(const Registry& hklm, const QSt
     using namespace MachineSettings;
     MonitoringAccount account;
     account.primary = MonitoringServer::parse(hklm.readText(ProgramKey, MonitoreoServidor), PrimaryPort);
-    account.secondary = MonitoringServer::parse(hklm.readText(ProgramKey, MonitoreoServidorAlterno), SecondaryPort);
+    account.secondary =
+        MonitoringServer::parse(hklm.readText(ProgramKey, MonitoreoServidorAlterno), SecondaryPort);
     account.database = hklm.readText(ProgramKey, MonitoreoBase).trimmed();
     account.user = hklm.readText(ProgramKey, MonitoreoUsuario).trimmed();
     account.password =

@@ -43,7 +43,8 @@ QString computerId(const QStringList& machineIdFiles)
     const QByteArray machineId = firstMachineId(machineIdFiles);
     if (machineId.isEmpty())
         return {};
-    // Keyed with the program's own text, so the value means nothing to other programs that hash the same file.
+    // Keyed with the program's own text, so the value means nothing to other programs that hash the same
+    // file.
     QCryptographicHash hash(QCryptographicHash::Sha256);
     hash.addData(QByteArrayView("Corvellan monitoring computer"));
     hash.addData(machineId);

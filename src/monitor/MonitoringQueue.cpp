@@ -23,18 +23,19 @@ bool MonitoringQueue::RegistrarMonitoreo(const MonitoringRecord& record, QString
             *error = transaction.error();
         return false;
     }
-    const std::optional<int> idReg =
-        Identifiers::ProximoId(m_catalogue, QStringLiteral("registro_local"), QStringLiteral("Id_reg"), error);
+    const std::optional<int> idReg = Identifiers::ProximoId(m_catalogue, QStringLiteral("registro_local"),
+                                                            QStringLiteral("Id_reg"), error);
     if (!idReg)
         return false;
     const bool stored = m_catalogue.exec(
-        QStringLiteral("INSERT INTO registro_local (Id_reg, Id_backup, Nro_backup, Nombre, Incremental, Hora_inicio, "
-                       "Hora_fin, Computer_name, Total_archivos, Tamano_archivo_zip, Se_omitieron_archivos, "
-                       "Total_partes_zip, Error, Monitorear_hs) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        QStringLiteral(
+            "INSERT INTO registro_local (Id_reg, Id_backup, Nro_backup, Nombre, Incremental, Hora_inicio, "
+            "Hora_fin, Computer_name, Total_archivos, Tamano_archivo_zip, Se_omitieron_archivos, "
+            "Total_partes_zip, Error, Monitorear_hs) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
         {*idReg, record.idBackup, record.nroBackup, record.nombre, flag(record.incremental),
-         CatalogueDateTime::toStored(record.start), CatalogueDateTime::toStored(record.end), record.computerName,
-         record.totalArchivos, qint64(record.tamanoKB), flag(record.seOmitieronArchivos), record.totalPartes,
-         QString::number(record.status), record.monitorearHs},
+         CatalogueDateTime::toStored(record.start), CatalogueDateTime::toStored(record.end),
+         record.computerName, record.totalArchivos, qint64(record.tamanoKB), flag(record.seOmitieronArchivos),
+         record.totalPartes, QString::number(record.status), record.monitorearHs},
         error);
     return stored && transaction.commit(error);
 }

@@ -25,6 +25,11 @@ struct MonitoringRecord
 
 /// How sending one queued report ended. Unreachable lets the run go on with the next queued row; Failed
 /// ends the run's monitoring phase, so the row and the later ones stay queued in their order.
-enum class MonitoringSend { Sent, Unreachable, Failed };
+enum class MonitoringSend
+{
+    Sent,
+    Unreachable,
+    Failed
+};
 
 } // namespace corvellan

@@ -65,7 +65,8 @@ bool replaceFile(const QString& path, const QByteArray& contents, QString* error
     if (fd < 0)
         return fail(error, path, "create", errno);
     struct stat existing = {};
-    const mode_t mode = ::stat(target.constData(), &existing) == 0 ? (existing.st_mode & 07777) : modeForNewFile();
+    const mode_t mode =
+        ::stat(target.constData(), &existing) == 0 ? (existing.st_mode & 07777) : modeForNewFile();
     const auto discard = [&](const char* what) {
         const int code = errno;
         ::close(fd);

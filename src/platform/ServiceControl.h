@@ -10,7 +10,11 @@ namespace corvellan {
 class ServiceControl
 {
 public:
-    enum class State { Stopped, Running };
+    enum class State
+    {
+        Stopped,
+        Running
+    };
     /// Start types as Windows numbers them; only "disabled" (4) is ever written.
     static constexpr int StartAutomatic = 2;
     static constexpr int StartDisabled = 4;

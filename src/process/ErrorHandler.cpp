@@ -19,14 +19,14 @@ QString demangledClassName(const std::exception& error)
 {
     const char* mangled = typeid(error).name();
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                std::free);
     return QString::fromLatin1(status == 0 && name ? name.get() : mangled);
 }
 } // namespace
 
 ErrorHandler::ErrorHandler(const ProcessState& state, Platform& platform)
-    : m_state(state)
-    , m_platform(platform)
+    : m_state(state), m_platform(platform)
 {
 }
 

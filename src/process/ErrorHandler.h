@@ -31,8 +31,7 @@ public:
     void AppException(const std::exception& error);
 
     /// Runs `deliver` and hands anything it throws to AppException; for the event loop's dispatch.
-    template<typename Deliver>
-    bool guard(Deliver&& deliver) noexcept
+    template <typename Deliver> bool guard(Deliver&& deliver) noexcept
     {
         try {
             return deliver();

@@ -23,12 +23,15 @@
 
 namespace corvellan {
 
-const QString StartupSequence::CatalogueMissingMessage = QStringLiteral("No se encuentra la Base de Datos de Corvellan");
-const QString StartupSequence::TemplateRenameMessage = QStringLiteral("No Se Pudo Crear la Base de Datos de Corvellan");
+const QString StartupSequence::CatalogueMissingMessage =
+    QStringLiteral("No se encuentra la Base de Datos de Corvellan");
+const QString StartupSequence::TemplateRenameMessage =
+    QStringLiteral("No Se Pudo Crear la Base de Datos de Corvellan");
 const QString StartupSequence::ConnectMessage = QStringLiteral("No se puede Conectar a la Base de Datos");
 const QString StartupSequence::WorkingDirectoryMessage =
     QStringLiteral("No se puede usar la Carpeta de Trabajo de Corvellan");
-const QString StartupSequence::VerifyMessage = QStringLiteral("No Se Pudo Verificar Estructura de la Base de Datos.");
+const QString StartupSequence::VerifyMessage =
+    QStringLiteral("No Se Pudo Verificar Estructura de la Base de Datos.");
 
 namespace {
 QString withoutTrailingSeparator(QString path)
@@ -61,21 +64,17 @@ QString workingDirectoryProblem(const Registry& hklm, const QString& workingDire
     QString error;
     if (!hklm.canRead(&error))
         return error;
-    if (workingDirectory != withoutTrailingSeparator(programDirectory) && !QFileInfo(workingDirectory).isDir())
+    if (workingDirectory != withoutTrailingSeparator(programDirectory) &&
+        !QFileInfo(workingDirectory).isDir())
         return QStringLiteral("La carpeta de trabajo no existe: ") + workingDirectory;
     return {};
 }
 
-StartupSequence::StartupSequence(ProcessState& state, Platform& platform, StartupView& view, const TraceLog& trace,
-                                 ErrorHandler& errors, SqliteDatabase& catalogue, Configuracion& settings, Hooks hooks)
-    : m_state(state)
-    , m_platform(platform)
-    , m_view(view)
-    , m_trace(trace)
-    , m_errors(errors)
-    , m_catalogue(catalogue)
-    , m_settings(settings)
-    , m_hooks(std::move(hooks))
+StartupSequence::StartupSequence(ProcessState& state, Platform& platform, StartupView& view,
+                                 const TraceLog& trace, ErrorHandler& errors, SqliteDatabase& catalogue,
+                                 Configuracion& settings, Hooks hooks)
+    : m_state(state), m_platform(platform), m_view(view), m_trace(trace), m_errors(errors),
+      m_catalogue(catalogue), m_settings(settings), m_hooks(std::move(hooks))
 {
 }
 
@@ -177,7 +176,8 @@ StartupSequence::Outcome StartupSequence::handleCommandLine()
 
 StartupSequence::Outcome StartupSequence::run(const QStringList& arguments, const QString& programDirectory)
 {
-    m_state.nivelDebug = m_platform.hklm.readInteger(MachineSettings::ProgramKey, MachineSettings::ValorDebug, 0);
+    m_state.nivelDebug =
+        m_platform.hklm.readInteger(MachineSettings::ProgramKey, MachineSettings::ValorDebug, 0);
     if (!m_state.isService()) {
         m_state.firstArgument = arguments.value(0);
         m_state.secondArgument = arguments.value(1);
@@ -188,7 +188,8 @@ StartupSequence::Outcome StartupSequence::run(const QStringList& arguments, cons
     // Decided before any trace line, so that start-up's lines carry the tag of a command-line run too.
     m_state.commandLineRun = ProcessState::namesTaskRun(m_state.firstArgument);
     m_state.workingDirectory = resolveWorkingDirectory(m_platform.hklm, programDirectory);
-    const QString problem = workingDirectoryProblem(m_platform.hklm, m_state.workingDirectory, programDirectory);
+    const QString problem =
+        workingDirectoryProblem(m_platform.hklm, m_state.workingDirectory, programDirectory);
     if (!problem.isEmpty()) {
         fatal(WorkingDirectoryMessage, problem);
         return Outcome::Ended;

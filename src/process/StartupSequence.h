@@ -30,7 +30,8 @@ QString workingDirectoryProblem(const Registry& hklm, const QString& workingDire
 class StartupSequence
 {
 public:
-    enum class Outcome {
+    enum class Outcome
+    {
         /// A fatal message was shown; the program ends.
         Ended,
         /// The desktop program was given a task to run: the command-line timer is due.
@@ -54,7 +55,8 @@ public:
     static constexpr int ConnectAttempts = 3;
 
     StartupSequence(ProcessState& state, Platform& platform, StartupView& view, const TraceLog& trace,
-                    ErrorHandler& errors, SqliteDatabase& catalogue, Configuracion& settings, Hooks hooks = {});
+                    ErrorHandler& errors, SqliteDatabase& catalogue, Configuracion& settings,
+                    Hooks hooks = {});
 
     /// Runs the sequence. arguments are the desktop program's command-line arguments (without the
     /// program name); the service program passes none.

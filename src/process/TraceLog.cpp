@@ -11,16 +11,12 @@ namespace corvellan {
 
 const QString TraceLog::FileName = QStringLiteral("BKP.dbg");
 
-TraceLog::TraceLog(const ProcessState& state, const Clock& clock)
-    : m_state(state)
-    , m_clock(clock)
-{
-}
+TraceLog::TraceLog(const ProcessState& state, const Clock& clock) : m_state(state), m_clock(clock) {}
 
 QString TraceLog::formatLine(const QString& message) const
 {
-    return m_clock.now().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) + QStringLiteral(" - ") + m_state.traceTag()
-           + QLatin1Char('[') + m_state.instanceNumber + QStringLiteral("]: ") + message;
+    return m_clock.now().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) + QStringLiteral(" - ") +
+           m_state.traceTag() + QLatin1Char('[') + m_state.instanceNumber + QStringLiteral("]: ") + message;
 }
 
 QString TraceLog::oneLine(const QString& text)

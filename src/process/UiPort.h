@@ -40,7 +40,8 @@ public:
     /// shown at once: the progress messages and bars go to it until closeTransferWindow().
     virtual void showTransferWindow(const QString& fileName, int volumes)
     {
-        Q_UNUSED(fileName) Q_UNUSED(volumes)
+        Q_UNUSED(fileName)
+        Q_UNUSED(volumes)
     }
     /// The download's window goes and the main window's progress status is cleared.
     virtual void closeTransferWindow() {}

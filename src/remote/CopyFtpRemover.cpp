@@ -45,7 +45,8 @@ FtpClient* CopyFtpRemover::sessionFor(const QString& idBackup)
     }
     if (!m_client || !m_client->isConnected() || !m_client->account().sameSiteAs(*account))
         m_client = std::make_unique<FtpClient>(*account);
-    if (!m_client->isConnected() && !m_client->logOn() && message(*m_client) != QLatin1String("Command okay")) {
+    if (!m_client->isConnected() && !m_client->logOn() &&
+        message(*m_client) != QLatin1String("Command okay")) {
         m_trace.trace(2, QStringLiteral("Error FTP Connect: ") + quoted(message(*m_client)));
         return nullptr;
     }
@@ -60,8 +61,8 @@ void CopyFtpRemover::EliminarCopiaFTP(const QString& idBackup, const QString& nr
         m_ui.setProgressMessage(ProgressLine::Step, QStringLiteral("Eliminando Copias anteriores..."));
     }
     if (FtpClient* client = sessionFor(idBackup)) {
-        const QString directory = ruta + QLatin1Char('/') + nombrePc + QLatin1Char('/') + nombre +
-                                  QLatin1Char('/') + nroBackup;
+        const QString directory =
+            ruta + QLatin1Char('/') + nombrePc + QLatin1Char('/') + nombre + QLatin1Char('/') + nroBackup;
         FtpRemotePath path(client->entryPath());
         const QStringList toDirectory = path.commandsToEnter(directory);
         const std::optional<QByteArray> listing =
@@ -69,7 +70,8 @@ void CopyFtpRemover::EliminarCopiaFTP(const QString& idBackup, const QString& nr
                                       : std::nullopt;
         if (listing && deleteFiles(*client, toDirectory, FtpListing::lines(*listing), nroBackup,
                                    fileName.left(qMax(fileName.size() - 4, 0)))) {
-            if (!run(*client, toDirectory + QStringList{QStringLiteral("CDUP"), QStringLiteral("RMD ") + nroBackup}))
+            if (!run(*client,
+                     toDirectory + QStringList{QStringLiteral("CDUP"), QStringLiteral("RMD ") + nroBackup}))
                 m_trace.trace(2, QStringLiteral("Error FTP RemoveDir: ") + quoted(message(*client)));
         }
     }
@@ -89,7 +91,8 @@ bool CopyFtpRemover::deleteFiles(FtpClient& client, const QStringList& toDirecto
         const bool deleted = !name.contains(QLatin1Char('/')) &&
                              run(client, toDirectory + QStringList{QStringLiteral("DELE ") + name});
         if (deleted) {
-            m_trace.trace(5, QStringLiteral("FTP Delete OK!: ") + quoted(nroBackup + QLatin1Char('/') + name));
+            m_trace.trace(5,
+                          QStringLiteral("FTP Delete OK!: ") + quoted(nroBackup + QLatin1Char('/') + name));
         } else {
             const QString why = name.contains(QLatin1Char('/')) ? QStringLiteral("Nombre no válido: ") + name
                                                                 : message(client);

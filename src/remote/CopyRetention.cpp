@@ -87,8 +87,8 @@ bool CopyRetention::EliminarCopiaLocal(const QString& /*idBackup*/, const QStrin
 }
 
 CopyRetention::LocalOutcome CopyRetention::deleteLocalCopy(const QString& ruta, const QString& fileName,
-                                                              const QString& nombrePc, const QString& nombre,
-                                                              const QString& nroBackup)
+                                                           const QString& nombrePc, const QString& nombre,
+                                                           const QString& nroBackup)
 {
     const QString error601 = QStringLiteral("Error[601] Eliminar Backup, ");
     QString unsafe;
@@ -113,8 +113,8 @@ CopyRetention::LocalOutcome CopyRetention::deleteLocalCopy(const QString& ruta, 
     const QString computerFolder = CopyFolder::join(ruta, nombrePc);
     for (const QString& level : {computerFolder, CopyFolder::join(computerFolder, nombre), folder}) {
         if (isSymlink(level)) {
-            m_run.reportError(error601 + QStringLiteral("\"") + level + QStringLiteral("\" es un enlace simbólico") +
-                     rutaSuffix);
+            m_run.reportError(error601 + QStringLiteral("\"") + level +
+                              QStringLiteral("\" es un enlace simbólico") + rutaSuffix);
             return LocalOutcome::Refused;
         }
     }

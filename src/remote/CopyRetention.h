@@ -74,7 +74,7 @@ private:
     };
 
     LocalOutcome deleteLocalCopy(const QString& ruta, const QString& fileName, const QString& nombrePc,
-                                    const QString& nombre, const QString& nroBackup);
+                                 const QString& nombre, const QString& nroBackup);
     /// Deletes the first history row, in table order, that `matches`, with its copy and run log. False
     /// when no row matches or the row could not be deleted (so a caller's loop ends).
     bool eliminarPrimeraCopia(const std::function<bool(const HistoryRow&)>& matches);

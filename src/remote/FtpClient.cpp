@@ -177,7 +177,8 @@ bool FtpClient::perform(const QString& url, const std::function<void(void*)>& co
     if (isServerRefusal(code) && m_lastReplyCode >= 400)
         fail(m_lastReplyCode, m_lastReplyText);
     else
-        fail(-int(code), errorText[0] ? QString::fromUtf8(errorText) : QString::fromUtf8(curl_easy_strerror(code)));
+        fail(-int(code),
+             errorText[0] ? QString::fromUtf8(errorText) : QString::fromUtf8(curl_easy_strerror(code)));
     // A refused command leaves the session usable; anything else may have cost the connection, and the
     // next operation opens a new one by itself.
     m_connected = code == CURLE_QUOTE_ERROR || code == CURLE_REMOTE_FILE_NOT_FOUND ||

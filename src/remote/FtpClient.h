@@ -26,11 +26,16 @@ public:
         /// A connection to the site is about to be made.
         virtual void connecting() {}
         /// A reply of the server on the control connection (the last line of a multi-line reply).
-        virtual void reply(int code, const QString& text) { Q_UNUSED(code) Q_UNUSED(text) }
+        virtual void reply(int code, const QString& text)
+        {
+            Q_UNUSED(code)
+            Q_UNUSED(text)
+        }
         /// A transfer moved `done` bytes of `total` (0 when unknown); false stops it at once.
         virtual bool progress(qint64 done, qint64 total)
         {
-            Q_UNUSED(done) Q_UNUSED(total)
+            Q_UNUSED(done)
+            Q_UNUSED(total)
             return true;
         }
     };

@@ -67,8 +67,8 @@ bool FtpDownload::DescargarCopiaFTP(const QString& idBackup, const QString& remo
     return fetched;
 }
 
-bool FtpDownload::fetchAll(FtpClient& client, FtpTransferProgress& progress, const QString& remoteDirectory, const QString& fileName,
-                           const QString& localFolder, int volumes)
+bool FtpDownload::fetchAll(FtpClient& client, FtpTransferProgress& progress, const QString& remoteDirectory,
+                           const QString& fileName, const QString& localFolder, int volumes)
 {
     if (!client.logOn())
         return false;

@@ -32,8 +32,8 @@ public:
     static qint64 TamanoArchivoFTP(FtpClient& client, const QString& remoteDirectory, const QString& name);
 
 private:
-    bool fetchAll(FtpClient& client, FtpTransferProgress& progress, const QString& remoteDirectory, const QString& fileName,
-                  const QString& localFolder, int volumes);
+    bool fetchAll(FtpClient& client, FtpTransferProgress& progress, const QString& remoteDirectory,
+                  const QString& fileName, const QString& localFolder, int volumes);
 
     SqliteDatabase& m_catalogue;
     const Registry& m_hklm;

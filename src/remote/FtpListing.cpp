@@ -55,7 +55,8 @@ std::optional<qint64> sizeOf(const QByteArray& listing, const QString& name)
     for (const QString& line : lines(listing)) {
         if (line.startsWith(QLatin1Char('d')))
             continue;
-        const bool dos = dosDate.match(line.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty)).hasMatch();
+        const bool dos =
+            dosDate.match(line.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty)).hasMatch();
         const auto parts = splitFields(line, dos ? 3 : 8);
         if (!parts || parts->second != name)
             continue;

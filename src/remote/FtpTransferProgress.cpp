@@ -47,7 +47,8 @@ bool FtpTransferProgress::progress(qint64 done, qint64 total)
         return false;
     if (total > 0)
         m_total = total;
-    const int percent = m_total > 0 ? int(std::lround(double(done) * 100.0 / double(m_total))) : m_lastPercent;
+    const int percent =
+        m_total > 0 ? int(std::lround(double(done) * 100.0 / double(m_total))) : m_lastPercent;
     if (percent == m_lastPercent && m_sinceRepaint.isValid() && m_sinceRepaint.elapsed() < RepaintIntervalMs)
         return true;
     m_lastPercent = percent;

@@ -35,7 +35,8 @@ void FtpUpload::trace(const QString& line) const
 
 QString FtpUpload::stamp() const
 {
-    return QLatin1Char('[') + m_clock.now().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) + QLatin1Char(']');
+    return QLatin1Char('[') + m_clock.now().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) +
+           QLatin1Char(']');
 }
 
 void FtpUpload::loadLog()
@@ -70,12 +71,13 @@ bool FtpUpload::TransferirPorFTP(const QString& idBackup, const QString& nombre,
     bool stored = false;
     m_failure.clear();
     QString accountError;
-    const std::optional<FtpAccount> account = FtpAccount::ofTask(m_catalogue, m_hklm, idBackup, true, &accountError);
+    const std::optional<FtpAccount> account =
+        FtpAccount::ofTask(m_catalogue, m_hklm, idBackup, true, &accountError);
     if (!account) {
         m_failure = accountError;
     } else {
-        FtpTransferProgress progress(m_run.ui(), [this] { return m_run.CopiaCancelada(); }, m_run.MostrarProgreso(),
-                                     true);
+        FtpTransferProgress progress(
+            m_run.ui(), [this] { return m_run.CopiaCancelada(); }, m_run.MostrarProgreso(), true);
         progress.onReply = [this](int code, const QString& text) {
             m_log << stamp() + QStringLiteral(" FTP[") + QString::number(code) + QStringLiteral("]:") + text;
             trace(QStringLiteral("FTP[") + QString::number(code) + QStringLiteral("]:") + text);
@@ -169,8 +171,10 @@ bool FtpUpload::storeFiles(FtpClient& client, FtpTransferProgress& progress, con
         const QString remoteName =
             k > 0 ? QString::fromStdString(zip::volumePath(fileName.toStdString(), k).string()) : fileName;
         const QString localFile =
-            k > 0 ? QString::fromStdString(zip::volumePath(localArchive.toStdString(), k).string()) : localArchive;
-        const QString position = QString::number(volumes - k + 1) + QLatin1Char('/') + QString::number(volumes + 1);
+            k > 0 ? QString::fromStdString(zip::volumePath(localArchive.toStdString(), k).string())
+                  : localArchive;
+        const QString position =
+            QString::number(volumes - k + 1) + QLatin1Char('/') + QString::number(volumes + 1);
         m_run.ui().setStatusPane(StatusPane::Step, QStringLiteral("Transfiriendo Archivo...") + position);
         m_run.ui().setProgressMessage(ProgressLine::Step,
                                       QStringLiteral("Transfiriendo Archivo...") + position);
@@ -190,8 +194,8 @@ bool FtpUpload::storeFiles(FtpClient& client, FtpTransferProgress& progress, con
         } else {
             m_log << stamp() + QStringLiteral(" FTP ERROR[") + QString::number(client.lastErrorCode()) +
                          QStringLiteral("]: ") + client.lastError();
-            trace(QStringLiteral("FTP OnError[") + QString::number(client.lastErrorCode()) + QStringLiteral("]:") +
-                  client.lastError());
+            trace(QStringLiteral("FTP OnError[") + QString::number(client.lastErrorCode()) +
+                  QStringLiteral("]:") + client.lastError());
             trace(QStringLiteral("FTP Remote Dir: ") + remoteDirectory);
             trace(QStringLiteral("FTP Upload: ") + localFile + QStringLiteral(" -> ") + remoteName);
             trace(QStringLiteral("FTP Error: ") + client.lastError());
@@ -204,7 +208,8 @@ bool FtpUpload::storeFiles(FtpClient& client, FtpTransferProgress& progress, con
             trace(QStringLiteral("FTP Transferir al sitio FTP Cancelado."));
             return false;
         }
-        m_run.AgregarAlLog(QStringLiteral("El archivo ") + remoteName + QStringLiteral(" se transfirio al sitio FTP"));
+        m_run.AgregarAlLog(QStringLiteral("El archivo ") + remoteName +
+                           QStringLiteral(" se transfirio al sitio FTP"));
         trace(QStringLiteral("FTP El archivo ") + remoteName + QStringLiteral(" fue transferido"));
     }
     return true;

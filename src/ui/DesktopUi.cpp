@@ -114,7 +114,8 @@ void DesktopUi::runStarted(const QString& taskName, bool showProgressWindow)
     if (m_core)
         m_core->setCopiaCancelada(false);
     m_progress = new TFBarraDeProgreso(m_window);
-    m_progress->setGroupCaption(QCoreApplication::translate("DesktopUi", " Tarea: ") + taskName + QLatin1Char(' '));
+    m_progress->setGroupCaption(QCoreApplication::translate("DesktopUi", " Tarea: ") + taskName +
+                                QLatin1Char(' '));
     m_progress->partialBar()->setValue(0);
     m_progress->overallBar()->setValue(0);
     QObject::connect(m_progress, &TFBarraDeProgreso::cancelPressed, [this] {

@@ -177,10 +177,9 @@ void TFFichaMotorDB::arrangePanels()
     const bool service = motor == Firebird || motor == InterBase;
     const bool mssql = motor == MsSql;
     // MS SQL reads top-down as "how to log in, then with what": authentication right under the server.
-    const QList<QWidget*> order = mssql ? QList<QWidget*>{m_panelTipo, m_panelDatos, m_panelAuth, m_panelUsuario,
-                                                          m_panelCadena}
-                                        : QList<QWidget*>{m_panelTipo, m_panelDatos, m_panelCadena, m_panelAuth,
-                                                          m_panelUsuario};
+    const QList<QWidget*> order =
+        mssql ? QList<QWidget*>{m_panelTipo, m_panelDatos, m_panelAuth, m_panelUsuario, m_panelCadena}
+              : QList<QWidget*>{m_panelTipo, m_panelDatos, m_panelCadena, m_panelAuth, m_panelUsuario};
     for (QWidget* panel : order) {
         m_panels->removeWidget(panel);
         m_panels->addWidget(panel);
@@ -300,7 +299,8 @@ void TFFichaMotorDB::cbAuthWindowsClick()
 void TFFichaMotorDB::BtnAceptarClick()
 {
     if (m_pass1->text() != m_pass2->text()) {
-        messageBoxes().information(this, tr("Las contraseñas de la Base de datos a Resguardar NO coinciden."));
+        messageBoxes().information(this,
+                                   tr("Las contraseñas de la Base de datos a Resguardar NO coinciden."));
         m_pass1->setFocus();
         return;
     }
@@ -320,10 +320,11 @@ void TFFichaMotorDB::BtnAsistenteClick()
     SheetFields f = fields();
     m_cadena->setText(CadenaConexion::ArmarCadenaConexion(m_cadena->text(), f, m_databaseKeyText));
     const QString plain =
-        ConvertirPasswordConexion(m_cadena->text(), QStringLiteral("Desencriptar"), m_databaseKeyText).value_or(QString());
+        ConvertirPasswordConexion(m_cadena->text(), QStringLiteral("Desencriptar"), m_databaseKeyText)
+            .value_or(QString());
     const QString edited = editConnectionString(plain);
-    m_cadena->setText(
-        ConvertirPasswordConexion(edited, QStringLiteral("Encriptar"), m_databaseKeyText).value_or(QString()));
+    m_cadena->setText(ConvertirPasswordConexion(edited, QStringLiteral("Encriptar"), m_databaseKeyText)
+                          .value_or(QString()));
     CadenaConexion::LeerCadenaConexion(edited, f);
     showFields(f);
 }

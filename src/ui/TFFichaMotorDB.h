@@ -30,7 +30,8 @@ class TFFichaMotorDB : public QDialog
 public:
     /// `databaseKeyText` scrambles the password item of the connection string; the service program
     /// (`service`) lists no PostgreSQL.
-    TFFichaMotorDB(const QVariantMap& row, QString databaseKeyText, bool service = false, QWidget* parent = nullptr);
+    TFFichaMotorDB(const QVariantMap& row, QString databaseKeyText, bool service = false,
+                   QWidget* parent = nullptr);
 
     /// The row as the controls hold it.
     QVariantMap row() const;

@@ -19,14 +19,12 @@ TFOpcionesDeCarpeta::TFOpcionesDeCarpeta(QWidget* parent)
     m_folder->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_folder->setWordWrap(true);
 
-
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(tr("Carpeta:"), this));
     layout->addWidget(m_folder);
     layout->addWidget(m_optionsGroup);
     layout->addLayout(m_buttons.row());
     resize(480, layout->sizeHint().height());
-
 }
 
 TFOpcionesDeCarpeta::TFOpcionesDeCarpeta(const QString& folder, const PickerFolderOptions& options,

@@ -311,7 +311,8 @@ void TFPrincipal::buildViews()
     m_historyGrid->setObjectName(QStringLiteral("historyGrid"));
     setUpGrid(m_historyGrid, m_historyModel, {0, 0, 20, 20, 34, 160, 60, 140, 60, 140, 60, 80, 140, 160, 38});
     m_historyGrid->setItemDelegateForColumn(HistoryTableModel::Errores, new IconCellDelegate(m_historyGrid));
-    m_historyGrid->setItemDelegateForColumn(HistoryTableModel::Encriptar, new IconCellDelegate(m_historyGrid));
+    m_historyGrid->setItemDelegateForColumn(HistoryTableModel::Encriptar,
+                                            new IconCellDelegate(m_historyGrid));
     historyLayout->addWidget(m_historyGrid);
     connect(m_historyGrid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { m_historyMenu->popup(m_historyGrid->viewport()->mapToGlobal(at)); });
@@ -702,12 +703,11 @@ void TFPrincipal::restaurarDesdeFtp(const QVariantMap& row)
                                     row.value(QStringLiteral("Nombre")).toString() + QLatin1Char('/') +
                                     row.value(QStringLiteral("Nro_backup")).toString() + QLatin1Char('/');
     if (!m_core.downloadFtpCopy(row.value(QStringLiteral("Id_backup")).toString(), remoteDirectory, fileName,
-                                  folder, row.value(QStringLiteral("Nro_partes")).toInt())) {
+                                folder, row.value(QStringLiteral("Nro_partes")).toInt())) {
         messageBoxes().error(this, tr("No se pudo bajar el Archivo desde el servidor FTP"));
         return;
     }
-    const QString program =
-        TaskCommands::restaurarCopia(m_core.state().workingDirectory, row).program;
+    const QString program = TaskCommands::restaurarCopia(m_core.state().workingDirectory, row).program;
     startDetached(program, {QDir(folder).filePath(fileName)});
 }
 

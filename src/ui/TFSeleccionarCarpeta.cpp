@@ -19,13 +19,11 @@ TFSeleccionarCarpeta::TFSeleccionarCarpeta(QWidget* parent)
     m_folderTree->setObjectName(QStringLiteral("folderTree"));
     m_message->setWordWrap(true);
 
-
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_message);
     layout->addWidget(m_folderTree, 1);
     layout->addLayout(m_buttons.row());
     resize(420, 480);
-
 
     setFolder(QDir::homePath());
 }

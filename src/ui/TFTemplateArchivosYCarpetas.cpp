@@ -23,8 +23,9 @@ TFTemplateArchivosYCarpetas::TFTemplateArchivosYCarpetas(QWidget* parent)
     : QDialog(parent), m_itemModel(new QFileSystemModel(this)),
       m_checkModel(new PickerCheckModel(m_itemModel, m_selection, this)),
       m_folderTree(new PickerFolderTree(this)), m_itemList(new QTreeView(this)), m_itemMenu(new QMenu(this)),
-      m_optionsGroup(new PickerFolderOptionsGroup(true, this)), m_buttons(this, DialogButtons::Order::CancelarFirst),
-      m_statusBar(new QStatusBar(this)), m_statusPane(new QLabel(this))
+      m_optionsGroup(new PickerFolderOptionsGroup(true, this)),
+      m_buttons(this, DialogButtons::Order::CancelarFirst), m_statusBar(new QStatusBar(this)),
+      m_statusPane(new QLabel(this))
 {
     setWindowTitle(tr("Selección de Archivos y/o Carpetas"));
     m_folderTree->setObjectName(QStringLiteral("folderTree"));

@@ -308,10 +308,11 @@ bool TFTemplateBackup::destinationOutsideTheItemsAccepted()
         rows << item.values;
     const QString holder = Rules::folderHoldingDestination(rows, m_destination->carpeta());
     if (holder.isEmpty() ||
-        messageBoxes().question(this, tr("La carpeta de destino está dentro de la carpeta \"%1\", que se copia: "
-                                         "las copias guardadas allí no se incluirán en las copias siguientes. "
-                                         "¿ Desea Continuar ?")
-                                          .arg(holder)))
+        messageBoxes().question(this,
+                                tr("La carpeta de destino está dentro de la carpeta \"%1\", que se copia: "
+                                   "las copias guardadas allí no se incluirán en las copias siguientes. "
+                                   "¿ Desea Continuar ?")
+                                    .arg(holder)))
         return true;
     m_pages->setCurrentWidget(m_destination);
     m_destination->focusCarpeta();

@@ -48,7 +48,8 @@ QString ftpStepText(FtpConnectionTest::Step step)
 using TaskPages::lineEdit;
 using TaskPages::passwordEdit;
 
-TaskDestinationPage::TaskDestinationPage(CorvellanCore& core, const ChooseFolder& chooseFolder, QWidget* parent)
+TaskDestinationPage::TaskDestinationPage(CorvellanCore& core, const ChooseFolder& chooseFolder,
+                                         QWidget* parent)
     : QWidget(parent), m_core(core), m_chooseFolder(chooseFolder)
 {
     setObjectName(QStringLiteral("TabDestino"));
@@ -193,7 +194,8 @@ std::optional<FieldRefusal> TaskDestinationPage::refusal() const
         // The validator lets through what could still become a port while typing, such as 0 or 70000.
         const int port = m_puerto->text().toInt();
         if (port < 1 || port > 65535)
-            return FieldRefusal{tr("El puerto del servidor FTP debe ser un número entre 1 y 65535."), m_puerto};
+            return FieldRefusal{tr("El puerto del servidor FTP debe ser un número entre 1 y 65535."),
+                                m_puerto};
     } else if (m_destinoLocal->isChecked() && m_carpeta->text().isEmpty()) {
         return FieldRefusal{tr("Debe ingresar la carpeta de destino"), m_carpeta};
     }
@@ -278,7 +280,8 @@ void TaskDestinationPage::BtnProbarFtpClick()
     m_ftpFailed->setVisible(!connected);
     if (!connected)
         messageBoxes().error(
-            this, tr("Error al Conectarse, revise la conexión a internet, el nombre de usuario y contraseña."));
+            this,
+            tr("Error al Conectarse, revise la conexión a internet, el nombre de usuario y contraseña."));
     if (test.isConnected()) {
         window.setMessage(1, ftpStepText(FtpConnectionTest::Disconnecting));
         waitShowing(2000);

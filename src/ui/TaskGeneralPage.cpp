@@ -101,9 +101,10 @@ std::optional<FieldRefusal> TaskGeneralPage::refusal() const
         return FieldRefusal{tr("Debe ingresar un nombre para la Copia de Seguridad"), m_nombre};
     // The name and the file name become a folder and a file of every copy's path.
     if (!CopyFolder::reasonNotPlainName(QStringLiteral("Nombre"), nombre()).isEmpty())
-        return FieldRefusal{tr("El nombre de la Copia de Seguridad se usa como nombre de carpeta en el destino: "
-                               "no puede quedar en blanco, ser \".\" o \"..\", ni contener \"/\"."),
-                            m_nombre};
+        return FieldRefusal{
+            tr("El nombre de la Copia de Seguridad se usa como nombre de carpeta en el destino: "
+               "no puede quedar en blanco, ser \".\" o \"..\", ni contener \"/\"."),
+            m_nombre};
     if (m_filename->text().isEmpty())
         return FieldRefusal{tr("Debe ingresar un nombre para el archivo de Copia de Seguridad"), m_filename};
     if (!CopyFolder::reasonNotPlainName(QStringLiteral("Filename"), m_filename->text()).isEmpty() ||

@@ -79,7 +79,8 @@ void TaskItemsPage::buildMenu()
     m_itemMenu->setObjectName(QStringLiteral("PopupMenuArchivos"));
     m_itemMenu->addAction(tr("Agregar Archivos y/o Carpetas"), this, &TaskItemsPage::AgregarArchivosClick);
     m_itemMenu->addAction(tr("Quitar"), this, &TaskItemsPage::QuitarClick);
-    m_actOpciones = m_itemMenu->addAction(tr("Opciones de Carpeta"), this, &TaskItemsPage::OpcionesDeCarpetaClick);
+    m_actOpciones =
+        m_itemMenu->addAction(tr("Opciones de Carpeta"), this, &TaskItemsPage::OpcionesDeCarpetaClick);
     m_actOpciones->setToolTip(tr("Opciónes de Archivos de la Carpeta"));
     m_actOpciones->setEnabled(false);
     m_itemMenu->addSeparator();

@@ -25,8 +25,8 @@ class TaskItemsPage : public QWidget
 
 public:
     using PickFiles = std::function<std::optional<PickerResult>()>;
-    using EditFolderOptions =
-        std::function<std::optional<PickerFolderOptions>(const QString& path, const PickerFolderOptions& current)>;
+    using EditFolderOptions = std::function<std::optional<PickerFolderOptions>(
+        const QString& path, const PickerFolderOptions& current)>;
 
     /// The dialogs are the editor's replaceable functions, read each time one opens.
     TaskItemsPage(CorvellanCore& core, const PickFiles& pickFiles, const EditFolderOptions& editFolderOptions,

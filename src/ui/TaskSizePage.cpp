@@ -73,8 +73,9 @@ void TaskSizePage::store(Task& task) const
 std::optional<FieldRefusal> TaskSizePage::refusal() const
 {
     if (m_split->isChecked() && customChosen() && m_personalizado->text().toLongLong() <= 0)
-        return FieldRefusal{tr("El tamaño personalizado debe ser un número entero de megabytes mayor que cero."),
-                            m_personalizado};
+        return FieldRefusal{
+            tr("El tamaño personalizado debe ser un número entero de megabytes mayor que cero."),
+            m_personalizado};
     return std::nullopt;
 }
 

@@ -25,7 +25,8 @@ std::filesystem::path fsPath(const QString& path)
 
 ExpectedEntry entryFor(const QString& source, bool nameOnly = false)
 {
-    return {nameOnly ? QFileInfo(source).fileName().toStdString() : source.mid(1).toStdString(), fsPath(source)};
+    return {nameOnly ? QFileInfo(source).fileName().toStdString() : source.mid(1).toStdString(),
+            fsPath(source)};
 }
 
 class ArchiveStepTest : public ::testing::Test
@@ -70,7 +71,8 @@ TEST_F(ArchiveStepTest, StoresEachMarkedFileOnceUnderItsPathAndLogsTheOutcome)
     const QString b = makeFile("vacío.bin", {});
     const QString unchanged = makeFile("viejo.txt", "sin cambios");
     const QString missing = QDir(data).filePath("no-esta.txt");
-    const FileList files = {taken(a), taken(b), taken(a), {unchanged, "", "", true, false}, {missing, "", "", false, false}};
+    const FileList files = {
+        taken(a), taken(b), taken(a), {unchanged, "", "", true, false}, {missing, "", "", false, false}};
     // A leftover of an earlier run goes before the new archive is made.
     writeFile(QDir(work).filePath("copia.z01"), "resto");
 
@@ -82,10 +84,12 @@ TEST_F(ArchiveStepTest, StoresEachMarkedFileOnceUnderItsPathAndLogsTheOutcome)
     EXPECT_EQ(step.CantArchivosZip, 2);
     EXPECT_EQ(step.CantArchivosOmitidos, 0);
     EXPECT_FALSE(step.HuboArchivosOmitidos);
-    EXPECT_EQ(logLinesStartingWith("No existe el archivo: "), QStringList{"No existe el archivo: " + missing});
+    EXPECT_EQ(logLinesStartingWith("No existe el archivo: "),
+              QStringList{"No existe el archivo: " + missing});
     EXPECT_EQ(logLinesStartingWith("Archivo Comprimido: "),
               (QStringList{"Archivo Comprimido: " + a, "Archivo Comprimido: " + b}));
-    EXPECT_EQ(logLinesStartingWith("Total de Archivos Comprimidos "), QStringList{"Total de Archivos Comprimidos 2"});
+    EXPECT_EQ(logLinesStartingWith("Total de Archivos Comprimidos "),
+              QStringList{"Total de Archivos Comprimidos 2"});
     const qint64 kilobytes = qRound64(double(QFileInfo(archive).size()) / 1000.0);
     EXPECT_EQ(run.log.last(), QStringLiteral("Nombre Archivo Zip -> copia.zip (%1 KB)").arg(kilobytes));
     EXPECT_TRUE(run.recordingUi.boxes.isEmpty());
@@ -107,14 +111,16 @@ TEST_F(ArchiveStepTest, DatabaseTaskStoresNamesAloneAndKeyedSplitArchiveOpensWit
     EXPECT_GE(volumes, 4);
     EXPECT_EQ(run.log.last(), "Nombre Archivo Zip -> copia.zip");
     for (int number = 1; number <= volumes; ++number)
-        EXPECT_LE(QFileInfo(QDir(work).filePath(QStringLiteral("copia.z%1").arg(number, 2, 10, QChar('0')))).size(),
-                  65536);
+        EXPECT_LE(
+            QFileInfo(QDir(work).filePath(QStringLiteral("copia.z%1").arg(number, 2, 10, QChar('0')))).size(),
+            65536);
     ReaderCheck withKey;
     withKey.password = "clave con ñ";
     EXPECT_EQ(checkWithSevenZip(fsPath(archive), {entryFor(dump, true)}, withKey), "");
     ReaderCheck wrongKey;
     wrongKey.password = "otra";
-    EXPECT_NE(checkWithSevenZip(fsPath(archive), {entryFor(dump, true)}, wrongKey), "") << "the entries are encrypted";
+    EXPECT_NE(checkWithSevenZip(fsPath(archive), {entryFor(dump, true)}, wrongKey), "")
+        << "the entries are encrypted";
 }
 
 TEST_F(ArchiveStepTest, UnreadableAndVanishedFilesAreSkippedAndTheArchiveStaysValid)
@@ -135,9 +141,11 @@ TEST_F(ArchiveStepTest, UnreadableAndVanishedFilesAreSkippedAndTheArchiveStaysVa
     const QStringList failures = logLinesStartingWith("Error[");
     ASSERT_EQ(failures.size(), 2);
     EXPECT_TRUE(failures.at(0).endsWith("]:" + fifo));
-    EXPECT_TRUE(failures.at(1).contains(QRegularExpression("^Error\\[2-\\d+-[^\\]]*\\]:" + QRegularExpression::escape(vanished) + "$")));
+    EXPECT_TRUE(failures.at(1).contains(
+        QRegularExpression("^Error\\[2-\\d+-[^\\]]*\\]:" + QRegularExpression::escape(vanished) + "$")));
     EXPECT_EQ(run.recordingUi.boxes.size(), 2) << "error boxes when the user wants them";
-    EXPECT_EQ(logLinesStartingWith("Total de Archivos Comprimidos "), QStringList{"Total de Archivos Comprimidos 1"});
+    EXPECT_EQ(logLinesStartingWith("Total de Archivos Comprimidos "),
+              QStringList{"Total de Archivos Comprimidos 1"});
     EXPECT_EQ(checkWithPython(fsPath(QDir(work).filePath("copia.zip")), {entryFor(good)}), "");
 }
 
@@ -152,13 +160,15 @@ TEST_F(ArchiveStepTest, CancelWhilePreparingOrCompressingLeavesNoArchiveAndNoSuc
         int checks = 0;
         cancelling.cancelWhen = [&] {
             ++checks;
-            const bool compressing = cancelling.recordingUi.statusPanes.contains("2: Comprimiendo Archivos...");
+            const bool compressing =
+                cancelling.recordingUi.statusPanes.contains("2: Comprimiendo Archivos...");
             return duringCompression ? compressing && checks > 45 : checks > 5;
         };
         ArchiveStep step(cancelling, work);
         EXPECT_FALSE(step.CrearArchivoZip(files, "copia.zip", "clave", Task::Kind::Files, true, 1000000));
         for (const QString& line : cancelling.log)
-            EXPECT_FALSE(line.startsWith("Total de Archivos Comprimidos") || line.startsWith("Nombre Archivo Zip"));
+            EXPECT_FALSE(line.startsWith("Total de Archivos Comprimidos") ||
+                         line.startsWith("Nombre Archivo Zip"));
         EXPECT_TRUE(QDir(work).entryList(QDir::Files).isEmpty()) << "duringCompression=" << duringCompression;
     }
 }
@@ -177,7 +187,8 @@ TEST(ArchiveHelpersTest, EliminarZipTemporalesTakesArchivesAndVolumesOfTheFolder
 {
     QTemporaryDir dir;
     QDir().mkpath(QDir(dir.path()).filePath("sub"));
-    for (const char* name : {"copia.zip", "copia.z01", "COPIA.Z02", "notas.txt", "sub/otra.zip", "Corvellan.db3"})
+    for (const char* name :
+         {"copia.zip", "copia.z01", "COPIA.Z02", "notas.txt", "sub/otra.zip", "Corvellan.db3"})
         writeFile(QDir(dir.path()).filePath(name), "x");
     EXPECT_EQ(EliminarZipTemporales(dir.path()), 3);
     QStringList left = QDir(dir.path()).entryList(QDir::Files);
@@ -189,7 +200,8 @@ TEST(ArchiveHelpersTest, EliminarZipTemporalesTakesArchivesAndVolumesOfTheFolder
 TEST(ArchiveHelpersTest, TamanoEnKBRoundsHalvesToEven)
 {
     QTemporaryDir dir;
-    const QList<QPair<int, qint64>> cases = {{0, 0}, {511, 0}, {512, 0}, {1536, 2}, {2560, 2}, {2561, 3}, {3584, 4}};
+    const QList<QPair<int, qint64>> cases = {{0, 0},    {511, 0},  {512, 0}, {1536, 2},
+                                             {2560, 2}, {2561, 3}, {3584, 4}};
     for (const auto& [bytes, kilobytes] : cases) {
         const QString path = QDir(dir.path()).filePath(QString::number(bytes));
         writeFile(path, QByteArray(bytes, 'x'));

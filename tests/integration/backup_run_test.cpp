@@ -56,7 +56,8 @@ TEST_F(BackupRunTest, FolderTaskDeliversItsCopyAndRecordsTheRun)
     const QString copy = QDir(copyFolder("Contable", 1)).filePath("copia.zip");
     ASSERT_TRUE(QFile::exists(copy)) << core.runLog().join('\n').toStdString();
     // Dot-files are files like any other.
-    EXPECT_EQ(checkWithSevenZip(toNativePath(copy), {entryFor(dotFile), entryFor(report), entryFor(data)}), "");
+    EXPECT_EQ(checkWithSevenZip(toNativePath(copy), {entryFor(dotFile), entryFor(report), entryFor(data)}),
+              "");
 
     EXPECT_EQ(taskValue("12345678", "Nro_backup").toString(), "2");
     EXPECT_EQ(taskValue("12345678", "Num_inc").toString(), "-1");
@@ -159,7 +160,10 @@ TEST_F(BackupRunTest, ChangesHiddenFromALocalClockOrAnOldTimeAreTaken)
             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
             ASSERT_TRUE(f.setFileTime(c.firstRun.addDays(-60), QFileDevice::FileModificationTime));
         }
-        addTask(taskId, {{"Nombre", QVariant("Tarea" + taskId)}, {"Incremental", "1"}, {"Ciclo_full", "5"}, {"Nro_full", "5"}});
+        addTask(taskId, {{"Nombre", QVariant("Tarea" + taskId)},
+                         {"Incremental", "1"},
+                         {"Ciclo_full", "5"},
+                         {"Nro_full", "5"}});
         ASSERT_TRUE(core.catalogue().exec("UPDATE filesandfolders SET Path = ? WHERE Id_backup = ?",
                                           {QDir(sources).filePath(folder), taskId}));
         {
@@ -238,8 +242,9 @@ TEST_F(BackupRunTest, EveryKindOfFileComesBackAsItWasAndAnUnreadableOneIsTakenLa
     const std::string treeName = tree.native().substr(1);
     std::vector<ExpectedEntry> expected;
     for (const std::string name :
-         {".bashrc", ".config", ".config/app", ".config/app/ajustes.ini", "caf\xe9.txt", "mal\xff\xfe.txt", "notas.txt",
-          "sub", "sub/dentro.txt", "futuro.txt", "vacia", "enlace-archivo", "enlace-carpeta", "enlace-fuera", "roto"})
+         {".bashrc", ".config", ".config/app", ".config/app/ajustes.ini", "caf\xe9.txt", "mal\xff\xfe.txt",
+          "notas.txt", "sub", "sub/dentro.txt", "futuro.txt", "vacia", "enlace-archivo", "enlace-carpeta",
+          "enlace-fuera", "roto"})
         expected.push_back({treeName + "/" + name, tree / name});
     expected.push_back({treeName, tree});
     const fs::path firstCopy = toNativePath(QDir(copyFolder("Contable", 1)).filePath("copia.zip"));
@@ -281,16 +286,19 @@ TEST_F(BackupRunTest, SplitTasksNeedingZip64MakeCopiesSevenZipReadsBack)
     }
     const auto runSplitTask = [&](const QString& id, const QString& folder) {
         addTask(id, {{"Nombre", QVariant("Tarea" + id)}, {"Split", "1"}, {"Split_tamano", "4698000000"}});
-        EXPECT_TRUE(core.catalogue().exec("UPDATE filesandfolders SET Path = ? WHERE Id_backup = ?", {folder, id}));
+        EXPECT_TRUE(
+            core.catalogue().exec("UPDATE filesandfolders SET Path = ? WHERE Id_backup = ?", {folder, id}));
         EXPECT_EQ(core.EjecutarCopia(id), RunOutcome::Recorded) << core.runLog().join('\n').toStdString();
         return toNativePath(QDir(copyFolder("Tarea" + id, 1)).filePath("copia.zip"));
     };
 
     ReaderCheck streamed;
     streamed.streamEach = true;
-    EXPECT_EQ(checkWithSevenZip(runSplitTask("80", QFileInfo(large).path()), {entryFor(large)}, streamed), "");
+    EXPECT_EQ(checkWithSevenZip(runSplitTask("80", QFileInfo(large).path()), {entryFor(large)}, streamed),
+              "");
     EXPECT_EQ(checkWithSevenZip(runSplitTask("81", many), smallFiles), "");
-    EXPECT_EQ(core.catalogue().scalar("SELECT Total_archivos FROM historial WHERE Id_backup = '81'")->toInt(), 66000);
+    EXPECT_EQ(core.catalogue().scalar("SELECT Total_archivos FROM historial WHERE Id_backup = '81'")->toInt(),
+              66000);
 }
 
 /// The run logs on a disk that filled up: the copy is still made, the task's old log stays whole, and the
@@ -610,9 +618,10 @@ TEST_F(BackupRunTest, FailedCatalogueWriteFailsTheRunAndRecordsNothing)
         SCOPED_TRACE(what.toStdString());
         const QString taskId = QString::number(id++);
         addTask(taskId, {{"Nombre", QVariant("Tarea" + taskId)}, {"Incremental", "1"}, {"Num_inc", "3"}});
-        ASSERT_TRUE(core.catalogue().exec("INSERT INTO incrementales (Id_incremental, Id_backup, Archivo, Fecha, "
-                                          "Actualizar_fecha) VALUES (?, ?, '/x', '2026-01-01 00:00:00', 0)",
-                                          {id, taskId}));
+        ASSERT_TRUE(
+            core.catalogue().exec("INSERT INTO incrementales (Id_incremental, Id_backup, Archivo, Fecha, "
+                                  "Actualizar_fecha) VALUES (?, ?, '/x', '2026-01-01 00:00:00', 0)",
+                                  {id, taskId}));
         ASSERT_TRUE(core.catalogue().exec("CREATE TRIGGER falla " + when +
                                           " BEGIN SELECT RAISE(ABORT, 'disco lleno'); END"));
         core.EjecutarCopia(taskId);
@@ -620,10 +629,14 @@ TEST_F(BackupRunTest, FailedCatalogueWriteFailsTheRunAndRecordsNothing)
 
         EXPECT_TRUE(logHas("Error[102]")) << core.runLog().join('\n').toStdString();
         EXPECT_TRUE(logHas("disco lleno"));
-        EXPECT_TRUE(ui.trayIcons.last().startsWith("3: Corvellan Error[102]")) << ui.trayIcons.last().toStdString();
+        EXPECT_TRUE(ui.trayIcons.last().startsWith("3: Corvellan Error[102]"))
+            << ui.trayIcons.last().toStdString();
         EXPECT_EQ(taskValue(taskId, "Nro_backup").toString(), "1");
         EXPECT_EQ(taskValue(taskId, "Num_inc").toString(), "3");
-        EXPECT_EQ(core.catalogue().scalar("SELECT COUNT(*) FROM incrementales WHERE Id_backup = ?", {taskId})->toInt(), 1);
+        EXPECT_EQ(core.catalogue()
+                      .scalar("SELECT COUNT(*) FROM incrementales WHERE Id_backup = ?", {taskId})
+                      ->toInt(),
+                  1);
         EXPECT_EQ(historyRows(), 0);
     }
 }

@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace corvellan::test {
 
 namespace {
@@ -114,8 +113,9 @@ public:
             const QString real = QStandardPaths::findExecutable(tool);
             EXPECT_FALSE(real.isEmpty()) << tool.toStdString();
             const QString standIn = QDir(folder).filePath(tool);
-            EXPECT_TRUE(writeFile(standIn, ("#!/bin/sh\n{ echo \"TOOL " + tool + "\"; printf '%s\\n' \"$@\"; env; } >> '" +
-                                            m_record + "'\nexec '" + real + "' \"$@\"\n")
+            EXPECT_TRUE(writeFile(standIn, ("#!/bin/sh\n{ echo \"TOOL " + tool +
+                                            "\"; printf '%s\\n' \"$@\"; env; } >> '" + m_record +
+                                            "'\nexec '" + real + "' \"$@\"\n")
                                                .toUtf8()));
             QFile::setPermissions(standIn, QFile::permissions(standIn) | QFileDevice::ExeOwner);
         }
@@ -154,22 +154,26 @@ public:
         ASSERT_TRUE(core.catalogue().exec("DELETE FROM filesandfolders WHERE Id_backup = ?", {id}));
     }
 
-    void addDatabase(const QString& idBackup, const QString& motor, const QString& servidor, const QString& puerto,
-                     const QString& nombre, const QString& user, const QString& password)
+    void addDatabase(const QString& idBackup, const QString& motor, const QString& servidor,
+                     const QString& puerto, const QString& nombre, const QString& user,
+                     const QString& password)
     {
-        const QVariant id = core.catalogue().scalar("SELECT COALESCE(MAX(Id_motordb), 0) + 1 FROM motordb")->toInt();
+        const QVariant id =
+            core.catalogue().scalar("SELECT COALESCE(MAX(Id_motordb), 0) + 1 FROM motordb")->toInt();
         ASSERT_TRUE(core.catalogue().exec(
-            "INSERT INTO motordb (Id_motordb, Id_backup, MotorDB, ServidorDB, PuertoDB, NombreDB, UserDB, PassDB, "
+            "INSERT INTO motordb (Id_motordb, Id_backup, MotorDB, ServidorDB, PuertoDB, NombreDB, UserDB, "
+            "PassDB, "
             "TipoConexion, ConnectionString, AuthWindows) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 2, '', 0)",
             {id, idBackup, motor, servidor, puerto, nombre, user,
              password.isEmpty() ? QString() : Encriptar(password, databaseKey(fake))}));
     }
 
-    void addMySql(const QString& idBackup, const QString& nombre = "ventas", const QString& password = MariaDbServer::password(),
-                  const QString& puerto = {})
+    void addMySql(const QString& idBackup, const QString& nombre = "ventas",
+                  const QString& password = MariaDbServer::password(), const QString& puerto = {})
     {
-        addDatabase(idBackup, "MySQL", "127.0.0.1", puerto.isNull() ? QString::number(mariadb->port()) : puerto,
-                    nombre, MariaDbServer::user(), password);
+        addDatabase(idBackup, "MySQL", "127.0.0.1",
+                    puerto.isNull() ? QString::number(mariadb->port()) : puerto, nombre,
+                    MariaDbServer::user(), password);
     }
     void addPostgres(const QString& idBackup, const QString& nombre = "ventas")
     {
@@ -178,8 +182,8 @@ public:
     }
     void addFirebird(const QString& idBackup, const QString& path)
     {
-        addDatabase(idBackup, "Firebird", "127.0.0.1", QString::number(firebird->port()), path, FirebirdServer::user(),
-                    firebird->password());
+        addDatabase(idBackup, "Firebird", "127.0.0.1", QString::number(firebird->port()), path,
+                    FirebirdServer::user(), firebird->password());
     }
 
     QString firebirdDatabase(const QString& name)
@@ -205,9 +209,10 @@ public:
 
     void expectDumpFailed(const QString& idBackup)
     {
-        EXPECT_TRUE(logHas("Error[-201], No se ha podido crear el Archivo de Backup SQL de la Base de Datos"));
-        EXPECT_TRUE(ui.trayIcons.contains("3: Corvellan Error[-201]\nNo se pudo hacer el Backup: \"Bases" + idBackup +
-                                          "\""))
+        EXPECT_TRUE(
+            logHas("Error[-201], No se ha podido crear el Archivo de Backup SQL de la Base de Datos"));
+        EXPECT_TRUE(ui.trayIcons.contains("3: Corvellan Error[-201]\nNo se pudo hacer el Backup: \"Bases" +
+                                          idBackup + "\""))
             << ui.trayIcons.join(" | ").toStdString();
         EXPECT_EQ(taskValue(idBackup, "Nro_backup").toString(), "1");
         EXPECT_EQ(historyRows(), 0);
@@ -250,7 +255,8 @@ TEST_F(DatabaseDumpTest, ATaskWithOneDatabasePerServerDumpsArchivesAndRestores)
     addPostgres("1");
     addFirebird("1", fdb);
     // Every command line and environment the dump tools had.
-    const QStringList passwords = {MariaDbServer::password(), PostgresServer::password(), firebird->password()};
+    const QStringList passwords = {MariaDbServer::password(), PostgresServer::password(),
+                                   firebird->password()};
     const QString toolsFolder = path("herramientas");
     QDir().mkpath(toolsFolder);
     const RecordingDumpTools tools(toolsFolder, {"mariadb-dump", "pg_dump"});
@@ -276,7 +282,9 @@ TEST_F(DatabaseDumpTest, ATaskWithOneDatabasePerServerDumpsArchivesAndRestores)
     EXPECT_EQ(dumpsInWorkingFolder(), QStringList());
     EXPECT_EQ(core.catalogue().scalar("SELECT COUNT(*) FROM filesandfolders")->toInt(), 0);
     // The Firebird output is kept for the next backup's progress estimate.
-    EXPECT_TRUE(core.catalogue().scalar("SELECT Verbose FROM motordb WHERE MotorDB = 'Firebird'")->toByteArray()
+    EXPECT_TRUE(core.catalogue()
+                    .scalar("SELECT Verbose FROM motordb WHERE MotorDB = 'Firebird'")
+                    ->toByteArray()
                     .contains("gbak:"));
 
     // No password anywhere: trace log (at its most verbose), run log, and any dump tool's command line or
@@ -312,17 +320,20 @@ TEST_F(DatabaseDumpTest, ATaskWithOneDatabasePerServerDumpsArchivesAndRestores)
     ASSERT_TRUE(postgres->sql("DROP DATABASE ventas").ok);
     const CommandResult restored = postgres->sql(QString::fromUtf8(readFile(postgresDump)));
     ASSERT_TRUE(restored.ok) << restored.errors.toStdString();
-    EXPECT_EQ(postgres->sql(PostgresSnapshot, "ventas").output.toStdString(), postgresBefore.output.toStdString());
+    EXPECT_EQ(postgres->sql(PostgresSnapshot, "ventas").output.toStdString(),
+              postgresBefore.output.toStdString());
 
     const QString fresh = QDir(firebird->dataFolder()).filePath("restaurada.fdb");
     const CommandResult fbRestored = firebird->restore(QDir(extracted).filePath("empresa.FBK"), fresh);
     ASSERT_TRUE(fbRestored.ok) << fbRestored.errors.toStdString() << fbRestored.output.toStdString();
-    EXPECT_EQ(firebird->isql(FirebirdSnapshot, fresh).output.toStdString(), firebirdBefore.output.toStdString());
+    EXPECT_EQ(firebird->isql(FirebirdSnapshot, fresh).output.toStdString(),
+              firebirdBefore.output.toStdString());
 }
 
 TEST_F(DatabaseDumpTest, AFailedDumpEndsTheRunWithMinus201AndDeletesTheDumpsMadeSoFar)
 {
-    ASSERT_TRUE(mariadb->sql("CREATE DATABASE IF NOT EXISTS tienda; CREATE TABLE IF NOT EXISTS tienda.t (a INT)").ok);
+    ASSERT_TRUE(
+        mariadb->sql("CREATE DATABASE IF NOT EXISTS tienda; CREATE TABLE IF NOT EXISTS tienda.t (a INT)").ok);
     const QString fdb = firebirdDatabase("fallos.fdb");
     struct Case
     {
@@ -335,13 +346,16 @@ TEST_F(DatabaseDumpTest, AFailedDumpEndsTheRunWithMinus201AndDeletesTheDumpsMade
          [](DatabaseDumpTest& t, const QString& id) {
              t.addMySql(id, "tienda", MariaDbServer::password(), QString::number(freePort()));
          }},
-        {"unknown PostgreSQL database", [](DatabaseDumpTest& t, const QString& id) { t.addPostgres(id, "noexiste"); }},
+        {"unknown PostgreSQL database",
+         [](DatabaseDumpTest& t, const QString& id) { t.addPostgres(id, "noexiste"); }},
         {"unknown Firebird database",
          [](DatabaseDumpTest& t, const QString& id) {
              t.addFirebird(id, QDir(firebird->dataFolder()).filePath("noexiste.fdb"));
          }},
         {"port not a number",
-         [](DatabaseDumpTest& t, const QString& id) { t.addMySql(id, "tienda", MariaDbServer::password(), "33o6"); }},
+         [](DatabaseDumpTest& t, const QString& id) {
+             t.addMySql(id, "tienda", MariaDbServer::password(), "33o6");
+         }},
     };
     int id = 10;
     for (const Case& c : cases) {
@@ -376,8 +390,9 @@ TEST_F(DatabaseDumpTest, CancelStopsAFirebirdBackupBetweenLinesAndBeforeADumpGiv
         return core.catalogue().rows("SELECT * FROM motordb WHERE Id_backup = '30'").value(0);
     };
     const auto verboseLines = [&] {
-        return QString::fromUtf8(
-                   core.catalogue().scalar("SELECT Verbose FROM motordb WHERE Id_backup = '30'")->toByteArray())
+        return QString::fromUtf8(core.catalogue()
+                                     .scalar("SELECT Verbose FROM motordb WHERE Id_backup = '30'")
+                                     ->toByteArray())
             .split('\n', Qt::SkipEmptyParts)
             .size();
     };
@@ -414,8 +429,8 @@ TEST_F(DatabaseDumpTest, TheServiceProgramDumpsPostgreSqlAndInterBaseRowsReachTh
     const QString fdb = firebirdDatabase("interbase.fdb");
     addDatabaseTask("40");
     addPostgres("40", "servicio");
-    addDatabase("40", "InterBase", "127.0.0.1", QString::number(firebird->port()), fdb, FirebirdServer::user(),
-                firebird->password());
+    addDatabase("40", "InterBase", "127.0.0.1", QString::number(firebird->port()), fdb,
+                FirebirdServer::user(), firebird->password());
     TestRunContext service;
     service.service = true;
     DatabaseDump dump(service, core.traceLog(), core.catalogue(), work, databaseKey(fake));
@@ -431,8 +446,9 @@ TEST_F(DatabaseDumpTest, TheServiceProgramDumpsPostgreSqlAndInterBaseRowsReachTh
 
 TEST(DatabaseDumpMsSql, BackupAgainstALiveServer)
 {
-    GTEST_SKIP() << "No MS SQL Server runs on Debian: the BACKUP DATABASE statement and the FreeTDS login are "
-                    "covered by unit tests, a live backup cannot be tested here.";
+    GTEST_SKIP()
+        << "No MS SQL Server runs on Debian: the BACKUP DATABASE statement and the FreeTDS login are "
+           "covered by unit tests, a live backup cannot be tested here.";
 }
 
 } // namespace corvellan::test

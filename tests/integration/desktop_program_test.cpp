@@ -229,8 +229,9 @@ TEST(DesktopProgramTest, SecondCommandLineRunOfATaskDuringTheFirstDoesNotRun)
     const QStringList traced = sandbox.traceMessages();
     EXPECT_EQ(first.exitCode(), 0) << traced.join('\n').toStdString();
     EXPECT_EQ(second.exitCode(), 1) << traced.join('\n').toStdString();
-    EXPECT_TRUE(traced.contains("Existe una Copia de Seguridad en Progreso en otro programa; la Tarea 12345678 "
-                                "no se ejecuta."));
+    EXPECT_TRUE(
+        traced.contains("Existe una Copia de Seguridad en Progreso en otro programa; la Tarea 12345678 "
+                        "no se ejecuta."));
     EXPECT_EQ(historyRows(sandbox), 1);
     // The real program names the folder after this computer.
     const QStringList computers = QDir(sandbox.file("destino")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
@@ -259,7 +260,8 @@ QMap<QString, QStringList> copiedContents(const QString& taskFolder)
         QProcess list;
         list.start("unzip", {"-Z1", archive});
         list.waitForFinished(60000);
-        for (const QString& name : QString::fromUtf8(list.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
+        for (const QString& name :
+             QString::fromUtf8(list.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
             if (name.endsWith("grande.bin"))
                 continue;
             QProcess extract;
@@ -301,7 +303,8 @@ TEST(DesktopProgramTest, RunsKilledAtEachPhaseLoseNoChangedFile)
         const int seen = sandbox.traceMessages().count(phase);
         QProcess run;
         sandbox.startDesktop(run, {"12345678"});
-        ASSERT_TRUE(sandbox.waitForTrace(phase, seen + 1, 120000)) << sandbox.traceMessages().join('\n').toStdString();
+        ASSERT_TRUE(sandbox.waitForTrace(phase, seen + 1, 120000))
+            << sandbox.traceMessages().join('\n').toStdString();
         run.kill();
         ASSERT_TRUE(run.waitForFinished(30000));
     }

@@ -113,7 +113,8 @@ TEST_F(FtpTransferTest, UploadSendsVolumesLastFirstAndTheArchiveLastIntoTheCopyD
         int volumes;
         QString firstVolume;
     };
-    const Case cases[] = {{"copia.zip", 3, "copia.z03"}, {"copia.enc", 1, "copia.e01"}, {"copia.ZIP", 12, "copia.Z12"}};
+    const Case cases[] = {
+        {"copia.zip", 3, "copia.z03"}, {"copia.enc", 1, "copia.e01"}, {"copia.ZIP", 12, "copia.Z12"}};
     addFtpTask(Id, server);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fileName.toStdString());
@@ -127,7 +128,8 @@ TEST_F(FtpTransferTest, UploadSendsVolumesLastFirstAndTheArchiveLastIntoTheCopyD
         EXPECT_EQ(transferredInOrder(), names);
         EXPECT_EQ(names.first(), c.firstVolume);
         for (const QString& name : names)
-            EXPECT_EQ(readFile(QDir(remoteCopy(server, 1)).filePath(name)), readFile(QDir(work).filePath(name)))
+            EXPECT_EQ(readFile(QDir(remoteCopy(server, 1)).filePath(name)),
+                      readFile(QDir(work).filePath(name)))
                 << name.toStdString();
         EXPECT_FALSE(core.CopiaCancelada());
     }
@@ -161,7 +163,8 @@ TEST_F(FtpTransferTest, AFullRunStoresOnTheSiteRetentionDeletesThereAndADownload
 
     core.EjecutarCopia(Id);
     const QStringList first = QDir(remoteCopy(server, 1)).entryList(QDir::Files, QDir::Name);
-    ASSERT_EQ(first, (QStringList{"copia.z01", "copia.z02", "copia.zip"})) << core.runLog().join('\n').toStdString();
+    ASSERT_EQ(first, (QStringList{"copia.z01", "copia.z02", "copia.zip"}))
+        << core.runLog().join('\n').toStdString();
     EXPECT_TRUE(logHas("]: Fin Transferencia Archivo"));
     EXPECT_EQ(historyRows(), 1);
 
@@ -173,8 +176,10 @@ TEST_F(FtpTransferTest, AFullRunStoresOnTheSiteRetentionDeletesThereAndADownload
     const QString restore = path("restaurar");
     QDir().mkpath(restore);
     ASSERT_TRUE(core.downloadFtpCopy(Id, "/respaldos/TESTHOST/Contable/2/", "copia.zip", restore, 2));
-    for (const QString& name : {QStringLiteral("copia.zip"), QStringLiteral("copia.z01"), QStringLiteral("copia.z02")})
-        EXPECT_EQ(readFile(QDir(restore).filePath(name)), readFile(QDir(remoteCopy(server, 2)).filePath(name)));
+    for (const QString& name :
+         {QStringLiteral("copia.zip"), QStringLiteral("copia.z01"), QStringLiteral("copia.z02")})
+        EXPECT_EQ(readFile(QDir(restore).filePath(name)),
+                  readFile(QDir(remoteCopy(server, 2)).filePath(name)));
     EXPECT_EQ(checkWithSevenZip(toNativePath(QDir(restore).filePath("copia.zip")),
                                 {{data.mid(1).toStdString(), toNativePath(data)}}),
               "");
@@ -199,7 +204,8 @@ TEST_F(FtpTransferTest, CopyDirectoryWithoutItsRecordIsNeverOverwritten)
 
     EXPECT_EQ(readFile(orphan), "copia anterior");
     EXPECT_FALSE(QFile::exists(QDir(remoteCopy(server, 2)).filePath("copia.zip")));
-    EXPECT_TRUE(QFile::exists(QDir(remoteCopy(server, 3)).filePath("copia.zip"))) << ftpLog().join('\n').toStdString();
+    EXPECT_TRUE(QFile::exists(QDir(remoteCopy(server, 3)).filePath("copia.zip")))
+        << ftpLog().join('\n').toStdString();
     EXPECT_EQ(taskValue(Id, "Nro_backup").toString(), "4");
     EXPECT_EQ(core.catalogue().scalar("SELECT Nro_backup FROM historial")->toString(), "3");
     EXPECT_TRUE(logHas("La carpeta de la copia 2 ya existe y no tiene registro: se usa el número 3"));
@@ -317,7 +323,8 @@ TEST_F(FtpTransferTest, AnEmptyServerUsesTheMachineDefaultAndNoDefaultIsAConnect
     EXPECT_FALSE(upload("copia.zip"));
     EXPECT_TRUE(ftpLog().at(ftpLog().size() - 2).endsWith("] : No se indicó el servidor FTP"));
 
-    fake.hklm.writeValue(MachineSettings::ProgramKey, MachineSettings::ServidorFtpPredeterminado, server.serverText());
+    fake.hklm.writeValue(MachineSettings::ProgramKey, MachineSettings::ServidorFtpPredeterminado,
+                         server.serverText());
     EXPECT_TRUE(upload("copia.zip"));
 }
 

@@ -29,11 +29,11 @@ public:
     {
         ASSERT_TRUE(serverUp) << "the private MariaDB server did not start";
         CoreFixture::SetUp();
-        const CommandResult created =
-            server->sql("DROP DATABASE IF EXISTS monitoreo; CREATE DATABASE monitoreo CHARACTER SET utf8mb4;");
+        const CommandResult created = server->sql(
+            "DROP DATABASE IF EXISTS monitoreo; CREATE DATABASE monitoreo CHARACTER SET utf8mb4;");
         ASSERT_TRUE(created.ok) << created.errors.toStdString();
-        const CommandResult loaded =
-            server->sql(QString::fromUtf8(readFile(CORVELLAN_TEST_SOURCE_DIR "/monitoring/schema.sql")), "monitoreo");
+        const CommandResult loaded = server->sql(
+            QString::fromUtf8(readFile(CORVELLAN_TEST_SOURCE_DIR "/monitoring/schema.sql")), "monitoreo");
         ASSERT_TRUE(loaded.ok) << loaded.errors.toStdString();
         core.configuracion().LOG_MonitorearBackup = true;
         pointAt(reachable());
@@ -50,8 +50,7 @@ public:
         fake.hklm.writeValue(ProgramKey, MonitoreoServidorAlterno, secondary);
         fake.hklm.writeValue(ProgramKey, MonitoreoBase, "monitoreo");
         fake.hklm.writeValue(ProgramKey, MonitoreoUsuario, MariaDbServer::user());
-        fake.hklm.writeValue(ProgramKey, MonitoreoClave,
-                             Encriptar(MariaDbServer::password(), databaseKey()));
+        fake.hklm.writeValue(ProgramKey, MonitoreoClave, Encriptar(MariaDbServer::password(), databaseKey()));
     }
 
     QString databaseKey() { return CredentialKeys(fake.hklm).text(CredentialKey::BaseDatos); }
@@ -89,14 +88,17 @@ TEST_F(MonitoringReportTest, TheFirstReportCreatesTheTaskAndLaterReportsUpdateIt
     EXPECT_EQ(queued(), 0);
     EXPECT_TRUE(traceHas("[11]Fin Registrar Monitoreo"));
     const QString firstTime = first.toString("yyyy-MM-dd HH:mm:ss");
-    EXPECT_EQ(central("SELECT Id_cliente, Activo, Id_backup, Nombre_tarea, Nombre_pc, Control_en_horas, Fecha_alta, "
-                      "Ultimo_backup_ok FROM bkp_tareas"),
-              QStringList({"0\t1\t7\tContable\tTESTHOST\t24\t" + firstTime + "\t" + firstTime}));
-    EXPECT_EQ(central("SELECT r.Id_bkp_tarea = t.Id_bkp_tarea, r.Inicio_bkp, r.Fin_bkp, r.Total_archivos, "
-                      "r.Tipo_backup, r.Nro_backup, r.Version, r.Nro_partes, r.Fecha_hora_registro, r.Resultado, "
-                      "r.Error FROM bkp_registros r, bkp_tareas t"),
-              QStringList({"1\t" + firstTime + "\t" + firstTime + "\t1\tFull\t1\t1.3.0.0\t0\t" + firstTime +
-                           "\t0\t0"}));
+    EXPECT_EQ(
+        central(
+            "SELECT Id_cliente, Activo, Id_backup, Nombre_tarea, Nombre_pc, Control_en_horas, Fecha_alta, "
+            "Ultimo_backup_ok FROM bkp_tareas"),
+        QStringList({"0\t1\t7\tContable\tTESTHOST\t24\t" + firstTime + "\t" + firstTime}));
+    EXPECT_EQ(
+        central("SELECT r.Id_bkp_tarea = t.Id_bkp_tarea, r.Inicio_bkp, r.Fin_bkp, r.Total_archivos, "
+                "r.Tipo_backup, r.Nro_backup, r.Version, r.Nro_partes, r.Fecha_hora_registro, r.Resultado, "
+                "r.Error FROM bkp_registros r, bkp_tareas t"),
+        QStringList(
+            {"1\t" + firstTime + "\t" + firstTime + "\t1\tFull\t1\t1.3.0.0\t0\t" + firstTime + "\t0\t0"}));
 
     ASSERT_TRUE(core.catalogue().exec("UPDATE backups SET Nombre = 'Contable nuevo', Monitorear_hs = 48"));
     fake.host.setComputerName("OTRAPC");
@@ -104,11 +106,14 @@ TEST_F(MonitoringReportTest, TheFirstReportCreatesTheTaskAndLaterReportsUpdateIt
     runAt("7", second);
 
     const QString secondTime = second.toString("yyyy-MM-dd HH:mm:ss");
-    EXPECT_EQ(central("SELECT Nombre_tarea, Nombre_pc, Control_en_horas, Fecha_alta, Ultimo_backup_ok FROM bkp_tareas"),
-              QStringList({"Contable nuevo\tOTRAPC\t48\t" + firstTime + "\t" + secondTime}));
-    EXPECT_EQ(central("SELECT COUNT(DISTINCT Id_bkp_tarea), GROUP_CONCAT(Nro_backup ORDER BY Id_bkp_registro) "
-                      "FROM bkp_registros"),
-              QStringList({"1\t1,2"}));
+    EXPECT_EQ(
+        central(
+            "SELECT Nombre_tarea, Nombre_pc, Control_en_horas, Fecha_alta, Ultimo_backup_ok FROM bkp_tareas"),
+        QStringList({"Contable nuevo\tOTRAPC\t48\t" + firstTime + "\t" + secondTime}));
+    EXPECT_EQ(
+        central("SELECT COUNT(DISTINCT Id_bkp_tarea), GROUP_CONCAT(Nro_backup ORDER BY Id_bkp_registro) "
+                "FROM bkp_registros"),
+        QStringList({"1\t1,2"}));
 }
 
 TEST_F(MonitoringReportTest, ResultadoAndUltimoBackupOkFollowTheStatusAndTheSkippedFiles)
@@ -124,8 +129,8 @@ TEST_F(MonitoringReportTest, ResultadoAndUltimoBackupOkFollowTheStatusAndTheSkip
     };
     // Each case ends at hour 10 + its index, so the last good run shows in Ultimo_backup_ok.
     const Case cases[] = {
-        {1, false, "NULL", "1"},  {0, false, "11", "0"}, {2, true, "11", "1"},    {5, true, "13", "2"},
-        {1, true, "13", "1"},     {0, true, "15", "2"},  {-201, false, "15", "1"}, {5, false, "17", "0"},
+        {1, false, "NULL", "1"}, {0, false, "11", "0"}, {2, true, "11", "1"},     {5, true, "13", "2"},
+        {1, true, "13", "1"},    {0, true, "15", "2"},  {-201, false, "15", "1"}, {5, false, "17", "0"},
     };
     int index = 0;
     for (const Case& item : cases) {
@@ -138,10 +143,13 @@ TEST_F(MonitoringReportTest, ResultadoAndUltimoBackupOkFollowTheStatusAndTheSkip
         record.status = item.status;
         record.seOmitieronArchivos = item.skipped;
         QString error;
-        ASSERT_EQ(monitoring.EnviarMonitoreo(record, false, &error), MonitoringSend::Sent) << error.toStdString();
-        const QString expectedOk =
-            QString(item.ultimoBackupOk) == "NULL" ? "NULL" : QString("2026-04-01 %1:00:00").arg(item.ultimoBackupOk);
-        EXPECT_EQ(central("SELECT Ultimo_backup_ok FROM bkp_tareas"), QStringList({expectedOk})) << "case " << index;
+        ASSERT_EQ(monitoring.EnviarMonitoreo(record, false, &error), MonitoringSend::Sent)
+            << error.toStdString();
+        const QString expectedOk = QString(item.ultimoBackupOk) == "NULL"
+                                       ? "NULL"
+                                       : QString("2026-04-01 %1:00:00").arg(item.ultimoBackupOk);
+        EXPECT_EQ(central("SELECT Ultimo_backup_ok FROM bkp_tareas"), QStringList({expectedOk}))
+            << "case " << index;
         EXPECT_EQ(central("SELECT Resultado, Error FROM bkp_registros ORDER BY Id_bkp_registro DESC LIMIT 1"),
                   QStringList({QString(item.resultado) + "\t" + QString::number(item.status)}))
             << "case " << index;

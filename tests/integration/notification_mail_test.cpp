@@ -85,7 +85,8 @@ protected:
 
     NotificationMail mail()
     {
-        return {core.configuracion(), core, state, fake.platform(), core.runLog(), core.runState().HuboArchivosOmitidos};
+        return {core.configuracion(), core,          state,
+                fake.platform(),      core.runLog(), core.runState().HuboArchivosOmitidos};
     }
 
     QStringList mailLog() { return readLines(mail().mailLogPath()); }

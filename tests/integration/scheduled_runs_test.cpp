@@ -240,8 +240,7 @@ TEST_F(ScheduledRunsTest, MonthlyTaskRunsOnceOnEachDayProximaTareaNames)
         for (QDate date = first; date <= last; date = date.addDays(1)) {
             if (date.day() == day)
                 expected << date;
-            const QDateTime next =
-                CatalogueDateTime::fromStored(taskValue("7", "ProximaTarea"));
+            const QDateTime next = CatalogueDateTime::fromStored(taskValue("7", "ProximaTarea"));
             if (next.isValid() && next.date() == date && !announced.contains(date))
                 announced << date;
             // Checks through the day and just after the task's time, as the half-second check would.
@@ -309,17 +308,18 @@ void writeScheduledTasks(const ServiceSandbox& sandbox, const QList<ScheduledTas
         const QString sources = sandbox.file("origen" + task.id);
         QDir().mkpath(sources);
         ASSERT_TRUE(writeFile(QDir(sources).filePath("informe.txt"), task.nombre.toUtf8()));
-        ASSERT_TRUE(db.exec("INSERT INTO backups (Id_backup, Activado, Nombre, Programacion, Cada_dia, ALasHora, "
-                            "ALasMin, ALasAMPM, Filename, Destino, Ruta, Encriptar, Incremental, Num_inc, "
-                            "Nro_full, Ciclo_full, Nro_backup, Split, Split_tamano, Tipo_backup, Monitorear_hs, "
-                            "ReiniciarAppl) VALUES (?, '1', ?, ?, ?, '11', ?, 'a.m.', 'copia.zip', '1', ?, '0', "
-                            "'0', '-1', '2', '3', '1', '0', '0', 'FF', 24, 0)",
-                            {task.id, task.nombre, task.programacion, task.cadaDia, task.minuto,
-                             sandbox.file("destino")}));
-        ASSERT_TRUE(db.exec("INSERT INTO filesandfolders (Id_fileandfolder, Id_backup, ArchivoOCarpeta, Path, "
-                            "OpcionesDeCarpeta, FiltroDeCarpeta, IncluirSubcarpetas) "
-                            "VALUES (?, ?, 'Carpeta', ?, 'AllFiles', '*.*', '1')",
-                            {task.id, task.id, sources}));
+        ASSERT_TRUE(db.exec(
+            "INSERT INTO backups (Id_backup, Activado, Nombre, Programacion, Cada_dia, ALasHora, "
+            "ALasMin, ALasAMPM, Filename, Destino, Ruta, Encriptar, Incremental, Num_inc, "
+            "Nro_full, Ciclo_full, Nro_backup, Split, Split_tamano, Tipo_backup, Monitorear_hs, "
+            "ReiniciarAppl) VALUES (?, '1', ?, ?, ?, '11', ?, 'a.m.', 'copia.zip', '1', ?, '0', "
+            "'0', '-1', '2', '3', '1', '0', '0', 'FF', 24, 0)",
+            {task.id, task.nombre, task.programacion, task.cadaDia, task.minuto, sandbox.file("destino")}));
+        ASSERT_TRUE(
+            db.exec("INSERT INTO filesandfolders (Id_fileandfolder, Id_backup, ArchivoOCarpeta, Path, "
+                    "OpcionesDeCarpeta, FiltroDeCarpeta, IncluirSubcarpetas) "
+                    "VALUES (?, ?, 'Carpeta', ?, 'AllFiles', '*.*', '1')",
+                    {task.id, task.id, sources}));
     }
 }
 
@@ -344,7 +344,8 @@ public:
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof address;
         if (m_socket < 0 || ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-            ::listen(m_socket, 8) != 0 || ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            ::listen(m_socket, 8) != 0 ||
+            ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
             close();
         else
             m_port = ntohs(address.sin_port);
@@ -553,9 +554,10 @@ TEST(ScheduledServiceTest, UncaughtErrorGoesToSyslogAndTheServiceKeepsRunning)
     QProcess service;
     sandbox.start(service);
     const QString entry = syslog.next();
-    const QRegularExpression shape(QStringLiteral(
-        "^<27>[A-Z][a-z]{2} [ \\d]\\d \\d\\d:\\d\\d:\\d\\d CorvellanSvc\\[%1\\]: EConvertError: 'xx' is not a "
-        "valid integer value \\(ALasMin\\)$").arg(service.processId()));
+    const QRegularExpression shape(QStringLiteral("^<27>[A-Z][a-z]{2} [ \\d]\\d \\d\\d:\\d\\d:\\d\\d "
+                                                  "CorvellanSvc\\[%1\\]: EConvertError: 'xx' is not a "
+                                                  "valid integer value \\(ALasMin\\)$")
+                                       .arg(service.processId()));
     EXPECT_TRUE(shape.match(entry).hasMatch()) << entry.toStdString();
 
     // Still there and still answering: it ends on a stop request as usual.
@@ -570,7 +572,6 @@ TEST(ScheduledServiceTest, UncaughtErrorGoesToSyslogAndTheServiceKeepsRunning)
 }
 
 } // namespace
-
 
 /// Three tasks due at 11:00 and a fourth falling due at 11:01 while the first still runs: all four run,
 /// once each, in due order (table order among equals), in the service and in the desktop program alike.
@@ -615,13 +616,16 @@ TEST(ScheduledServiceTest, TasksDueTogetherAndOneFallingDueDuringARunAllRunOnceI
         EXPECT_EQ(runs, (QStringList{"3", "1", "2", "4"}));
         const auto started = [&](const QString& id) {
             return CatalogueDateTime::fromStored(
-                db.scalar("SELECT Fecha_hora_inicio FROM historial WHERE Id_backup = ?", {id}).value_or(QVariant()));
+                db.scalar("SELECT Fecha_hora_inicio FROM historial WHERE Id_backup = ?", {id})
+                    .value_or(QVariant()));
         };
         EXPECT_LT(started("3"), day.addSecs(11 * 3600 + 60));
         EXPECT_GE(started("4"), day.addSecs(11 * 3600 + 60 + 10));
         // The next occurrences come at their own times.
         const auto next = [&](const QString& id) {
-            return db.scalar("SELECT ProximaTarea FROM backups WHERE Id_backup = ?", {id}).value_or(QVariant()).toString();
+            return db.scalar("SELECT ProximaTarea FROM backups WHERE Id_backup = ?", {id})
+                .value_or(QVariant())
+                .toString();
         };
         EXPECT_EQ(next("3"), "2027-03-02 11:00:00");
         EXPECT_EQ(next("1"), "2027-03-02 11:00:00");

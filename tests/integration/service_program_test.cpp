@@ -23,19 +23,32 @@ using namespace corvellan::test;
 namespace {
 
 const QStringList UpgradeLines = {
-    "Se agrego tabla 1.1 Modif. v.1.2.7.88",           "Se agrego registro 1.2 Modif. v.1.2.7.88",
-    QStringLiteral("Se Leyó 1.3 Modif. v.1.2.7.88"),   QStringLiteral("Se Guardó 1.4 Modif. v.1.2.7.88"),
-    QStringLiteral("Se Leyó 1.5 Modif. v.1.2.7.88"),   "Se agrego tabla 2 Modif. v.1.2.7.88",
-    "Se agrego campo 1.1 Modif. v.1.2.7.89",           "Se modificaron registros 1.2 Modif. v.1.2.7.89",
-    "Se modificaron registros 1.3 Modif. v.1.2.7.89",  "Se modificaron registros 1.4 Modif. v.1.2.7.89",
-    "Se modificaron registros 1.5 Modif. v.1.2.7.89",  "Se modificaron registros 1.6 Modif. v.1.2.7.89",
-    "Se agrego campo 1.1 Modif. v.1.2.7.93",           "Se agrego campo 1.2 Modif. v.1.2.7.93",
-    "Se actualizaron registros 2.1 Modif. v.1.2.7.93", "Se agrego campo 1.1 Modif. v.1.2.7.94",
-    "Se actualizaron registros 1.2 Modif. v.1.2.7.94", "Se agrego campo 1.1 Modif. v.1.2.7.95",
-    "Se actualizaron registros 1.2 Modif. v.1.2.7.95", "Se agrego campo 1.1 Modif. v.1.2.7.98",
-    "Se actualizaron registros 1.2 Modif. v.1.2.7.98", "Se agrego tabla 1 Modif. v.1.2.7.100",
-    "Se agrego campo 1.1 Modif. v.1.2.7.104",          "Se actualizaron registros 1.2 Modif. v.1.2.7.104",
-    "Se agregaron los campos Tamano y Tamano_listado a incrementales", "Se guardaron en UTC las fechas de incrementales",
+    "Se agrego tabla 1.1 Modif. v.1.2.7.88",
+    "Se agrego registro 1.2 Modif. v.1.2.7.88",
+    QStringLiteral("Se Leyó 1.3 Modif. v.1.2.7.88"),
+    QStringLiteral("Se Guardó 1.4 Modif. v.1.2.7.88"),
+    QStringLiteral("Se Leyó 1.5 Modif. v.1.2.7.88"),
+    "Se agrego tabla 2 Modif. v.1.2.7.88",
+    "Se agrego campo 1.1 Modif. v.1.2.7.89",
+    "Se modificaron registros 1.2 Modif. v.1.2.7.89",
+    "Se modificaron registros 1.3 Modif. v.1.2.7.89",
+    "Se modificaron registros 1.4 Modif. v.1.2.7.89",
+    "Se modificaron registros 1.5 Modif. v.1.2.7.89",
+    "Se modificaron registros 1.6 Modif. v.1.2.7.89",
+    "Se agrego campo 1.1 Modif. v.1.2.7.93",
+    "Se agrego campo 1.2 Modif. v.1.2.7.93",
+    "Se actualizaron registros 2.1 Modif. v.1.2.7.93",
+    "Se agrego campo 1.1 Modif. v.1.2.7.94",
+    "Se actualizaron registros 1.2 Modif. v.1.2.7.94",
+    "Se agrego campo 1.1 Modif. v.1.2.7.95",
+    "Se actualizaron registros 1.2 Modif. v.1.2.7.95",
+    "Se agrego campo 1.1 Modif. v.1.2.7.98",
+    "Se actualizaron registros 1.2 Modif. v.1.2.7.98",
+    "Se agrego tabla 1 Modif. v.1.2.7.100",
+    "Se agrego campo 1.1 Modif. v.1.2.7.104",
+    "Se actualizaron registros 1.2 Modif. v.1.2.7.104",
+    "Se agregaron los campos Tamano y Tamano_listado a incrementales",
+    "Se guardaron en UTC las fechas de incrementales",
 };
 
 /// Starts the service, waits until its start-up is done (the traced start line with the instance
@@ -168,7 +181,7 @@ TEST(ServiceProgramTest, UnreadableSettingsOrAMissingWorkingFolderEndTheStart)
     const QString templateInProgramFolder = QStringLiteral(CORVELLAN_TEST_BIN_DIR "/Corvellan_base.dll");
     const bool templateThere = QFile::exists(templateInProgramFolder);
     const QList<std::pair<const char*, QString>> cases = {{"settings that are a folder", "unreadable"},
-                                                         {"a working folder that is gone", "gone"}};
+                                                          {"a working folder that is gone", "gone"}};
     for (const auto& [what, kind] : cases) {
         SCOPED_TRACE(what);
         ServiceSandbox sandbox;
@@ -183,9 +196,11 @@ TEST(ServiceProgramTest, UnreadableSettingsOrAMissingWorkingFolderEndTheStart)
         sandbox.start(service, {"/FOREGROUND"}, false);
         ASSERT_TRUE(service.waitForFinished(60000));
         EXPECT_EQ(service.exitCode(), 1);
-        EXPECT_TRUE(service.readAllStandardError().contains("No se puede usar la Carpeta de Trabajo de Corvellan"));
+        EXPECT_TRUE(
+            service.readAllStandardError().contains("No se puede usar la Carpeta de Trabajo de Corvellan"));
         EXPECT_TRUE(syslog.next().contains("No se puede usar la Carpeta de Trabajo de Corvellan"));
-        EXPECT_EQ(QFile::exists(templateInProgramFolder), templateThere) << "the program folder's template is untouched";
+        EXPECT_EQ(QFile::exists(templateInProgramFolder), templateThere)
+            << "the program folder's template is untouched";
         EXPECT_FALSE(QFile::exists(QStringLiteral(CORVELLAN_TEST_BIN_DIR "/Corvellan.db3")));
     }
 }
@@ -252,18 +267,21 @@ TEST(ServiceProgramTest, InstallWritesAndEnablesTheUnitAndUninstallRemovesIt)
         service.setProcessEnvironment(environment);
         service.start(ServiceSandbox::serviceProgram(), arguments);
         EXPECT_TRUE(service.waitForFinished(30000));
-        return std::make_pair(service.exitCode(), QString::fromLocal8Bit(service.readAllStandardError()).trimmed());
+        return std::make_pair(service.exitCode(),
+                              QString::fromLocal8Bit(service.readAllStandardError()).trimmed());
     };
 
     EXPECT_EQ(runService({"/install", "/silent"}), std::make_pair(0, QString()));
     const QString unit = QDir(units).filePath("FServicioBKP.service");
     const QStringList lines = readLines(unit);
     const QStringList expectedLines = {
-         QStringLiteral("Description=Corvellan"),
-          QStringLiteral("ExecStart=\"") + ServiceSandbox::serviceProgram() + QLatin1Char('"'),
-          QStringLiteral("WorkingDirectory=") + QFileInfo(ServiceSandbox::serviceProgram()).absolutePath(),
-          QStringLiteral("User=root"), QStringLiteral("Restart=on-failure"), QStringLiteral("Type=notify"),
-          QStringLiteral("WantedBy=multi-user.target")};
+        QStringLiteral("Description=Corvellan"),
+        QStringLiteral("ExecStart=\"") + ServiceSandbox::serviceProgram() + QLatin1Char('"'),
+        QStringLiteral("WorkingDirectory=") + QFileInfo(ServiceSandbox::serviceProgram()).absolutePath(),
+        QStringLiteral("User=root"),
+        QStringLiteral("Restart=on-failure"),
+        QStringLiteral("Type=notify"),
+        QStringLiteral("WantedBy=multi-user.target")};
     for (const QString& expected : expectedLines)
         EXPECT_TRUE(lines.contains(expected)) << expected.toStdString();
     EXPECT_EQ(readLines(sandbox.file("systemctl.log")),

@@ -161,7 +161,8 @@ TEST_F(Screenshots, TaskEditorPages)
     // A database task shows its own page in place of the files.
     addTask("55501234", {{"Nombre", "Ventas"}, {"Tipo_backup", "DB"}});
     ASSERT_TRUE(core.catalogue().exec(
-        "INSERT INTO motordb (Id_motordb, Id_backup, MotorDB, ServidorDB, PuertoDB, NombreDB, UserDB, PassDB) "
+        "INSERT INTO motordb (Id_motordb, Id_backup, MotorDB, ServidorDB, PuertoDB, NombreDB, UserDB, "
+        "PassDB) "
         "VALUES (1, '55501234', 'PostgreSQL', '127.0.0.1', '5432', 'ventas', 'copias', '')"));
     TFTemplateBackup databases(core, window.get());
     ASSERT_TRUE(databases.cargarTarea(QStringLiteral("55501234")));

@@ -59,9 +59,11 @@ CommandResult runCommand(const QString& program, const QStringList& arguments, c
 void openFolderToServers(const QString& folder)
 {
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                                      QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
-                                      QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
-    for (QDir dir = QFileInfo(folder).dir(); dir.absolutePath() != QDir::tempPath() && !dir.isRoot(); dir.cdUp()) {
+                                      QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                      QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                      QFileDevice::WriteOther | QFileDevice::ExeOther);
+    for (QDir dir = QFileInfo(folder).dir(); dir.absolutePath() != QDir::tempPath() && !dir.isRoot();
+         dir.cdUp()) {
         QFile file(dir.absolutePath());
         file.setPermissions(file.permissions() | QFileDevice::ReadOther | QFileDevice::ExeOther);
     }
@@ -83,7 +85,8 @@ bool MariaDbServer::start()
 {
     const QString data = m_dir.filePath(QStringLiteral("data"));
     if (!runCommand(QStringLiteral("mariadb-install-db"),
-                    {QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + data, QStringLiteral("--user=root"),
+                    {QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + data,
+                     QStringLiteral("--user=root"),
                      QStringLiteral("--auth-root-authentication-method=normal")})
              .ok)
         return false;
@@ -92,13 +95,15 @@ bool MariaDbServer::start()
     m_server.setStandardOutputFile(m_dir.filePath(QStringLiteral("server.log")));
     m_server.start(QStringLiteral("mariadbd"),
                    {QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + data,
-                    QStringLiteral("--socket=") + socket(), QStringLiteral("--port=") + QString::number(m_port),
+                    QStringLiteral("--socket=") + socket(),
+                    QStringLiteral("--port=") + QString::number(m_port),
                     QStringLiteral("--bind-address=127.0.0.1"), QStringLiteral("--user=root"),
                     QStringLiteral("--skip-log-bin")});
     if (!m_server.waitForStarted() || !waitUntil([this] { return sql(QStringLiteral("SELECT 1")).ok; }))
         return false;
     QString escaped = password();
-    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('\''), QStringLiteral("\\'"));
     return sql(QStringLiteral("CREATE USER '%1'@'127.0.0.1' IDENTIFIED BY '%2'; "
                               "GRANT ALL PRIVILEGES ON *.* TO '%1'@'127.0.0.1' WITH GRANT OPTION;")
                    .arg(user(), escaped))
@@ -118,8 +123,8 @@ void MariaDbServer::stop()
 
 CommandResult MariaDbServer::sql(const QString& statements, const QString& database) const
 {
-    QStringList arguments = {QStringLiteral("--no-defaults"), QStringLiteral("-S"), socket(), QStringLiteral("-uroot"),
-                             QStringLiteral("-N"), QStringLiteral("-B")};
+    QStringList arguments = {QStringLiteral("--no-defaults"), QStringLiteral("-S"), socket(),
+                             QStringLiteral("-uroot"),        QStringLiteral("-N"), QStringLiteral("-B")};
     if (!database.isEmpty())
         arguments << database;
     return runCommand(QStringLiteral("mariadb"), arguments, {}, statements.toUtf8());
@@ -148,21 +153,24 @@ bool PostgresServer::start()
     file.write(password().toUtf8() + '\n');
     file.close();
     QDir().mkpath(data);
-    runCommand(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("postgres:postgres"), m_dir.path()});
+    runCommand(QStringLiteral("chown"),
+               {QStringLiteral("-R"), QStringLiteral("postgres:postgres"), m_dir.path()});
     const QString runAs = QStringLiteral("runuser");
-    if (!runCommand(runAs, {QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"), binary("initdb"),
-                            QStringLiteral("-D"), data, QStringLiteral("-U"), user(),
+    if (!runCommand(runAs, {QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"),
+                            binary("initdb"), QStringLiteral("-D"), data, QStringLiteral("-U"), user(),
                             QStringLiteral("--pwfile=") + passwordFile, QStringLiteral("-A"),
                             QStringLiteral("scram-sha-256")})
              .ok)
         return false;
     m_port = freePort();
-    const QString options = QStringLiteral("-p %1 -k %2 -c listen_addresses=127.0.0.1").arg(m_port).arg(m_dir.path());
-    m_running = runCommand(runAs, {QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"),
-                                   binary("pg_ctl"), QStringLiteral("-D"), data, QStringLiteral("-o"), options,
-                                   QStringLiteral("-l"), m_dir.filePath(QStringLiteral("server.log")),
-                                   QStringLiteral("-w"), QStringLiteral("start")})
-                    .ok;
+    const QString options =
+        QStringLiteral("-p %1 -k %2 -c listen_addresses=127.0.0.1").arg(m_port).arg(m_dir.path());
+    m_running =
+        runCommand(runAs, {QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"),
+                           binary("pg_ctl"), QStringLiteral("-D"), data, QStringLiteral("-o"), options,
+                           QStringLiteral("-l"), m_dir.filePath(QStringLiteral("server.log")),
+                           QStringLiteral("-w"), QStringLiteral("start")})
+            .ok;
     return m_running && sql(QStringLiteral("SELECT 1")).ok;
 }
 
@@ -180,9 +188,9 @@ void PostgresServer::stop()
 CommandResult PostgresServer::sql(const QString& statements, const QString& database) const
 {
     return runCommand(QStringLiteral("psql"),
-                      {QStringLiteral("-h"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(m_port),
-                       QStringLiteral("-U"), user(), QStringLiteral("-d"), database, QStringLiteral("-At"),
-                       QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1")},
+                      {QStringLiteral("-h"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"),
+                       QString::number(m_port), QStringLiteral("-U"), user(), QStringLiteral("-d"), database,
+                       QStringLiteral("-At"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1")},
                       {QStringLiteral("PGPASSWORD=") + password()}, statements.toUtf8());
 }
 
@@ -213,15 +221,16 @@ bool FirebirdServer::start()
     QFile packaged(QStringLiteral("/etc/firebird/3.0/SYSDBA.password"));
     if (!packaged.open(QIODevice::ReadOnly))
         return false;
-    const QRegularExpressionMatch match =
-        QRegularExpression(QStringLiteral("ISC_PASSWORD=\"?([^\"\\n]*)")).match(QString::fromUtf8(packaged.readAll()));
+    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("ISC_PASSWORD=\"?([^\"\\n]*)"))
+                                              .match(QString::fromUtf8(packaged.readAll()));
     m_password = match.captured(1);
     openFolderToServers(m_dir.path());
     const QString root = m_dir.filePath(QStringLiteral("root"));
     QDir().mkpath(root + QStringLiteral("/lock"));
     QDir().mkpath(dataFolder());
     for (const char* item : {"firebird.msg", "intl", "plugins", "lib", "UDF"})
-        QFile::link(firebirdRoot() + QLatin1Char('/') + QLatin1String(item), root + QLatin1Char('/') + QLatin1String(item));
+        QFile::link(firebirdRoot() + QLatin1Char('/') + QLatin1String(item),
+                    root + QLatin1Char('/') + QLatin1String(item));
     QFile::copy(QStringLiteral("/etc/firebird/3.0/plugins.conf"), root + QStringLiteral("/plugins.conf"));
     const QString security = root + QStringLiteral("/security3.fdb");
     QFile::copy(QStringLiteral("/var/lib/firebird/3.0/system/security3.fdb"), security);
@@ -237,21 +246,24 @@ bool FirebirdServer::start()
                          "ServerMode = Super\n")
               .arg(m_port)
               .arg(security));
-    runCommand(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("firebird:firebird"), m_dir.path()});
+    runCommand(QStringLiteral("chown"),
+               {QStringLiteral("-R"), QStringLiteral("firebird:firebird"), m_dir.path()});
     openFolderToServers(dataFolder());
     m_server.setProcessChannelMode(QProcess::MergedChannels);
     m_server.setStandardOutputFile(m_dir.filePath(QStringLiteral("server.log")));
     // setpriv (not runuser) so that the PID stopped at the end is the server's own.
     m_server.start(QStringLiteral("setpriv"),
-                   {QStringLiteral("--reuid=firebird"), QStringLiteral("--regid=firebird"), QStringLiteral("--init-groups"),
-                    QStringLiteral("env"), QStringLiteral("FIREBIRD=") + root, QStringLiteral("FIREBIRD_LOCK=") + root + "/lock",
+                   {QStringLiteral("--reuid=firebird"), QStringLiteral("--regid=firebird"),
+                    QStringLiteral("--init-groups"), QStringLiteral("env"),
+                    QStringLiteral("FIREBIRD=") + root, QStringLiteral("FIREBIRD_LOCK=") + root + "/lock",
                     QStringLiteral("FIREBIRD_TMP=") + root + "/lock", QStringLiteral("/usr/sbin/firebird")});
     if (!m_server.waitForStarted())
         return false;
     return waitUntil([this] {
         return runCommand(QStringLiteral("fbsvcmgr"),
-                          {QStringLiteral("127.0.0.1/%1:service_mgr").arg(m_port), QStringLiteral("-user"), user(),
-                           QStringLiteral("-password"), m_password, QStringLiteral("-info_server_version")},
+                          {QStringLiteral("127.0.0.1/%1:service_mgr").arg(m_port), QStringLiteral("-user"),
+                           user(), QStringLiteral("-password"), m_password,
+                           QStringLiteral("-info_server_version")},
                           clientEnvironment())
             .ok;
     });
@@ -270,7 +282,8 @@ void FirebirdServer::stop()
 
 CommandResult FirebirdServer::isql(const QString& script, const QString& databasePath) const
 {
-    QStringList arguments = {QStringLiteral("-q"), QStringLiteral("-bail"), QStringLiteral("-user"), user(),
+    QStringList arguments = {QStringLiteral("-q"),        QStringLiteral("-bail"),
+                             QStringLiteral("-user"),     user(),
                              QStringLiteral("-password"), m_password};
     if (!databasePath.isEmpty())
         arguments << remote(databasePath);
@@ -279,16 +292,17 @@ CommandResult FirebirdServer::isql(const QString& script, const QString& databas
 
 bool FirebirdServer::createDatabase(const QString& path) const
 {
-    return isql(QStringLiteral("CREATE DATABASE '%1' USER '%2' PASSWORD '%3';\n").arg(remote(path), user(), m_password))
+    return isql(QStringLiteral("CREATE DATABASE '%1' USER '%2' PASSWORD '%3';\n")
+                    .arg(remote(path), user(), m_password))
         .ok;
 }
 
 CommandResult FirebirdServer::restore(const QString& backupFile, const QString& databasePath) const
 {
     return runCommand(QStringLiteral("gbak"),
-                      {QStringLiteral("-c"), QStringLiteral("-user"), user(), QStringLiteral("-password"), m_password,
-                       QStringLiteral("-se"), QStringLiteral("127.0.0.1/%1:service_mgr").arg(m_port), backupFile,
-                       databasePath},
+                      {QStringLiteral("-c"), QStringLiteral("-user"), user(), QStringLiteral("-password"),
+                       m_password, QStringLiteral("-se"),
+                       QStringLiteral("127.0.0.1/%1:service_mgr").arg(m_port), backupFile, databasePath},
                       clientEnvironment());
 }
 

@@ -13,9 +13,9 @@ FtpServer::FtpServer(const QStringList& options)
 {
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(QStringLiteral("/usr/bin/python3"),
-                    QStringList{QStringLiteral(CORVELLAN_TEST_FIXTURES_DIR "/ftp_server.py"), QStringLiteral("--home"),
-                                m_home.path(), QStringLiteral("--user"), User, QStringLiteral("--password"),
-                                Password} +
+                    QStringList{QStringLiteral(CORVELLAN_TEST_FIXTURES_DIR "/ftp_server.py"),
+                                QStringLiteral("--home"), m_home.path(), QStringLiteral("--user"), User,
+                                QStringLiteral("--password"), Password} +
                         options);
     if (!m_process.waitForStarted(10000))
         return;

@@ -13,8 +13,9 @@ namespace corvellan::test {
 ServiceSandbox::ServiceSandbox()
 {
     // Other users (the test that drops root) must be able to enter and read it.
-    QFile::setPermissions(m_dir.path(), QFile::permissions(m_dir.path()) | QFileDevice::ExeOther
-                                            | QFileDevice::ReadOther | QFileDevice::ExeGroup | QFileDevice::ReadGroup);
+    QFile::setPermissions(m_dir.path(), QFile::permissions(m_dir.path()) | QFileDevice::ExeOther |
+                                            QFileDevice::ReadOther | QFileDevice::ExeGroup |
+                                            QFileDevice::ReadGroup);
 }
 
 QString ServiceSandbox::file(const QString& name) const
@@ -24,15 +25,17 @@ QString ServiceSandbox::file(const QString& name) const
 
 void ServiceSandbox::writeMachineSettings(int traceLevel)
 {
-    const QString text = QStringLiteral("[Software\\Varnholt\\Corvellan]\nDirectorioTrabajo=%1\nValorDebug=%2\n")
-                             .arg(m_dir.path())
-                             .arg(traceLevel);
+    const QString text =
+        QStringLiteral("[Software\\Varnholt\\Corvellan]\nDirectorioTrabajo=%1\nValorDebug=%2\n")
+            .arg(m_dir.path())
+            .arg(traceLevel);
     ASSERT_TRUE(writeFile(hklmPath(), text.toUtf8()));
 }
 
 void ServiceSandbox::copyTemplate()
 {
-    ASSERT_TRUE(QFile::copy(QStringLiteral(CORVELLAN_TEST_BIN_DIR "/Corvellan_base.dll"), file("Corvellan_base.dll")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(CORVELLAN_TEST_BIN_DIR "/Corvellan_base.dll"),
+                            file("Corvellan_base.dll")));
 }
 
 QString ServiceSandbox::serviceProgram()
@@ -46,7 +49,8 @@ QProcessEnvironment ServiceSandbox::environment(bool bySystemd) const
     environment.remove(QStringLiteral("INVOCATION_ID"));
     environment.remove(QStringLiteral("NOTIFY_SOCKET"));
     if (bySystemd)
-        environment.insert(QStringLiteral("INVOCATION_ID"), QStringLiteral("0123456789abcdef0123456789abcdef"));
+        environment.insert(QStringLiteral("INVOCATION_ID"),
+                           QStringLiteral("0123456789abcdef0123456789abcdef"));
     environment.insert(QStringLiteral("CORVELLAN_HKLM"), hklmPath());
     environment.insert(QStringLiteral("CORVELLAN_HKCU"), file(QStringLiteral("hkcu.ini")));
     environment.insert(QStringLiteral("CORVELLAN_SYSLOG_SOCKET"), syslogSocket());
@@ -63,7 +67,8 @@ void ServiceSandbox::setFakeNow(const QDateTime& now)
     // An offset rather than a fixed time, so that the clock goes on ticking; the monotonic clock moves
     // with it, which keeps the timers and sleeps of the programs consistent with what they read.
     const qint64 offset = QDateTime::currentDateTime().secsTo(now);
-    ASSERT_TRUE(writeFile(file(QStringLiteral("faketime")), QByteArray(offset < 0 ? "" : "+") + QByteArray::number(offset)));
+    ASSERT_TRUE(writeFile(file(QStringLiteral("faketime")),
+                          QByteArray(offset < 0 ? "" : "+") + QByteArray::number(offset)));
     ASSERT_FALSE(fakeTimeLibrary().isEmpty()) << "libfaketime is not installed";
     m_fakeClock = true;
 }

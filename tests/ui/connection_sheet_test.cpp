@@ -108,8 +108,13 @@ TEST_F(ConnectionSheetTest, EachEngineSetsItsDefaultsAndPanels)
 
 TEST_F(ConnectionSheetTest, AStoredRowKeepsItsValuesWhenTheSheetOpens)
 {
-    open({{"MotorDB", "Firebird"}, {"PuertoDB", "3051"}, {"ServidorDB", "srv"}, {"TipoConexion", 1},
-          {"NombreDB", "/d/x.fdb"}, {"UserDB", "SYSDBA"}, {"PassDB", "clave"}});
+    open({{"MotorDB", "Firebird"},
+          {"PuertoDB", "3051"},
+          {"ServidorDB", "srv"},
+          {"TipoConexion", 1},
+          {"NombreDB", "/d/x.fdb"},
+          {"UserDB", "SYSDBA"},
+          {"PassDB", "clave"}});
     EXPECT_EQ(port(), 3051);
     EXPECT_TRUE(local());
     EXPECT_FALSE(widget<QLineEdit>("RzServidorDB")->isEnabled());
@@ -130,8 +135,9 @@ TEST_F(ConnectionSheetTest, MismatchedPasswordsAreRefusedWithTheirOwnTexts)
     click("BtnAceptar");
     click("BtnAsistente");
     click("RzBitBtn1");
-    EXPECT_EQ(boxes.shown, QStringList({"information: Las contraseñas de la Base de datos a Resguardar NO coinciden.",
-                                        "error: Las Contraseñas No Coinciden", "error: Las Contraseñas No Coiciden"}));
+    EXPECT_EQ(boxes.shown,
+              QStringList({"information: Las contraseñas de la Base de datos a Resguardar NO coinciden.",
+                           "error: Las Contraseñas No Coinciden", "error: Las Contraseñas No Coiciden"}));
     EXPECT_TRUE(sheet->isVisible());
     EXPECT_EQ(sheet->result(), QDialog::Rejected);
     EXPECT_TRUE(widget<QLineEdit>("edConecctionString")->text().isEmpty());
@@ -149,7 +155,8 @@ TEST_F(ConnectionSheetTest, TheWizardEditsThePlainStringAndStoresItScrambled)
     QString offered;
     sheet->editConnectionString = [&](const QString& plain) {
         offered = plain;
-        return QString("Provider=SQLOLEDB;Data Source=SRV2,1444;Initial Catalog=Compras;User ID=otro;Password=nueva");
+        return QString(
+            "Provider=SQLOLEDB;Data Source=SRV2,1444;Initial Catalog=Compras;User ID=otro;Password=nueva");
     };
     click("BtnAsistente");
     EXPECT_EQ(offered, "Data Source=SRV;Initial Catalog=Ventas;User ID=sa;Persist Security Info=True;"
@@ -203,11 +210,12 @@ TEST_F(ConnectionSheetLiveTest, ProbarConexionReportsSuccessAndFailure)
     fill("Firebird", firebird->port(), "/no/importa.fdb", FirebirdServer::user(), "mala");
     click("RzBitBtn1");
     ASSERT_EQ(boxes.shown.size(), 3);
-    EXPECT_EQ(boxes.shown[0],
-              "error: No se pudo establecer la conexión con la Base de Datos.\n\nRevise los datos de conexión MySQL");
+    EXPECT_EQ(boxes.shown[0], "error: No se pudo establecer la conexión con la Base de Datos.\n\nRevise los "
+                              "datos de conexión MySQL");
     EXPECT_TRUE(boxes.shown[1].startsWith("error: Error: ")) << boxes.shown[1].toStdString();
-    EXPECT_EQ(boxes.shown[2], "error: No se pudo establecer la conexión con la Base de Datos.\n\nRevise que tenga "
-                              "instalado el Cliente Firebird");
+    EXPECT_EQ(boxes.shown[2],
+              "error: No se pudo establecer la conexión con la Base de Datos.\n\nRevise que tenga "
+              "instalado el Cliente Firebird");
 }
 
 /// The task editor's "Agregar" with the real sheet.

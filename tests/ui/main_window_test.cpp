@@ -216,8 +216,8 @@ QString installRestoreStandIn(const QString& folder)
 {
     const QString restore = QDir(folder).filePath("CorvellanRestore");
     const QString received = QDir(folder).filePath("recibido.txt");
-    EXPECT_TRUE(writeFile(restore, ("#!/bin/sh\nprintf '%s' \"$1\" > '" + received + ".tmp' && mv '" + received +
-                                    ".tmp' '" + received + "'\n")
+    EXPECT_TRUE(writeFile(restore, ("#!/bin/sh\nprintf '%s' \"$1\" > '" + received + ".tmp' && mv '" +
+                                    received + ".tmp' '" + received + "'\n")
                                        .toUtf8()));
     QFile::setPermissions(restore, QFile::permissions(restore) | QFileDevice::ExeOwner);
     return received;
@@ -269,11 +269,12 @@ TEST_F(MainWindowTest, RestoreOfACopyOnAnFtpSiteDownloadsItFirst)
 {
     FtpServer site;
     ASSERT_TRUE(site.isRunning());
-    addTask("1", {{"Destino", "2"},
-                  {"ServidorFtp", site.serverText()},
-                  {"Usuario", FtpServer::User},
-                  {"Pass", Encriptar(FtpServer::Password, CredentialKeys(fake.hklm).text(CredentialKey::Ftp))},
-                  {"Ruta", "/"}});
+    addTask("1",
+            {{"Destino", "2"},
+             {"ServidorFtp", site.serverText()},
+             {"Usuario", FtpServer::User},
+             {"Pass", Encriptar(FtpServer::Password, CredentialKeys(fake.hklm).text(CredentialKey::Ftp))},
+             {"Ruta", "/"}});
     window->refreshTasks();
     window->action("actionIniciar")->trigger();
     ASSERT_EQ(historyRows(), 1) << core.runLog().join('\n').toStdString();
@@ -291,14 +292,17 @@ TEST_F(MainWindowTest, RestoreOfACopyOnAnFtpSiteDownloadsItFirst)
     boxes.shown.clear();
     window->action("actionRestaurarCopia")->trigger();
     ASSERT_EQ(boxes.shown.size(), 1) << boxes.shown.join('\n').toStdString();
-    EXPECT_EQ(boxes.shown.first(), "question: La \"Copia de Seguridad\" que desea Restaurar, se encuentra en un "
-                                   "servidor FTP.\n¿ Desea descargarlo ahora ?");
+    EXPECT_EQ(boxes.shown.first(),
+              "question: La \"Copia de Seguridad\" que desea Restaurar, se encuentra en un "
+              "servidor FTP.\n¿ Desea descargarlo ahora ?");
     EXPECT_EQ(waitForFile(received), QDir(folder).filePath("copia.zip").toUtf8());
-    EXPECT_EQ(readFile(QDir(folder).filePath("copia.zip")), readFile(site.file("TESTHOST/Contable/1/copia.zip")));
+    EXPECT_EQ(readFile(QDir(folder).filePath("copia.zip")),
+              readFile(site.file("TESTHOST/Contable/1/copia.zip")));
 
     boxes.shown.clear();
-    ASSERT_TRUE(core.catalogue().exec("UPDATE backups SET ServidorFtp = ?",
-                          QVariantList{QString("127.0.0.1:" + QString::number(FtpServer::closedPort()))}));
+    ASSERT_TRUE(core.catalogue().exec(
+        "UPDATE backups SET ServidorFtp = ?",
+        QVariantList{QString("127.0.0.1:" + QString::number(FtpServer::closedPort()))}));
     window->action("actionRestaurarCopia")->trigger();
     EXPECT_EQ(boxes.shown.last(), "error: No se pudo bajar el Archivo desde el servidor FTP");
 }

@@ -226,7 +226,8 @@ TEST_F(SettingsDialogTest, AceptarWaitsWhileThePowerOffOrRestartIsPending)
 
     QTest::mouseClick(child<QPushButton>(*dialog, "BtnAceptar"), Qt::LeftButton);
 
-    EXPECT_EQ(boxes.shown, QStringList{"information: La aplicación se encuentra en proceso de Apagado o Reinicio."});
+    EXPECT_EQ(boxes.shown,
+              QStringList{"information: La aplicación se encuentra en proceso de Apagado o Reinicio."});
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_TRUE(core.configuracion() == before);
 }

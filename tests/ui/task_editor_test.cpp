@@ -309,10 +309,10 @@ const QString FileNameRefusal =
 INSTANTIATE_TEST_SUITE_P(
     Checks, TaskEditorRefusalTest,
     ::testing::Values(
-        RefusalCase{"NoName",
-                    [](TaskEditorTest& base) { static_cast<TaskEditorRefusalTest&>(base).type("EditNombre", ""); },
-                    "information: Debe ingresar un nombre para la Copia de Seguridad", "TabGeneral",
-                    "EditNombre"},
+        RefusalCase{
+            "NoName",
+            [](TaskEditorTest& base) { static_cast<TaskEditorRefusalTest&>(base).type("EditNombre", ""); },
+            "information: Debe ingresar un nombre para la Copia de Seguridad", "TabGeneral", "EditNombre"},
         RefusalCase{
             "NameWithSlash",
             [](TaskEditorTest& base) { static_cast<TaskEditorRefusalTest&>(base).type("EditNombre", "a/b"); },
@@ -384,22 +384,24 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "question: La contraseña FTP está en blanco. ¿ Desea Continuar ?", "TabDestino",
                     "EditPassFtp1"},
-        RefusalCase{
-            "NoDestinationFolder",
-            [](TaskEditorTest& base) { static_cast<TaskEditorRefusalTest&>(base).type("EditCarpetaDestino", ""); },
-            "information: Debe ingresar la carpeta de destino", "TabDestino", ""},
-        RefusalCase{"DestinationInsideACopiedFolderAnsweredNo",
+        RefusalCase{"NoDestinationFolder",
                     [](TaskEditorTest& base) {
-                        auto& test = static_cast<TaskEditorRefusalTest&>(base);
-                        test.pick().entries = {folderEntry(test.sourcesFolder() + "/docs")};
-                        test.pick().options.includeSubfolders = true;
-                        test.click("BtnAgregar");
-                        test.type("EditCarpetaDestino", test.sourcesFolder() + "/docs/copias");
-                        test.recorded().answerYes = false;
+                        static_cast<TaskEditorRefusalTest&>(base).type("EditCarpetaDestino", "");
                     },
-                    "question: La carpeta de destino está dentro de la carpeta \"%SOURCES%/docs\", que se copia: las "
-                    "copias guardadas allí no se incluirán en las copias siguientes. ¿ Desea Continuar ?",
-                    "TabDestino", "EditCarpetaDestino"},
+                    "information: Debe ingresar la carpeta de destino", "TabDestino", ""},
+        RefusalCase{
+            "DestinationInsideACopiedFolderAnsweredNo",
+            [](TaskEditorTest& base) {
+                auto& test = static_cast<TaskEditorRefusalTest&>(base);
+                test.pick().entries = {folderEntry(test.sourcesFolder() + "/docs")};
+                test.pick().options.includeSubfolders = true;
+                test.click("BtnAgregar");
+                test.type("EditCarpetaDestino", test.sourcesFolder() + "/docs/copias");
+                test.recorded().answerYes = false;
+            },
+            "question: La carpeta de destino está dentro de la carpeta \"%SOURCES%/docs\", que se copia: las "
+            "copias guardadas allí no se incluirán en las copias siguientes. ¿ Desea Continuar ?",
+            "TabDestino", "EditCarpetaDestino"},
         RefusalCase{"KeysDiffer",
                     [](TaskEditorTest& base) {
                         auto& test = static_cast<TaskEditorRefusalTest&>(base);
@@ -781,8 +783,9 @@ TEST_F(TaskEditorTest, FtpTestLogsOnToTheSiteAndShowsTheOutcome)
 
     type("EditPuertoFtp", QString::number(FtpServer::closedPort()));
     click("BtnProbarFtp");
-    EXPECT_EQ(boxes.shown, QStringList{"error: Error al Conectarse, revise la conexión a internet, el nombre de "
-                                       "usuario y contraseña."});
+    EXPECT_EQ(boxes.shown,
+              QStringList{"error: Error al Conectarse, revise la conexión a internet, el nombre de "
+                          "usuario y contraseña."});
     EXPECT_FALSE(widget<QWidget>("ImgFtpOk")->isVisible());
     EXPECT_TRUE(widget<QWidget>("ImgFtpError")->isVisible());
 

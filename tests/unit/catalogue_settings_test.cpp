@@ -87,8 +87,8 @@ TEST_F(SettingsStoreTest, EmptyMailPasswordIsStoredEmptyAndLeavesTheRecordsPassw
 TEST_F(SettingsStoreTest, FlagsAreTrueOnlyForOne)
 {
     const QList<QPair<QVariant, bool>> cases = {
-        {QString("1"), true}, {qint64(1), true}, {QString("0"), false}, {QString("2"), false},
-        {QString("S"), false}, {QVariant(), false},
+        {QString("1"), true},  {qint64(1), true},     {QString("0"), false},
+        {QString("2"), false}, {QString("S"), false}, {QVariant(), false},
     };
     for (const auto& [stored, expected] : cases) {
         ASSERT_TRUE(db.exec("UPDATE sys_config SET EjecutarMinimizado = ?", {stored}));
@@ -123,7 +123,8 @@ TEST_F(SettingsStoreTest, SavingIntoAnEmptyTableMakesTheRow)
 TEST_F(SettingsStoreTest, LegacyIniWrittenOnWindowsIsReadInItsCodePage)
 {
     const QString path = dir.filePath("cvbackup.ini");
-    ASSERT_TRUE(writeFile(path, "[SMTP]\r\nUsuarioSMTP=Jos\xe9 Mu\xf1oz\r\nEmailRemitente=\x80uro@example.org\r\n"));
+    ASSERT_TRUE(
+        writeFile(path, "[SMTP]\r\nUsuarioSMTP=Jos\xe9 Mu\xf1oz\r\nEmailRemitente=\x80uro@example.org\r\n"));
     Configuracion imported;
     ASSERT_TRUE(store.ImportarIni(path, imported));
     EXPECT_EQ(imported.SMTP_Usuario, QStringLiteral("José Muñoz"));

@@ -64,7 +64,8 @@ protected:
     bool upgrade(QString* error = nullptr)
     {
         SettingsStore store(db, MailKey);
-        SchemaUpgrade schemaUpgrade(db, store, record, dir.path(), [this](const QString& line) { lines << line; });
+        SchemaUpgrade schemaUpgrade(db, store, record, dir.path(),
+                                    [this](const QString& line) { lines << line; });
         return schemaUpgrade.VerificarEstructura(error);
     }
 
@@ -125,26 +126,30 @@ TEST_F(SchemaUpgradeTest, IncrementalTimesMoveToUtcOnce)
     };
     int id = 0;
     for (const auto& [before, after] : rows)
-        ASSERT_TRUE(db.exec("INSERT INTO incrementales (Id_incremental, Id_backup, Archivo, Fecha) VALUES (?, 1, ?, ?)",
-                            {++id, QString("/datos/%1").arg(id), before}));
+        ASSERT_TRUE(db.exec(
+            "INSERT INTO incrementales (Id_incremental, Id_backup, Archivo, Fecha) VALUES (?, 1, ?, ?)",
+            {++id, QString("/datos/%1").arg(id), before}));
 
     ASSERT_TRUE(upgrade());
     ASSERT_TRUE(upgrade()) << "a second start changes nothing";
 
     id = 0;
     for (const auto& [before, after] : rows)
-        EXPECT_EQ(scalar(QString("SELECT Fecha FROM incrementales WHERE Id_incremental = %1").arg(++id)).toString(),
-                  after.toString())
+        EXPECT_EQ(
+            scalar(QString("SELECT Fecha FROM incrementales WHERE Id_incremental = %1").arg(++id)).toString(),
+            after.toString())
             << before.toString().toStdString();
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM incrementales WHERE Tamano IS NULL AND Tamano_listado IS NULL").toInt(),
-              rows.size());
+    EXPECT_EQ(
+        scalar("SELECT COUNT(*) FROM incrementales WHERE Tamano IS NULL AND Tamano_listado IS NULL").toInt(),
+        rows.size());
 }
 
 TEST_F(SchemaUpgradeTest, MonitoringHoursFollowTheScheduleKind)
 {
     const QStringList kinds = {"Horaria", "Diaria", "Semanal", "Mensual", "Otra", ""};
     for (int i = 0; i < kinds.size(); ++i)
-        ASSERT_TRUE(db.exec("INSERT INTO backups (Id_backup, Programacion) VALUES (?, ?)", {i + 1, kinds.at(i)}));
+        ASSERT_TRUE(
+            db.exec("INSERT INTO backups (Id_backup, Programacion) VALUES (?, ?)", {i + 1, kinds.at(i)}));
     ASSERT_TRUE(upgrade());
     auto rows = db.query("SELECT Monitorear_hs, ReiniciarAppl FROM backups ORDER BY Id_backup");
     QList<int> hours;
@@ -160,8 +165,9 @@ TEST_F(SchemaUpgradeTest, DatabaseRowsWithoutIdentifierAreNumberedInTableOrder)
     ASSERT_TRUE(db.exec("INSERT INTO motordb (Id_motordb, NombreDB) VALUES (7, 'a'), (NULL, 'b'), ('', 'c'), "
                         "(NULL, 'd')"));
     ASSERT_TRUE(upgrade());
-    auto rows = db.query("SELECT NombreDB, Id_motordb, TipoConexion, ConnectionString, AuthWindows FROM motordb "
-                         "ORDER BY rowid");
+    auto rows =
+        db.query("SELECT NombreDB, Id_motordb, TipoConexion, ConnectionString, AuthWindows FROM motordb "
+                 "ORDER BY rowid");
     QStringList numbered;
     while (rows->next()) {
         numbered << rows->value(0).toString() + "=" + rows->value(1).toString();
@@ -181,7 +187,8 @@ TEST_F(SchemaUpgradeTest, FailingStepStopsTheRestAndTheNextStartResumesThere)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(lines, FullUpgradeLines.mid(0, 14)) << "steps 1 to 4 stay applied";
     EXPECT_EQ(scalar("SELECT count(*) FROM sqlite_master WHERE name='registro_local'").toInt(), 0);
-    EXPECT_EQ(scalar("SELECT count(*) FROM pragma_table_info('motordb') WHERE name='ConnectionString'").toInt(), 0);
+    EXPECT_EQ(
+        scalar("SELECT count(*) FROM pragma_table_info('motordb') WHERE name='ConnectionString'").toInt(), 0);
 
     ASSERT_TRUE(db.exec("ALTER TABLE motordb RENAME COLUMN verbose TO Verbose"));
     lines.clear();
@@ -192,11 +199,14 @@ TEST_F(SchemaUpgradeTest, FailingStepStopsTheRestAndTheNextStartResumesThere)
 TEST_F(SchemaUpgradeTest, LegacyIniIsImportedAndThenRenamed)
 {
     const QString secret = QStringLiteral("clave-ñ-23");
-    const QByteArray ini = "[SMTP]\r\nServidorSMTP=mail.example.org\r\nAutenticacionSTMP=1\r\nUsuarioSMTP=ana\r\n"
-                           "PassSMTP=" + Encriptar(secret, MailKey).toUtf8() + "\r\nPuertoSTMP=587\r\n"
-                           "PrioridadSMTP=1\r\nTimeOutSMTP=abc\r\n[GENERAL]\r\nMostrarMensajesDeError=7\r\n"
-                           "ApagarSoloAutomatico=0\r\nApagarDespuesDe_IdBackup=12345678\r\n"
-                           "[LOG]\r\nDirectorioDeLosLogs=D:\\Registros\\Copias\r\nGrabarLogs=0\r\n";
+    const QByteArray ini =
+        "[SMTP]\r\nServidorSMTP=mail.example.org\r\nAutenticacionSTMP=1\r\nUsuarioSMTP=ana\r\n"
+        "PassSMTP=" +
+        Encriptar(secret, MailKey).toUtf8() +
+        "\r\nPuertoSTMP=587\r\n"
+        "PrioridadSMTP=1\r\nTimeOutSMTP=abc\r\n[GENERAL]\r\nMostrarMensajesDeError=7\r\n"
+        "ApagarSoloAutomatico=0\r\nApagarDespuesDe_IdBackup=12345678\r\n"
+        "[LOG]\r\nDirectorioDeLosLogs=D:\\Registros\\Copias\r\nGrabarLogs=0\r\n";
     ASSERT_TRUE(writeFile(dir.filePath("cvbackup.ini"), ini));
 
     ASSERT_TRUE(upgrade());
@@ -248,7 +258,8 @@ TEST(CatalogueTextTest, TextLongerThanItsDeclaredWidthReadsBackWhole)
     SqliteDatabase db;
     ASSERT_TRUE(db.open(path));
     const QString name = QString(300, QChar(u'ñ'));
-    ASSERT_TRUE(db.exec("INSERT INTO backups (Id_backup, Nombre, Nro_backup) VALUES (1, ?, ?)", {name, "123456789"}));
+    ASSERT_TRUE(
+        db.exec("INSERT INTO backups (Id_backup, Nombre, Nro_backup) VALUES (1, ?, ?)", {name, "123456789"}));
     auto row = db.query("SELECT * FROM backups WHERE Id_backup = ?", {1});
     ASSERT_TRUE(row->next());
     EXPECT_EQ(row->value("Nombre").toString(), name);

@@ -42,16 +42,17 @@ TEST(DumpFileNames, FollowTheEngineAndTheDatabase)
         {"Oracle", "ventas", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(DumpFileNames::nombreArchivo(c.motor, c.nombreDB), c.file) << c.motor.toStdString() << " "
-                                                                             << c.nombreDB.toStdString();
+        EXPECT_EQ(DumpFileNames::nombreArchivo(c.motor, c.nombreDB), c.file)
+            << c.motor.toStdString() << " " << c.nombreDB.toStdString();
 }
 
 TEST(DumpFileNames, ASecondDumpOfTheSameNameGetsANumber)
 {
     EXPECT_EQ(DumpFileNames::nombreLibre("ventas_backup.sql", {}), "ventas_backup.sql");
     EXPECT_EQ(DumpFileNames::nombreLibre("ventas_backup.sql", {"ventas_backup.sql"}), "ventas_backup_2.sql");
-    EXPECT_EQ(DumpFileNames::nombreLibre("ventas_backup.sql", {"ventas_backup.sql", "", "VENTAS_BACKUP_2.SQL"}),
-              "ventas_backup_3.sql");
+    EXPECT_EQ(
+        DumpFileNames::nombreLibre("ventas_backup.sql", {"ventas_backup.sql", "", "VENTAS_BACKUP_2.SQL"}),
+        "ventas_backup_3.sql");
     // Two Firebird databases of the same file name on different servers, differing only in case.
     EXPECT_EQ(DumpFileNames::nombreLibre("empresa.FBK", {"EMPRESA.FBK"}), "empresa_2.FBK");
 }
@@ -69,7 +70,8 @@ TEST(DumpFileNames, TheInterBaseServerNameCarriesOnlyAnUnusualPort)
     {
         QString port;
         QString server;
-    } cases[] = {{"3050", "srv"}, {"3051", "srv/3051"}, {"0", "srv"}, {"-1", "srv"}, {"", "srv"}, {"abc", "srv"}};
+    } cases[] = {{"3050", "srv"}, {"3051", "srv/3051"}, {"0", "srv"},
+                 {"-1", "srv"},   {"", "srv"},          {"abc", "srv"}};
     for (const auto& c : cases)
         EXPECT_EQ(DumpFileNames::servidorInterBase("srv", c.port), c.server) << c.port.toStdString();
 }
@@ -95,12 +97,13 @@ TEST(MsSqlBackup, TheFreeTdsLoginComesFromAnSqlOledbString)
         QString password;
         bool integrated;
     } cases[] = {
-        {"Provider=SQLOLEDB;Data Source=SRV;Initial Catalog=Ventas;User ID=sa;Password=x=1", "SRV", "Ventas", "sa",
-         "x=1", false},
-        {"Data Source=SRV,1444;Initial Catalog=Ventas;User ID=sa;Password=", "SRV:1444", "Ventas", "sa", "", false},
+        {"Provider=SQLOLEDB;Data Source=SRV;Initial Catalog=Ventas;User ID=sa;Password=x=1", "SRV", "Ventas",
+         "sa", "x=1", false},
+        {"Data Source=SRV,1444;Initial Catalog=Ventas;User ID=sa;Password=", "SRV:1444", "Ventas", "sa", "",
+         false},
         {"Data Source=SRV\\SQLEXPRESS;Initial Catalog=V", "SRV\\SQLEXPRESS", "V", "", "", false},
-        {"Data Source=(local);Integrated Security=SSPI;User ID=sa;Password=p;Initial Catalog=V", "localhost", "V", "",
-         "", true},
+        {"Data Source=(local);Integrated Security=SSPI;User ID=sa;Password=p;Initial Catalog=V", "localhost",
+         "V", "", "", true},
         {"Data Source=.", "localhost", "", "", "", false},
     };
     for (const auto& c : cases) {
@@ -135,7 +138,8 @@ TEST(ClientDump, ThePasswordGoesToAFileAndNamesCannotBecomeOptions)
             EXPECT_TRUE(arguments.contains("--column-inserts"));
         }
     }
-    EXPECT_EQ(ClientDump::secretsText(ClientDump::Engine::MySQL, "a\"b\\c#d"), "[client]\npassword=\"a\\\"b\\\\c#d\"\n");
+    EXPECT_EQ(ClientDump::secretsText(ClientDump::Engine::MySQL, "a\"b\\c#d"),
+              "[client]\npassword=\"a\\\"b\\\\c#d\"\n");
     EXPECT_EQ(ClientDump::secretsText(ClientDump::Engine::PostgreSQL, "a:b\\c"), "*:*:*:*:a\\:b\\\\c\n");
 }
 
@@ -162,10 +166,11 @@ TEST(ConnectionTrace, ShowsTheConnectionButNeverThePassword)
     row.tipoConexion = 1;
     ConnectionTrace::serverBackup(trace, row);
     const QStringList messages = traceMessages(readLines(QDir(dir.path()).filePath("BKP.dbg")));
-    EXPECT_EQ(messages, QStringList({"Motor    DB  : MS SQL", "Tipo Conexion: 2 (TCP/IP)", "Servidor DB  : SRV",
-                                     "Puerto   DB  : 1433", "Nombre   DB  : Ventas", "User     DB  : sa",
-                                     "ConnectionString : Data Source=SRV;Password=*****", "Motor    DB  : Firebird",
-                                     "Tipo Conexion: 1 (Local)", "Nombre   DB  : Ventas", "User     DB  : sa"}));
+    EXPECT_EQ(messages,
+              QStringList({"Motor    DB  : MS SQL", "Tipo Conexion: 2 (TCP/IP)", "Servidor DB  : SRV",
+                           "Puerto   DB  : 1433", "Nombre   DB  : Ventas", "User     DB  : sa",
+                           "ConnectionString : Data Source=SRV;Password=*****", "Motor    DB  : Firebird",
+                           "Tipo Conexion: 1 (Local)", "Nombre   DB  : Ventas", "User     DB  : sa"}));
 }
 
 } // namespace

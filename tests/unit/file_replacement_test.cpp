@@ -43,7 +43,8 @@ TEST_F(FullDiskTest, EveryRewriteKeepsTheOldFileWholeAndSaysWhy)
     const QByteArray oldLog = QByteArray("linea anterior\n").repeated(40);
     ASSERT_TRUE(writeFile(file("registro.log"), oldLog));
     IniRegistry settings(file("hklm.ini"));
-    ASSERT_TRUE(settings.writeValue("\\Software\\Varnholt\\Corvellan", "DirectorioTrabajo", "/var/lib/corvellan"));
+    ASSERT_TRUE(
+        settings.writeValue("\\Software\\Varnholt\\Corvellan", "DirectorioTrabajo", "/var/lib/corvellan"));
     ASSERT_TRUE(settings.writeValue("\\Software\\Varnholt\\Corvellan", "ValorDebug", "3"));
     const QByteArray oldSettings = readFile(file("hklm.ini"));
     SideLog mailLog(file("LogEmail.log"));
@@ -79,14 +80,15 @@ TEST(FileReplacementTest, ANewFileFollowsTheUmaskAndAReplacedOneKeepsItsMode)
     const mode_t previous = ::umask(027);
     ASSERT_TRUE(replaceFile(path, "a=1\n"));
     ::umask(previous);
-    EXPECT_EQ(QFile::permissions(path), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
-                                            QFileDevice::WriteUser | QFileDevice::ReadGroup);
-    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
-                                                QFileDevice::WriteUser));
+    EXPECT_EQ(QFile::permissions(path), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                            QFileDevice::ReadUser | QFileDevice::WriteUser |
+                                            QFileDevice::ReadGroup);
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ReadUser | QFileDevice::WriteUser));
     ASSERT_TRUE(replaceFile(path, "a=2\n"));
     EXPECT_EQ(readFile(path), "a=2\n");
-    EXPECT_EQ(QFile::permissions(path), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
-                                            QFileDevice::WriteUser);
+    EXPECT_EQ(QFile::permissions(path), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                            QFileDevice::ReadUser | QFileDevice::WriteUser);
 }
 
 } // namespace

@@ -41,8 +41,8 @@ const QMap<QString, QStringList>& allowedIncludes()
 /// as "file: folder/header".
 QStringList layeringViolations(const QString& sourceRoot)
 {
-    static const QRegularExpression projectInclude(QStringLiteral("^\\s*#\\s*include\\s+\"([a-z]+)/([^\"]+)\""),
-                                                   QRegularExpression::MultilineOption);
+    static const QRegularExpression projectInclude(
+        QStringLiteral("^\\s*#\\s*include\\s+\"([a-z]+)/([^\"]+)\""), QRegularExpression::MultilineOption);
     QStringList violations;
     const QDir root(sourceRoot);
     for (const QString& folder : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
@@ -51,7 +51,8 @@ QStringList layeringViolations(const QString& sourceRoot)
             violations << folder + QStringLiteral("/: a folder with no place in the layering");
             continue;
         }
-        QDirIterator files(root.filePath(folder), {"*.h", "*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
+        QDirIterator files(root.filePath(folder), {"*.h", "*.cpp"}, QDir::Files,
+                           QDirIterator::Subdirectories);
         while (files.hasNext()) {
             const QString path = files.next();
             const QString text = QString::fromUtf8(readFile(path));
@@ -59,8 +60,8 @@ QStringList layeringViolations(const QString& sourceRoot)
                 const QRegularExpressionMatch include = match.next();
                 const QString target = include.captured(1);
                 if (target != folder && allowedIncludes().contains(target) && !allowed->contains(target))
-                    violations << root.relativeFilePath(path) + QStringLiteral(": ") + target + QLatin1Char('/') +
-                                      include.captured(2);
+                    violations << root.relativeFilePath(path) + QStringLiteral(": ") + target +
+                                      QLatin1Char('/') + include.captured(2);
             }
         }
     }
@@ -78,11 +79,13 @@ TEST(LayeringTest, AnIncludeUpwardsAndAnUnplacedFolderAreFound)
     ASSERT_TRUE(QDir(source.path()).mkpath("catalogue") && QDir(source.path()).mkpath("engine") &&
                 QDir(source.path()).mkpath("extras"));
     ASSERT_TRUE(writeFile(source.filePath("engine/Run.h"), "#include \"catalogue/Store.h\"\n"));
-    ASSERT_TRUE(writeFile(source.filePath("catalogue/Store.cpp"),
-                          "#include \"catalogue/Store.h\"\n  #  include \"engine/Run.h\"\n#include <QString>\n"));
+    ASSERT_TRUE(
+        writeFile(source.filePath("catalogue/Store.cpp"),
+                  "#include \"catalogue/Store.h\"\n  #  include \"engine/Run.h\"\n#include <QString>\n"));
 
     EXPECT_EQ(layeringViolations(source.path()),
-              (QStringList{"catalogue/Store.cpp: engine/Run.h", "extras/: a folder with no place in the layering"}));
+              (QStringList{"catalogue/Store.cpp: engine/Run.h",
+                           "extras/: a folder with no place in the layering"}));
 }
 
 } // namespace

@@ -106,7 +106,10 @@ TEST_F(ListingTest, OptionAndMaskSelectTheFolderFilesSortedWithoutCase)
          false,
          {".oculto.doc", "A.xls", "b.doc", "c.DOC", "copia.bak", "Leeme", "notas.txt"}},
         {"Exclude", "*.TMP;*.bak", false, {".oculto.doc", "A.xls", "b.doc", "c.DOC", "Leeme", "notas.txt"}},
-        {"Exclude", "*", false, {".oculto.doc", "A.xls", "b.doc", "c.DOC", "copia.bak", "notas.txt", "temp.tmp"}},
+        {"Exclude",
+         "*",
+         false,
+         {".oculto.doc", "A.xls", "b.doc", "c.DOC", "copia.bak", "notas.txt", "temp.tmp"}},
         {"Exclude",
          "",
          false,
@@ -205,8 +208,8 @@ TEST_F(ListingTest, RawNamesAndLinksAreListedAsTheyAreAndSpecialFilesAreReported
         if (entry.link)
             links << entry.path.mid(root.size() + 1);
     }
-    EXPECT_EQ(names, (QList<QByteArray>{"caf\xe8.txt", "caf\xe9.txt", "carpeta-enlace", "enlace", "fuera", "roto",
-                                        "visible.txt", "sub/dentro.txt"}));
+    EXPECT_EQ(names, (QList<QByteArray>{"caf\xe8.txt", "caf\xe9.txt", "carpeta-enlace", "enlace", "fuera",
+                                        "roto", "visible.txt", "sub/dentro.txt"}));
     EXPECT_EQ(links, (QStringList{"carpeta-enlace", "enlace", "fuera", "roto"}));
     EXPECT_EQ(lister.leftOutCount(), 1);
     EXPECT_EQ(run.log, (QStringList{"Archivo omitido: " + path("tuberia") + ": es una tubería (FIFO)",

@@ -86,7 +86,6 @@ protected:
             entries << QFileInfo(entry.path).fileName() + ':' + (entry.backup ? '1' : '0');
         return entries;
     }
-
 };
 
 TEST_F(IncrementalListingTest, NewFilesAreTakenAndGetRowsWithTheZeroDateAndNextIdentifiers)
@@ -142,7 +141,8 @@ TEST_F(IncrementalListingTest, FileIsTakenWhenModifiedAfterTheRecordedTimeOrResi
         addRow(id++, IdBackup, path(c.name),
                c.dayNumberForm ? QVariant(CatalogueDateTime::toDayNumber(LastRun))
                                : QVariant(CatalogueDateTime::toStoredUtc(LastRun)));
-        ASSERT_TRUE(db.exec("UPDATE incrementales SET Tamano = ? WHERE Archivo = ?", {c.recordedSize, path(c.name)}));
+        ASSERT_TRUE(
+            db.exec("UPDATE incrementales SET Tamano = ? WHERE Archivo = ?", {c.recordedSize, path(c.name)}));
     }
     addFolder();
 
@@ -158,7 +158,8 @@ TEST_F(IncrementalListingTest, FileIsTakenWhenModifiedAfterTheRecordedTimeOrResi
         EXPECT_EQ(entry->backup, c.expectedBackup) << c.name.toStdString();
         EXPECT_EQ(recorded[path(c.name)].actualizarFecha, c.expectedBackup ? 1 : 0) << c.name.toStdString();
         const QVariant& fecha = recorded[path(c.name)].fecha;
-        EXPECT_EQ(c.dayNumberForm ? CatalogueDateTime::fromStored(fecha) : CatalogueDateTime::fromStoredUtc(fecha),
+        EXPECT_EQ(c.dayNumberForm ? CatalogueDateTime::fromStored(fecha)
+                                  : CatalogueDateTime::fromStoredUtc(fecha),
                   LastRun)
             << c.name.toStdString();
     }

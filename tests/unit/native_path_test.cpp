@@ -24,7 +24,10 @@ TEST(NativePathTest, AnyNameBytesSurviveTheTripThroughText)
         {"ASCII", "informe.txt", "informe.txt"},
         {"UTF-8", "caf\xc3\xa9.txt", QString::fromUtf8("caf\xc3\xa9.txt")},
         {"Latin-1", "caf\xe9.txt", "caf\\xE9.txt"},
-        {"overlong slash", "a\xc0\xaf" "b", "a\\xC0\\xAFb"},
+        {"overlong slash",
+         "a\xc0\xaf"
+         "b",
+         "a\\xC0\\xAFb"},
         {"UTF-16 surrogate", "\xed\xa0\x80", "\\xED\\xA0\\x80"},
         {"cut sequence", "x\xe2\x82", "x\\xE2\\x82"},
         {"lone continuation", "\x80z", "\\x80z"},
@@ -36,7 +39,8 @@ TEST(NativePathTest, AnyNameBytesSurviveTheTripThroughText)
         const QString text = decodePath(c.bytes);
         EXPECT_EQ(encodePath(text), c.bytes) << c.what;
         EXPECT_EQ(displayPath(text), c.shown) << c.what;
-        EXPECT_EQ(QByteArray::fromStdString(toNativePath(fromNativePath(c.bytes.toStdString())).native()), c.bytes)
+        EXPECT_EQ(QByteArray::fromStdString(toNativePath(fromNativePath(c.bytes.toStdString())).native()),
+                  c.bytes)
             << c.what;
     }
     // Two Latin-1 names stay two names.

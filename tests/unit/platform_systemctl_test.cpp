@@ -47,7 +47,10 @@ protected:
     }
 
     void installed() { answer(QStringLiteral("show"), "loaded"); }
-    void complain(const QString& command, const QByteArray& error) { writeFile(command + ".err", error + '\n'); }
+    void complain(const QString& command, const QByteArray& error)
+    {
+        writeFile(command + ".err", error + '\n');
+    }
 
     QStringList calls() const
     {

@@ -159,9 +159,10 @@ TEST_F(StartupSequenceTest, FailedUpgradeShowsItsBoxThenTheFatalMessage)
         ASSERT_TRUE(db.exec("ALTER TABLE backups ADD monitorear_hs INTEGER"));
     }
     EXPECT_EQ(start(), StartupSequence::Outcome::Ended);
-    EXPECT_EQ(ui.boxes, (QStringList{"error: No se puede validar la \"Base de Datos\". Revise los Permisos.\nSi el "
-                                     "problema persiste, consulte con el \"Administrador del Sistema\".",
-                                     "fatal: No Se Pudo Verificar Estructura de la Base de Datos."}));
+    EXPECT_EQ(ui.boxes,
+              (QStringList{"error: No se puede validar la \"Base de Datos\". Revise los Permisos.\nSi el "
+                           "problema persiste, consulte con el \"Administrador del Sistema\".",
+                           "fatal: No Se Pudo Verificar Estructura de la Base de Datos."}));
     EXPECT_TRUE(traced().last().startsWith("VerificarEstructura: "));
 }
 
@@ -172,8 +173,9 @@ TEST_F(StartupSequenceTest, UnreadableStoredSettingIsReportedAndStartUpGoesOn)
     ASSERT_TRUE(catalogue.exec("UPDATE sys_config SET SMTP_Pass = '!!!!', SMTP_Puerto = 587"));
     catalogue.close();
     EXPECT_EQ(start(), StartupSequence::Outcome::Normal);
-    EXPECT_EQ(readLines(QDir(dir.path()).filePath(QDir(dir.path()).entryList({"Err*.txt"}).value(0))).value(6),
-              "Message = Invalid Base64 Character");
+    EXPECT_EQ(
+        readLines(QDir(dir.path()).filePath(QDir(dir.path()).entryList({"Err*.txt"}).value(0))).value(6),
+        "Message = Invalid Base64 Character");
 }
 
 struct CommandLineCase
@@ -241,7 +243,8 @@ TEST(WorkingDirectoryTest, ComesFromTheSettingItsTwinOrTheProgramFolder)
         if (!c.value.isEmpty())
             fake.hklm.writeValue(MachineSettings::ProgramKey, MachineSettings::DirectorioTrabajo, c.value);
         if (!c.wowValue.isEmpty())
-            fake.hklm.writeValue(MachineSettings::ProgramKeyWow6432, MachineSettings::DirectorioTrabajo, c.wowValue);
+            fake.hklm.writeValue(MachineSettings::ProgramKeyWow6432, MachineSettings::DirectorioTrabajo,
+                                 c.wowValue);
         EXPECT_EQ(resolveWorkingDirectory(fake.hklm, "/opt/corvellan/"), c.expected) << c.value.toStdString();
     }
 }

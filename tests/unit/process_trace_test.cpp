@@ -120,16 +120,18 @@ TEST_F(ErrorHandlerTest, WritesTheReportFileAndHandsItToTheWindow)
     ErrorHandler handler(state, fake.platform());
     handler.setUnitProvider([] { return QStringLiteral("FTemplateBackup"); });
     QStringList shown;
-    handler.setPresenter([&](const ErrorReport& report, const QString& path) { shown << report.errorClass << path; });
+    handler.setPresenter(
+        [&](const ErrorReport& report, const QString& path) { shown << report.errorClass << path; });
 
     handler.guard([]() -> bool { throw std::runtime_error("disco lleno"); });
 
     const QString path = QDir(dir.path()).filePath("Err20100531233005.txt");
     EXPECT_EQ(shown, (QStringList{"std::runtime_error", path}));
-    EXPECT_EQ(readLines(path), (QStringList{"Class: std::runtime_error", "Fecha = 31-05-2010 23:30:05",
-                                            "ExeName = /opt/corvellan/Corvellan", QStringLiteral("Módulo = Corvellan"),
-                                            QStringLiteral("Versión = 1.3.0.0"), "Unit = FTemplateBackup",
-                                            "Message = disco lleno", "Workstation = ESTACION-DE-TRA"}));
+    EXPECT_EQ(readLines(path),
+              (QStringList{"Class: std::runtime_error", "Fecha = 31-05-2010 23:30:05",
+                           "ExeName = /opt/corvellan/Corvellan", QStringLiteral("Módulo = Corvellan"),
+                           QStringLiteral("Versión = 1.3.0.0"), "Unit = FTemplateBackup",
+                           "Message = disco lleno", "Workstation = ESTACION-DE-TRA"}));
 
     // A second error in the same second replaces the first report.
     handler.AppException("EOtroError", "segundo");
@@ -162,10 +164,11 @@ TEST_F(TraceLogTest, ServiceBoxesGoToTheEventLogAndTheTraceNeverToAWindow)
     // Nobody can answer: No, so nothing is deleted unasked.
     EXPECT_FALSE(ui.askYesNo(QStringLiteral("¿Eliminar la copia?")));
 
-    EXPECT_EQ(fake.eventLog.entries(),
-              (QStringList{"error: Error[301]\nNo se ha podido copiar el archivo copia.zip",
-                           "error: Error[301]\r\nNo se ha podido copiar el archivo copia.zip",
-                           "information: Copia eliminada", QStringLiteral("information: ¿Eliminar la copia?")}));
+    EXPECT_EQ(
+        fake.eventLog.entries(),
+        (QStringList{"error: Error[301]\nNo se ha podido copiar el archivo copia.zip",
+                     "error: Error[301]\r\nNo se ha podido copiar el archivo copia.zip",
+                     "information: Copia eliminada", QStringLiteral("information: ¿Eliminar la copia?")}));
     EXPECT_EQ(traceMessages(lines()),
               (QStringList{"Error[301] No se ha podido copiar el archivo copia.zip", "Copia eliminada",
                            QStringLiteral("¿Eliminar la copia?")}));

@@ -20,8 +20,8 @@ TEST(RunArithmeticTest, DurationAndRateDropWholeDays)
     const QList<DurationCase> cases = {
         {0, "00:00:00", 5000, "1000000"},
         {5, "00:00:05", 5, "1"},
-        {4, "00:00:04", 10, "2"},        // 2.5 rounds to the even 2
-        {4, "00:00:04", 14, "4"},        // 3.5 rounds to the even 4
+        {4, "00:00:04", 10, "2"}, // 2.5 rounds to the even 2
+        {4, "00:00:04", 14, "4"}, // 3.5 rounds to the even 4
         {3725, "01:02:05", 3725000, "1000"},
         {25 * 3600, "01:00:00", 3600, "1"},
         {86400 + 5, "00:00:05", 50, "10"},

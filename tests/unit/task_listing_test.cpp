@@ -30,10 +30,12 @@ protected:
 TEST_F(TaskListingTest, TasksInCreationOrderWithBothStoredDateForms)
 {
     // Inserted out of Id order: the list follows creation, not the Id.
-    ASSERT_TRUE(db.exec("INSERT INTO backups (Id_backup, Nombre, Activado, Programacion_detalle, ProximaTarea, "
-                        "UltimaTarea) VALUES ('90000000', 'Diario', '1', 'Todos los días a las 08:00', "
-                        "'2026-12-15 08:00:00', 46006.5)"));
-    ASSERT_TRUE(db.exec("INSERT INTO backups (Id_backup, Nombre, Activado) VALUES ('10000000', 'Nuevo', '0')"));
+    ASSERT_TRUE(
+        db.exec("INSERT INTO backups (Id_backup, Nombre, Activado, Programacion_detalle, ProximaTarea, "
+                "UltimaTarea) VALUES ('90000000', 'Diario', '1', 'Todos los días a las 08:00', "
+                "'2026-12-15 08:00:00', 46006.5)"));
+    ASSERT_TRUE(
+        db.exec("INSERT INTO backups (Id_backup, Nombre, Activado) VALUES ('10000000', 'Nuevo', '0')"));
 
     const QList<TaskListing::TaskRow> tasks = TaskListing(db).tasks();
 
@@ -52,10 +54,11 @@ TEST_F(TaskListingTest, TasksInCreationOrderWithBothStoredDateForms)
 TEST_F(TaskListingTest, RunsLatestFirstAndOneRunWhole)
 {
     for (int id : {7, 9, 8})
-        ASSERT_TRUE(db.exec("INSERT INTO historial (Id_historial, Id_backup, Nombre, Fecha_hora_inicio, Errores, "
-                            "Encriptar, Total_archivos, Nro_partes) VALUES (?, '90000000', 'Diario', "
-                            "'2026-12-14 08:00:00', 'No', '1', 1234, 0)",
-                            {id}));
+        ASSERT_TRUE(
+            db.exec("INSERT INTO historial (Id_historial, Id_backup, Nombre, Fecha_hora_inicio, Errores, "
+                    "Encriptar, Total_archivos, Nro_partes) VALUES (?, '90000000', 'Diario', "
+                    "'2026-12-14 08:00:00', 'No', '1', 1234, 0)",
+                    {id}));
 
     const QList<TaskListing::HistoryRow> runs = TaskListing(db).runs();
 

@@ -131,7 +131,8 @@ int ServiceProgram::run(int argc, char** argv)
     state.programVersion = QStringLiteral(CORVELLAN_VERSION);
     state.workingDirectory = resolveWorkingDirectory(platform.hklm, QCoreApplication::applicationDirPath());
 
-    HeadlessUi ui(platform.eventLog, switches.foreground ? HeadlessUi::Echo(printToTerminal) : HeadlessUi::Echo());
+    HeadlessUi ui(platform.eventLog,
+                  switches.foreground ? HeadlessUi::Echo(printToTerminal) : HeadlessUi::Echo());
     CorvellanCore core(state, platform, ui);
     ui.setTrace(&core.traceLog());
     app.setErrorHandler(&core.errorHandler());

@@ -76,12 +76,13 @@ bool ServiceInstaller::install(const QString& programPath, QString* error)
 {
     QDir().mkpath(m_unitFolder);
     QSaveFile unit(unitPath());
-    if (!unit.open(QIODevice::WriteOnly) || unit.write(unitText(programPath).toUtf8()) < 0 || !unit.commit()) {
+    if (!unit.open(QIODevice::WriteOnly) || unit.write(unitText(programPath).toUtf8()) < 0 ||
+        !unit.commit()) {
         *error = unit.errorString() + QStringLiteral(": ") + unitPath();
         return false;
     }
-    QFile::setPermissions(unitPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                          QFileDevice::ReadOther);
+    QFile::setPermissions(unitPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ReadGroup | QFileDevice::ReadOther);
     if (!m_systemctl.reloadUnits() || !m_systemctl.setStartType(m_service, ServiceControl::StartAutomatic)) {
         *error = QStringLiteral("systemctl could not enable ") + m_service + QStringLiteral(".service");
         return false;

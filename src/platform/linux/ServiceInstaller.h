@@ -11,7 +11,8 @@ class SystemctlServiceControl;
 class ServiceInstaller
 {
 public:
-    ServiceInstaller(SystemctlServiceControl& systemctl, QString service, QString unitFolder = defaultUnitFolder());
+    ServiceInstaller(SystemctlServiceControl& systemctl, QString service,
+                     QString unitFolder = defaultUnitFolder());
 
     /// Writes the unit for `programPath`, has systemd read it and enables it.
     bool install(const QString& programPath, QString* error);
