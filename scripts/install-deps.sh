@@ -11,8 +11,8 @@ packages=(
   libmariadb-dev libpq-dev firebird-dev freetds-dev
   # database dump tools
   mariadb-client postgresql-client
-  # tests: frameworks, real servers, independent archive readers, a display for window tests
-  googletest libgtest-dev libgmock-dev libbenchmark-dev python3 python3-pyftpdlib python3-aiosmtpd
+  # tests: frameworks, the pinned formatter, real servers, independent archive readers, a display for window tests
+  googletest clang-format-14 libgtest-dev libgmock-dev libbenchmark-dev python3 python3-pyftpdlib python3-aiosmtpd
   mariadb-server postgresql firebird3.0-server firebird3.0-utils 7zip libarchive-tools unzip zip xvfb time openssl libfaketime
   # systemd-analyze, which checks the service's unit file
   systemd
