@@ -10,7 +10,7 @@ if ! "$tool" --version | grep -q 'version 14\.'; then
   exit 2
 fi
 cd "$root"
-mapfile -d '' files < <(git ls-files -z -- 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'bench/*.h')
+mapfile -d '' files < <(git ls-files -z -- '*.cpp' '*.h')
 if [[ ${1:-} == --fix ]]; then
   "$tool" -i "${files[@]}"
 else

@@ -15,8 +15,8 @@ int main(int argc, char* argv[])
     QTextStream in(stdin);
     const QString password = in.readLine();
     const corvellan::IniRegistry hklm(corvellan::IniRegistry::defaultHklmPath());
-    const QString keyText = corvellan::CredentialKeys(hklm).text(database ? corvellan::CredentialKey::BaseDatos
-                                                                          : corvellan::CredentialKey::Correo);
+    const QString keyText = corvellan::CredentialKeys(hklm).text(
+        database ? corvellan::CredentialKey::BaseDatos : corvellan::CredentialKey::Correo);
     std::printf("%s\n", qPrintable(corvellan::Encriptar(password, keyText)));
     return 0;
 }
