@@ -2,6 +2,7 @@
 #include "catalogue/CredentialScrambler.h"
 #include "catalogue/SettingsStore.h"
 #include "catalogue/SqliteDatabase.h"
+#include "support/UpgradeTraceLines.h"
 #include "support/DatagramListener.h"
 #include "support/ServiceProcess.h"
 #include "support/TestFiles.h"
@@ -21,35 +22,6 @@ using namespace corvellan;
 using namespace corvellan::test;
 
 namespace {
-
-const QStringList UpgradeLines = {
-    "Se agrego tabla 1.1 Modif. v.1.2.7.88",
-    "Se agrego registro 1.2 Modif. v.1.2.7.88",
-    QStringLiteral("Se Leyó 1.3 Modif. v.1.2.7.88"),
-    QStringLiteral("Se Guardó 1.4 Modif. v.1.2.7.88"),
-    QStringLiteral("Se Leyó 1.5 Modif. v.1.2.7.88"),
-    "Se agrego tabla 2 Modif. v.1.2.7.88",
-    "Se agrego campo 1.1 Modif. v.1.2.7.89",
-    "Se modificaron registros 1.2 Modif. v.1.2.7.89",
-    "Se modificaron registros 1.3 Modif. v.1.2.7.89",
-    "Se modificaron registros 1.4 Modif. v.1.2.7.89",
-    "Se modificaron registros 1.5 Modif. v.1.2.7.89",
-    "Se modificaron registros 1.6 Modif. v.1.2.7.89",
-    "Se agrego campo 1.1 Modif. v.1.2.7.93",
-    "Se agrego campo 1.2 Modif. v.1.2.7.93",
-    "Se actualizaron registros 2.1 Modif. v.1.2.7.93",
-    "Se agrego campo 1.1 Modif. v.1.2.7.94",
-    "Se actualizaron registros 1.2 Modif. v.1.2.7.94",
-    "Se agrego campo 1.1 Modif. v.1.2.7.95",
-    "Se actualizaron registros 1.2 Modif. v.1.2.7.95",
-    "Se agrego campo 1.1 Modif. v.1.2.7.98",
-    "Se actualizaron registros 1.2 Modif. v.1.2.7.98",
-    "Se agrego tabla 1 Modif. v.1.2.7.100",
-    "Se agrego campo 1.1 Modif. v.1.2.7.104",
-    "Se actualizaron registros 1.2 Modif. v.1.2.7.104",
-    "Se agregaron los campos Tamano y Tamano_listado a incrementales",
-    "Se guardaron en UTC las fechas de incrementales",
-};
 
 /// Starts the service, waits until its start-up is done (the traced start line with the instance
 /// number), stops it with SIGTERM and returns its exit code.
@@ -78,7 +50,7 @@ TEST(ServiceProgramTest, FirstStartUpgradesTheTemplateAndSigtermEndsIt)
     const QString rule(29, '#');
     const QStringList review = {"ReCalcular Todas Las Proximas Tareas", rule, "Listado de Tareas Programadas",
                                 rule, rule};
-    const QStringList expected = QStringList{"Inicio del Programa"} + UpgradeLines +
+    const QStringList expected = QStringList{"Inicio del Programa"} + FullUpgradeLines +
                                  QStringList{"Inicio del Programa"} + review +
                                  QStringList{"Fin del Programa"};
     EXPECT_EQ(sandbox.traceMessages(), expected);

@@ -1,3 +1,4 @@
+#include "support/UpgradeTraceLines.h"
 #include "support/ScopedTimeZone.h"
 #include "catalogue/CatalogueDateTime.h"
 #include "catalogue/CatalogueSchema.h"
@@ -20,35 +21,6 @@ using namespace corvellan::test;
 namespace {
 
 const QString MailKey = CredentialKeys::builtInText(CredentialKey::Correo);
-
-const QStringList FullUpgradeLines = {
-    "Se agrego tabla 1.1 Modif. v.1.2.7.88",
-    "Se agrego registro 1.2 Modif. v.1.2.7.88",
-    "Se Leyó 1.3 Modif. v.1.2.7.88",
-    "Se Guardó 1.4 Modif. v.1.2.7.88",
-    "Se Leyó 1.5 Modif. v.1.2.7.88",
-    "Se agrego tabla 2 Modif. v.1.2.7.88",
-    "Se agrego campo 1.1 Modif. v.1.2.7.89",
-    "Se modificaron registros 1.2 Modif. v.1.2.7.89",
-    "Se modificaron registros 1.3 Modif. v.1.2.7.89",
-    "Se modificaron registros 1.4 Modif. v.1.2.7.89",
-    "Se modificaron registros 1.5 Modif. v.1.2.7.89",
-    "Se modificaron registros 1.6 Modif. v.1.2.7.89",
-    "Se agrego campo 1.1 Modif. v.1.2.7.93",
-    "Se agrego campo 1.2 Modif. v.1.2.7.93",
-    "Se actualizaron registros 2.1 Modif. v.1.2.7.93",
-    "Se agrego campo 1.1 Modif. v.1.2.7.94",
-    "Se actualizaron registros 1.2 Modif. v.1.2.7.94",
-    "Se agrego campo 1.1 Modif. v.1.2.7.95",
-    "Se actualizaron registros 1.2 Modif. v.1.2.7.95",
-    "Se agrego campo 1.1 Modif. v.1.2.7.98",
-    "Se actualizaron registros 1.2 Modif. v.1.2.7.98",
-    "Se agrego tabla 1 Modif. v.1.2.7.100",
-    "Se agrego campo 1.1 Modif. v.1.2.7.104",
-    "Se actualizaron registros 1.2 Modif. v.1.2.7.104",
-    "Se agregaron los campos Tamano y Tamano_listado a incrementales",
-    "Se guardaron en UTC las fechas de incrementales",
-};
 
 class SchemaUpgradeTest : public ::testing::Test
 {
