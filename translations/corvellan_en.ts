@@ -946,6 +946,10 @@
         <translation>%1: this feature is not available yet in this version of Corvellan.</translation>
     </message>
     <message>
+        <source>No se puede modificar la Tarea mientras se hace su Copia de Seguridad.</source>
+        <translation>The task cannot be changed while its backup is running.</translation>
+    </message>
+    <message>
         <source>No se encuentra el programa de restauración %1</source>
         <translation>The restore program %1 cannot be found</translation>
     </message>

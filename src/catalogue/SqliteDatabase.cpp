@@ -91,41 +91,79 @@ bool SqliteDatabase::create(const QString& path, QString* error)
     return openWithFlags(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE, error);
 }
 
-bool SqliteDatabase::openWithFlags(const QString& path, int flags, QString* error)
+sqlite3* SqliteDatabase::openConnection(const QString& path, int flags, QString* error) const
 {
-    close();
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         setError(error, db ? lastErrorOf(db) : QString::fromUtf8(sqlite3_errstr(rc)));
         sqlite3_close(db);
-        return false;
+        return nullptr;
     }
     sqlite3_busy_timeout(db, m_busyTimeoutMs);
     sqlite3_extended_result_codes(db, 1);
+    return db;
+}
+
+bool SqliteDatabase::openWithFlags(const QString& path, int flags, QString* error)
+{
+    close();
+    sqlite3* db = openConnection(path, flags, error);
+    if (!db)
+        return false;
     m_db = db;
+    m_owner = std::this_thread::get_id();
     m_path = path;
     return true;
 }
 
 void SqliteDatabase::close()
 {
+    {
+        const std::lock_guard<std::mutex> lock(m_threadsMutex);
+        for (auto& [thread, db] : m_threadConnections)
+            sqlite3_close_v2(db);
+        m_threadConnections.clear();
+    }
     if (m_db) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
     }
 }
 
+void SqliteDatabase::closeThreadConnection()
+{
+    const std::lock_guard<std::mutex> lock(m_threadsMutex);
+    const auto found = m_threadConnections.find(std::this_thread::get_id());
+    if (found == m_threadConnections.end())
+        return;
+    sqlite3_close_v2(found->second);
+    m_threadConnections.erase(found);
+}
+
+sqlite3* SqliteDatabase::handle() const
+{
+    if (!m_db || std::this_thread::get_id() == m_owner)
+        return m_db;
+    const std::lock_guard<std::mutex> lock(m_threadsMutex);
+    sqlite3*& db = m_threadConnections[std::this_thread::get_id()];
+    // The file was opened for writing once already, so the thread's connection never creates it.
+    if (!db)
+        db = openConnection(m_path, SQLITE_OPEN_READWRITE, nullptr);
+    return db;
+}
+
 bool SqliteDatabase::exec(const QString& sql, QString* error)
 {
-    if (!m_db) {
+    sqlite3* db = handle();
+    if (!db) {
         setError(error, lastErrorOf(nullptr));
         return false;
     }
     char* message = nullptr;
-    const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &message);
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &message);
     if (rc != SQLITE_OK) {
-        setError(error, message ? QString::fromUtf8(message) : lastErrorOf(m_db));
+        setError(error, message ? QString::fromUtf8(message) : lastErrorOf(db));
         sqlite3_free(message);
         return false;
     }
@@ -149,14 +187,15 @@ bool SqliteDatabase::exec(const QString& sql, const QVariantList& params, QStrin
 std::unique_ptr<SqliteQuery> SqliteDatabase::query(const QString& sql, const QVariantList& params,
                                                    QString* error)
 {
-    if (!m_db) {
+    sqlite3* db = handle();
+    if (!db) {
         setError(error, lastErrorOf(nullptr));
         return nullptr;
     }
     sqlite3_stmt* statement = nullptr;
     const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK) {
-        setError(error, lastErrorOf(m_db));
+    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK) {
+        setError(error, lastErrorOf(db));
         sqlite3_finalize(statement);
         return nullptr;
     }
@@ -165,7 +204,7 @@ std::unique_ptr<SqliteQuery> SqliteDatabase::query(const QString& sql, const QVa
         sqlite3_finalize(statement);
         return nullptr;
     }
-    return std::make_unique<SqliteQuery>(m_db, statement);
+    return std::make_unique<SqliteQuery>(db, statement);
 }
 
 QList<QVariantMap> SqliteDatabase::rows(const QString& sql, const QVariantList& params, QString* error)
@@ -201,7 +240,8 @@ std::optional<QVariant> SqliteDatabase::scalar(const QString& sql, const QVarian
 
 bool SqliteDatabase::inTransaction() const
 {
-    return m_db && sqlite3_get_autocommit(m_db) == 0;
+    sqlite3* db = handle();
+    return db && sqlite3_get_autocommit(db) == 0;
 }
 
 SqliteQuery::SqliteQuery(sqlite3* db, sqlite3_stmt* statement) : m_db(db), m_statement(statement) {}

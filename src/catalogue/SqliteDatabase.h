@@ -5,8 +5,11 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -15,8 +18,13 @@ namespace corvellan {
 
 class SqliteQuery;
 
-/// One connection to an SQLite file: statements, queries whose fields are read by name, transactions.
-/// Values always travel as bound parameters, never spliced into the statement text.
+/// One SQLite file: statements, queries whose fields are read by name, transactions. Values always travel
+/// as bound parameters, never spliced into the statement text.
+///
+/// The thread that opens the file uses the connection it opened; any other thread that uses the same
+/// object gets a connection of its own to the same file, made on its first statement. A backup run works
+/// on a thread of its own while the windows read the catalogue: with one shared connection a window's
+/// statement would land inside the run's open transaction and be rolled back with it.
 class SqliteDatabase
 {
 public:
@@ -30,8 +38,12 @@ public:
     bool open(const QString& path, QString* error = nullptr);
     /// Creates a new, empty database file (it must not exist yet).
     bool create(const QString& path, QString* error = nullptr);
+    /// Closes every connection, the other threads' too: no thread may be using the object then.
     void close();
     bool isOpen() const { return m_db != nullptr; }
+    /// Closes the calling thread's own connection (not the opening thread's); a thread calls it before
+    /// it ends, or its connection stays open until close().
+    void closeThreadConnection();
     QString path() const { return m_path; }
 
     /// Runs a statement (or several separated by ";") without parameters and without result rows.
@@ -49,8 +61,10 @@ public:
     std::optional<QVariant> scalar(const QString& sql, const QVariantList& params = {},
                                    QString* error = nullptr);
 
+    /// Whether the calling thread's connection is inside a transaction.
     bool inTransaction() const;
-    sqlite3* handle() const { return m_db; }
+    /// The calling thread's connection; null while the file is not open.
+    sqlite3* handle() const;
 
     /// How long a statement waits for another process's lock before it fails; applies from the next open.
     void setBusyTimeout(int milliseconds) { m_busyTimeoutMs = milliseconds; }
@@ -58,10 +72,14 @@ public:
 
 private:
     bool openWithFlags(const QString& path, int flags, QString* error);
+    sqlite3* openConnection(const QString& path, int flags, QString* error) const;
 
     sqlite3* m_db = nullptr;
+    std::thread::id m_owner;
     QString m_path;
     int m_busyTimeoutMs = DefaultBusyTimeoutMs;
+    mutable std::mutex m_threadsMutex;
+    mutable std::map<std::thread::id, sqlite3*> m_threadConnections;
 };
 
 /// The rows of one prepared query. Fields are read by column name; text comes back whole.

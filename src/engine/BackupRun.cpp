@@ -156,7 +156,6 @@ void BackupRun::start()
     m_runState.CantArchivosOmitidos = 0;
     m_runState.CantVolumenes = 0;
     m_core.fileLister().resetSubfolderCounter();
-    m_runState.IdCopiaEnCurso = m_task.idBackup;
     ui.runStarted(m_task.nombre, m_core.MostrarProgreso());
     m_status = StatusOk;
     ui.setTrayIcon(TrayIcon::Running, QString());
@@ -748,26 +747,21 @@ void BackupRun::closing()
     closeTimers();
 
     ui.runFinished();
-    m_runState.IdCopiaEnCurso.clear();
     trace(2, QStringLiteral("Fin Copia de Seguridad"));
-    m_runState.CopiaEnProgreso = false;
     ui.setStatusPane(StatusPane::Step, QString());
     ui.setPartialProgressParts(0, 0);
     ui.processPendingEvents();
 
+    // The core clears the run state and arms the timer once it is back on its own thread: the timer
+    // belongs to that thread.
     const Configuracion& settings = m_core.configuracion();
-    bool armTimer = false;
     if (service)
-        armTimer = !settings.ApagarSoloAutomatico || m_runState.ReinicioPendiente;
+        m_armsTimer = !settings.ApagarSoloAutomatico || m_runState.ReinicioPendiente;
     else if (!m_cancelledAtClosing)
-        armTimer =
+        m_armsTimer =
             (!settings.ApagarSoloAutomatico && m_runState.ApagadoPendiente) ||
             (settings.ApagarSoloAutomatico && m_runState.ApagadoPendiente && !m_runState.InicioManual) ||
             m_runState.ReinicioPendiente;
-    if (armTimer)
-        m_core.powerOffOrRestart().arm();
-    m_runState.MostrarProgreso = false;
-    m_runState.InicioManual = false;
     if (!m_cancelledAtClosing || service) {
         trace(service ? 5 : 6, QStringLiteral("TIMER: RecogerBasuraAtoms"));
         m_core.atomSweep().BarrerAtomos();

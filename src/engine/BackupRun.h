@@ -38,6 +38,8 @@ public:
     int status() const { return m_status; }
     qint64 archiveSizeKB() const { return m_archiveSizeKB; }
     bool incrementalCopy() const { return m_incrementalCopy; }
+    /// The power-off / restart timer is to be armed now that the run has ended.
+    bool armsTimer() const { return m_armsTimer; }
 
 private:
     enum class Flow
@@ -112,6 +114,7 @@ private:
     RunFolder m_folder;
     /// The counters and the history row were committed with the delivered copy.
     bool m_recorded = false;
+    bool m_armsTimer = false;
 };
 
 } // namespace corvellan

@@ -25,8 +25,13 @@
 
 #include "process/ProcessState.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QThread>
+
+#include <exception>
 
 namespace corvellan {
 
@@ -41,11 +46,20 @@ CorvellanCore::CorvellanCore(ProcessState& state, Platform& platform, UiPort& ui
       m_atomSweep(platform.atoms, platform.processProbe, m_trace),
       m_notificationMail(std::make_unique<NotificationMail>(m_settings, *this, m_state, m_platform, m_runLog,
                                                             m_runState.HuboArchivosOmitidos, &m_trace)),
-      m_scheduled(std::make_unique<ScheduledRuns>(*this, m_runState))
+      m_scheduled(std::make_unique<ScheduledRuns>(*this, m_runState)),
+      m_startingThread(std::make_unique<QObject>())
 {
 }
 
-CorvellanCore::~CorvellanCore() = default;
+CorvellanCore::~CorvellanCore()
+{
+    // The run's thread works on everything the core owns: it ends before any of it goes.
+    if (m_runThread) {
+        m_runState.CopiaCancelada = true;
+        m_runThread->wait();
+        finishRun();
+    }
+}
 
 FileLister& CorvellanCore::fileLister()
 {
@@ -173,7 +187,7 @@ RunOutcome CorvellanCore::runFromCommandLine()
     return outcome;
 }
 
-RunOutcome CorvellanCore::EjecutarCopia(const QString& idBackup)
+void CorvellanCore::startRun(const QString& idBackup, RunFinished finished)
 {
     // The scheduler takes the lock before it hands a due run over; any other caller takes it here.
     const bool lockedHere = !m_runLock.isHeld();
@@ -182,12 +196,85 @@ RunOutcome CorvellanCore::EjecutarCopia(const QString& idBackup)
             QStringLiteral("Existe una Copia de Seguridad en Progreso en otro programa; la "
                            "Tarea ") +
             idBackup + QStringLiteral(" no se ejecuta."));
-        return RunOutcome::Busy;
+        finished(RunOutcome::Busy);
+        return;
     }
-    BackupRun run(*this, m_runState);
-    const RunOutcome outcome = run.execute(idBackup);
-    if (lockedHere)
+    m_runLockedHere = lockedHere;
+    m_runFinished = std::move(finished);
+    m_runOutcome = RunOutcome::Failed;
+    m_runError.clear();
+    // Set here, before the thread starts, so that no command of the windows slips in between.
+    m_runState.CopiaEnProgreso = true;
+    m_runState.IdCopiaEnCurso = idBackup;
+    m_run = std::make_unique<BackupRun>(*this, m_runState);
+    const bool waitHere = QCoreApplication::instance() == nullptr;
+    m_runThread.reset(QThread::create([this, idBackup, waitHere] {
+        try {
+            m_runOutcome = m_run->execute(idBackup);
+        } catch (const std::exception& error) {
+            m_runError = QString::fromLocal8Bit(error.what());
+        } catch (...) {
+            m_runError = QStringLiteral("unknown error");
+        }
+        m_catalogue.closeThreadConnection();
+        if (!waitHere)
+            QMetaObject::invokeMethod(
+                m_startingThread.get(), [this] { finishRun(); }, Qt::QueuedConnection);
+    }));
+    m_runThread->start();
+    if (waitHere) {
+        m_runThread->wait();
+        finishRun();
+    }
+}
+
+void CorvellanCore::finishRun()
+{
+    // Also reached twice: from the thread's last event and from a wait that could not run events.
+    if (!m_runThread)
+        return;
+    m_runThread->wait();
+    m_runThread.reset();
+    const bool armTimer = m_runError.isEmpty() && m_run->armsTimer();
+    m_run.reset();
+    m_runState.IdCopiaEnCurso.clear();
+    m_runState.CopiaEnProgreso = false;
+    if (!m_runError.isEmpty()) {
+        // The run's closing steps did not come: the windows must not stay in the run's state.
+        m_ui.runFinished();
+        m_errors.AppException(QStringLiteral("Exception"), m_runError);
+    }
+    if (armTimer)
+        m_powerOffOrRestart.arm();
+    m_runState.MostrarProgreso = false;
+    m_runState.InicioManual = false;
+    if (m_runLockedHere)
         m_runLock.release();
+    m_runLockedHere = false;
+    const RunFinished finished = std::move(m_runFinished);
+    m_runFinished = nullptr;
+    if (finished)
+        finished(m_runOutcome);
+}
+
+void CorvellanCore::waitForRun()
+{
+    while (m_runThread) {
+        // An application that is quitting delivers no more events: the thread is then simply joined.
+        if (QCoreApplication::closingDown() || QCoreApplication::instance() == nullptr) {
+            m_runThread->wait();
+            finishRun();
+            return;
+        }
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+}
+
+RunOutcome CorvellanCore::EjecutarCopia(const QString& idBackup)
+{
+    RunOutcome outcome = RunOutcome::Failed;
+    startRun(idBackup, [&outcome](RunOutcome result) { outcome = result; });
+    waitForRun();
     return outcome;
 }
 
@@ -214,9 +301,10 @@ void CorvellanCore::startTaskByHand(const QString& selectedIdBackup)
         return;
     }
     m_runState.InicioManual = true;
-    EjecutarCopia(selectedIdBackup);
-    m_runLock.release();
-    m_scheduled->rebuild(false);
+    startRun(selectedIdBackup, [this](RunOutcome) {
+        m_runLock.release();
+        m_scheduled->rebuild(false);
+    });
 }
 
 void CorvellanCore::cancelRun()
@@ -250,6 +338,12 @@ bool CorvellanCore::closeProgram()
 {
     if (!m_runState.CerrarPrograma)
         return false;
+    // Ending the program in the middle of a run stops the run first and lets its closing steps finish,
+    // so no copy is left half recorded and its temporary folder goes.
+    if (m_runThread) {
+        cancelRun();
+        waitForRun();
+    }
     QString error;
     if (!saveSettings(&error))
         m_errors.AppException(QStringLiteral("ESettingsError"), error);

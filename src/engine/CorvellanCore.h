@@ -15,7 +15,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
+
+class QObject;
+class QThread;
 
 namespace corvellan {
 
@@ -24,6 +28,7 @@ struct CoreStateAccess;
 }
 
 class ArchiveStep;
+class BackupRun;
 class CopyDeletion;
 class CopyFtpDeleter;
 class CopyRetention;
@@ -49,8 +54,20 @@ public:
     /// becomes the program's exit status.
     RunOutcome runFromCommandLine();
 
-    /// EjecutarCopia: one backup run of a task. Callers must not start one while CopiaEnProgreso is set.
+    /// What a caller of startRun() does once the run has ended, on the thread that started it.
+    using RunFinished = std::function<void(RunOutcome)>;
+    /// EjecutarCopia on a thread of its own, so that the windows, the timers and the scheduler stay alive
+    /// while it works: returns at once and calls `finished` on this thread when the run has ended (before
+    /// returning when the run cannot start). Where this thread runs no event loop (a program without an
+    /// application object), the run is waited for before this returns. Callers must not start one while
+    /// CopiaEnProgreso is set.
+    void startRun(const QString& idBackup, RunFinished finished);
+    /// EjecutarCopia: one backup run of a task, waited for (this thread's events keep running meanwhile).
     RunOutcome EjecutarCopia(const QString& idBackup);
+    /// A run's thread exists: started and not yet wound up on this thread.
+    bool runActive() const { return m_runThread != nullptr; }
+    /// Waits, with this thread's events running, until the run in progress has been wound up.
+    void waitForRun();
     /// Iniciacopiadeseguridad1Click: the user's start command for the selected task, with the scheduler
     /// switched off during the run and rebuilt after it.
     void startTaskByHand(const QString& selectedIdBackup);
@@ -131,6 +148,9 @@ private:
 
     /// The run lock beside the catalogue, and the folders of runs that died swept away.
     void prepareRuns();
+    /// Back on the starting thread after the run's thread has ended: the run state the windows read,
+    /// the power-off timer, the lock, and the caller's continuation.
+    void finishRun();
     void showUnattendedError(const QString& message);
     void showUnattendedInformation(const QString& message);
 
@@ -154,6 +174,15 @@ private:
     std::unique_ptr<NotificationMail> m_notificationMail;
     // Last: it refers to the catalogue, the trace and the run state above.
     std::unique_ptr<ScheduledRuns> m_scheduled;
+
+    // The run in progress on its own thread.
+    std::unique_ptr<QObject> m_startingThread;
+    std::unique_ptr<BackupRun> m_run;
+    std::unique_ptr<QThread> m_runThread;
+    RunFinished m_runFinished;
+    RunOutcome m_runOutcome = RunOutcome::Failed;
+    QString m_runError;
+    bool m_runLockedHere = false;
 };
 
 } // namespace corvellan

@@ -3,20 +3,47 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <atomic>
+
 namespace corvellan {
 
+/// A flag of the run state that the run's thread and the windows' thread both read and write: the cancel
+/// command, the progress window's request and the end of the run cross between them.
+class RunFlag
+{
+public:
+    RunFlag(bool value = false) : m_value(value) {}
+    RunFlag(const RunFlag& other) : m_value(other) {}
+    RunFlag& operator=(const RunFlag& other)
+    {
+        m_value.store(other);
+        return *this;
+    }
+    RunFlag& operator=(bool value)
+    {
+        m_value.store(value);
+        return *this;
+    }
+    operator bool() const { return m_value.load(); }
+
+private:
+    std::atomic<bool> m_value;
+};
+
 /// What the program knows about the run in progress and about what is to follow it. The core owns one;
-/// the run, the scheduler and the power-off timer change it, the windows only read it.
+/// the run, the scheduler and the power-off timer change it, the windows only read it. The run works on
+/// a thread of its own: `IdCopiaEnCurso` is written only on the program's main thread, before the run
+/// starts and after it has ended, and the flags both threads touch are RunFlags.
 struct RunState
 {
     // The run in progress.
-    bool CopiaEnProgreso = false;
+    RunFlag CopiaEnProgreso = false;
     /// The run was started by the user's command, not by the scheduler or the command line.
-    bool InicioManual = false;
+    RunFlag InicioManual = false;
     QString IdCopiaEnCurso;
-    bool CopiaCancelada = false;
+    RunFlag CopiaCancelada = false;
     /// The progress window is shown.
-    bool MostrarProgreso = false;
+    RunFlag MostrarProgreso = false;
 
     // Counters of the last run's archive step.
     qint64 CantArchivosZip = 0;
@@ -25,12 +52,12 @@ struct RunState
     int CantVolumenes = 0;
 
     // What follows the run.
-    bool ApagadoPendiente = false;
-    bool ReinicioPendiente = false;
+    RunFlag ApagadoPendiente = false;
+    RunFlag ReinicioPendiente = false;
     /// The power-off / close timer is armed.
-    bool ApagandoOReiniciando = false;
+    RunFlag ApagandoOReiniciando = false;
     /// The next close request ends the program instead of hiding the window.
-    bool CerrarPrograma = false;
+    RunFlag CerrarPrograma = false;
 };
 
 } // namespace corvellan

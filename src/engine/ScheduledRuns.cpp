@@ -83,7 +83,7 @@ void ScheduledRuns::ListarAlarmas()
     ActualizarEstadoProgramador();
 }
 
-void ScheduledRuns::runDueEntry(const AlarmEntry& entry, const QDateTime& due)
+bool ScheduledRuns::runDueEntry(const AlarmEntry& entry, const QDateTime& due, std::function<void()> afterRun)
 {
     TraceLog& trace = m_core.traceLog();
     trace.trace(5, QStringLiteral("TIMER: Ejecute Last=") +
@@ -91,7 +91,7 @@ void ScheduledRuns::runDueEntry(const AlarmEntry& entry, const QDateTime& due)
     if (m_core.isService() && m_core.platform().processes.ProcesoEnEjecucion(
                                   nativeExecutableName(QStringLiteral("Corvellan.exe")))) {
         trace.trace(5, QStringLiteral("Saltear Tarea, Corvellan en Uso."));
-        return;
+        return false;
     }
     const QString ident = QString::number(entry.ident);
     trace.trace(5, QStringLiteral("Activacion Tarea Agendada [") + ident + QLatin1Char(']'));
@@ -101,11 +101,15 @@ void ScheduledRuns::runDueEntry(const AlarmEntry& entry, const QDateTime& due)
                        (before == 1 ? QStringLiteral(" vez.") : QStringLiteral(" veces.")));
     if (!stillDue({entry, due})) {
         trace.trace(5, QStringLiteral("Tarea [") + ident + QStringLiteral("] ya ejecutada."));
-        return;
+        return false;
     }
     m_runState.InicioManual = false;
-    m_core.EjecutarCopia(ident);
-    rebuild(true);
+    m_core.startRun(ident, [this, afterRun = std::move(afterRun)](RunOutcome) {
+        m_core.errorHandler().guard([this] { return rebuild(true); });
+        if (afterRun)
+            afterRun();
+    });
+    return true;
 }
 
 void ScheduledRuns::enqueue(const AlarmEntry& entry)
@@ -159,12 +163,16 @@ void ScheduledRuns::revisarAlarmas()
         return;
     const DueRun next = m_queue.takeFirst();
     m_handling = true;
-    m_core.errorHandler().guard([&] {
-        runDueEntry(next.entry, next.due);
-        return true;
-    });
-    lock.release();
-    m_handling = false;
+    // The run goes on on its own thread; the queue stays closed until it has ended and the alarm list
+    // has been rebuilt.
+    const auto afterRun = [this] {
+        m_core.runLock().release();
+        m_handling = false;
+    };
+    const bool started =
+        m_core.errorHandler().guard([&] { return runDueEntry(next.entry, next.due, afterRun); });
+    if (!started && m_handling)
+        afterRun();
 }
 
 void ScheduledRuns::startChecker()

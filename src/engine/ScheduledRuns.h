@@ -5,6 +5,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
 #include <memory>
 
 class QTimer;
@@ -41,8 +43,9 @@ public:
     /// The hidden diagnostic list MemoTareasAgendadas.
     const QStringList& memoTareasAgendadas() const { return m_memoTareasAgendadas; }
 
-    /// LMDAlarmComponent1Alarm: the handler of an entry that fell due at `due`.
-    void runDueEntry(const AlarmEntry& entry, const QDateTime& due);
+    /// LMDAlarmComponent1Alarm: the handler of an entry that fell due at `due`. True when it started the
+    /// task's run; `afterRun` then follows the rebuild at the run's end.
+    bool runDueEntry(const AlarmEntry& entry, const QDateTime& due, std::function<void()> afterRun = {});
     /// The check of the alarm list: every entry that is due joins the queue of due runs, and the first
     /// of the queue goes to the handler, unless a run is in progress here or in another process (the
     /// queue then waits until that run has ended) or the handler is already at work.

@@ -110,9 +110,8 @@ bool DesktopUi::askYesNo(const QString& question)
 void DesktopUi::runStarted(const QString& taskName, bool showProgressWindow)
 {
     delete m_progress;
-    // A new progress window starts with the cancel request cleared, whatever the last run did.
-    if (m_core)
-        m_core->setCopiaCancelada(false);
+    // The run cleared the cancel request itself before it came here; clearing it again here, later on
+    // another thread, could take back a cancel the run made meanwhile.
     m_progress = new TFBarraDeProgreso(m_window);
     m_progress->setGroupCaption(QCoreApplication::translate("DesktopUi", " Tarea: ") + taskName +
                                 QLatin1Char(' '));

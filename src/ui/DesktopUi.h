@@ -19,6 +19,10 @@ class CorvellanCore;
 class DesktopUi : public UiPort
 {
 public:
+    /// Its windows may be touched only on the program's main thread: a run's thread reaches this port
+    /// through a MainThreadUi.
+    static constexpr bool TouchesWindows = true;
+
     DesktopUi() = default;
     ~DesktopUi() override;
 

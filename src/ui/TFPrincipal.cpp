@@ -15,6 +15,7 @@
 #include "copies/RunLogFiles.h"
 #include "ui/GridCells.h"
 #include "ui/HistoryTableModel.h"
+#include "ui/EngineTexts.h"
 #include "ui/Icons.h"
 #include "ui/MessageBoxes.h"
 #include "ui/ShutdownGuard.h"
@@ -447,6 +448,7 @@ void TFPrincipal::setTrayState(int image, const QString& hint)
 void TFPrincipal::runStarted()
 {
     m_runShown = true;
+    enableCommandsBesideRun(false);
     for (const char* name : {"actionIniciar", "actionIniciarCopia"})
         action(QLatin1String(name))->setVisible(false);
     for (const char* name : {"actionDetener", "actionDetenerCopia"})
@@ -458,6 +460,7 @@ void TFPrincipal::runFinished()
 {
     m_progressWindow = nullptr;
     m_runShown = false;
+    enableCommandsBesideRun(true);
     const bool tasksShown = !historyShown();
     for (const char* name : {"actionIniciar", "actionIniciarCopia"})
         action(QLatin1String(name))->setVisible(tasksShown);
@@ -516,9 +519,9 @@ void TFPrincipal::refreshHistory()
 void TFPrincipal::updateTaskMenu()
 {
     const bool any = taskCount() > 0;
-    for (const char* name :
-         {"actionModificar", "actionEliminar", "actionIniciarCopiaDeSeguridad", "actionRestaurarCopia"})
+    for (const char* name : {"actionModificar", "actionIniciarCopiaDeSeguridad", "actionRestaurarCopia"})
         action(QLatin1String(name))->setEnabled(any);
+    action(QStringLiteral("actionEliminar"))->setEnabled(any && !m_runShown);
     action(QStringLiteral("actionDetalleUltimaCopia"))
         ->setEnabled(any && !findLog(selectedIdBackup() + QStringLiteral(".log")).isEmpty());
 }
@@ -528,6 +531,21 @@ void TFPrincipal::updateTaskMenu()
 bool TFPrincipal::blockedByShutdown()
 {
     return ShutdownGuard::refuses(m_core, this);
+}
+
+bool TFPrincipal::blockedByRun()
+{
+    if (!m_core.runState().CopiaEnProgreso)
+        return false;
+    messageBoxes().information(this, EngineTexts::translated(CorvellanCore::RunInProgressMessage));
+    return true;
+}
+
+void TFPrincipal::enableCommandsBesideRun(bool enabled)
+{
+    for (const char* name : {"actionEliminar", "actionEliminarCopia", "actionConfiguracion",
+                             "actionReiniciarAplicacion", "actionActualizarCorvellan"})
+        action(QLatin1String(name))->setEnabled(enabled);
 }
 
 void TFPrincipal::notAvailableYet(const QString& what)
@@ -551,6 +569,13 @@ void TFPrincipal::Modificar1Click()
     if (blockedByShutdown() || taskCount() == 0)
         return;
     const QString id = selectedIdBackup();
+    // The run read its task when it began and records it when it ends: an edit in between would be
+    // overwritten, or would not match the copy being made.
+    if (m_core.runState().CopiaEnProgreso && id == m_core.runState().IdCopiaEnCurso) {
+        messageBoxes().information(
+            this, tr("No se puede modificar la Tarea mientras se hace su Copia de Seguridad."));
+        return;
+    }
     TFTemplateBackup editor(m_core, this);
     if (editor.ModificarTarea(id))
         refreshTasks(id);
@@ -558,7 +583,7 @@ void TFPrincipal::Modificar1Click()
 
 void TFPrincipal::Eliminar1Click()
 {
-    if (blockedByShutdown() || taskCount() == 0)
+    if (blockedByShutdown() || blockedByRun() || taskCount() == 0)
         return;
     if (m_core.copyDeletion().deleteTask(selectedIdBackup()))
         refreshTasks();
@@ -713,7 +738,7 @@ void TFPrincipal::restaurarDesdeFtp(const QVariantMap& row)
 
 void TFPrincipal::EliminarCopiaClick()
 {
-    if (m_historyModel->rowCount() == 0)
+    if (blockedByRun() || m_historyModel->rowCount() == 0)
         return;
     if (m_core.copyDeletion().deleteCopy(selectedIdHistorial()))
         refreshHistory();
@@ -721,7 +746,7 @@ void TFPrincipal::EliminarCopiaClick()
 
 void TFPrincipal::ConfiguracionClick()
 {
-    if (blockedByShutdown())
+    if (blockedByShutdown() || blockedByRun())
         return;
     TFConfiguracion dialog(m_core, this);
     if (dialog.exec() != QDialog::Accepted)
@@ -745,7 +770,7 @@ void TFPrincipal::MinimizarEnSystemTrayClick()
 
 void TFPrincipal::ReiniciarAplicacionClick()
 {
-    if (blockedByShutdown())
+    if (blockedByShutdown() || blockedByRun())
         return;
     m_core.powerOffOrRestart().ReiniciarPrograma();
 }
@@ -821,11 +846,8 @@ void TFPrincipal::toggleFileList()
     if (m_core.state().nivelDebug <= 4)
         return;
     if (m_pane2->text() == QLatin1String("Procesando listado de archivos...")) {
-        if (m_fileList->isVisible()) {
-            m_fileList->hide();
-            return;
-        }
-        fillFileList();
+        // The run's thread is filling the list right now: it is shown once the run has ended.
+        m_fileList->hide();
         return;
     }
     if (m_core.runState().CopiaEnProgreso) {

@@ -117,6 +117,11 @@ private:
     void updateTaskMenu();
     /// The guard of the commands that must wait for a pending power-off or restart.
     bool blockedByShutdown();
+    /// True (after telling why) while a run is in progress: commands that change or delete tasks, copies
+    /// or the settings would pull them from under the run.
+    bool blockedByRun();
+    /// The commands blockedByRun() refuses, greyed out for the length of a run.
+    void enableCommandsBesideRun(bool enabled);
     void notAvailableYet(const QString& what);
     /// The restore of a copy kept on an FTP site: downloaded into a folder the user picks first.
     void restaurarDesdeFtp(const QVariantMap& row);

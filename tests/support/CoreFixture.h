@@ -2,6 +2,7 @@
 
 #include "catalogue/MachineSettings.h"
 #include "engine/CorvellanCore.h"
+#include "process/MainThreadUi.h"
 #include "process/ProcessState.h"
 #include "support/FakePlatform.h"
 #include "support/RecordingUi.h"
@@ -108,7 +109,19 @@ protected:
     FakePlatform fake;
     ProcessState state;
     Ui ui;
-    CorvellanCore core{state, fake.platform(), ui};
+    // Windows are touched only on the test's thread, as in the desktop program; a recording port takes
+    // the run's calls on the run's thread.
+    MainThreadUi mainThreadUi{ui};
+    CorvellanCore core{state, fake.platform(), portOf(ui)};
+
+private:
+    UiPort& portOf(Ui& port)
+    {
+        if constexpr (requires { Ui::TouchesWindows; })
+            return mainThreadUi;
+        else
+            return port;
+    }
 };
 
 using CoreFixture = CoreFixtureWith<RecordingUi>;

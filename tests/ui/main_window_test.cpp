@@ -9,12 +9,17 @@
 #include "ui/HistoryTableModel.h"
 #include "ui/TFBarraDeProgreso.h"
 #include "ui/TFPrincipal.h"
+#include "ui/TFTemplateBackup.h"
 #include "ui/TaskTableModel.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGroupBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRandomGenerator>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -68,7 +73,7 @@ protected:
     }
 
     /// Calls `probe` again and again while a run started by `start` is in progress, as the event loop
-    /// turns inside the run.
+    /// turns beside the run's thread.
     void duringRun(const std::function<void()>& start, const std::function<void()>& probe)
     {
         QTimer sampler;
@@ -79,8 +84,18 @@ protected:
         });
         sampler.start();
         start();
+        core.waitForRun();
         sampler.stop();
     }
+
+    /// A file that takes the archive step long enough for a user to act while it works.
+    void addLargeSource()
+    {
+        QByteArray bytes(LargeSourceBytes, Qt::Uninitialized);
+        QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
+        source("grande.bin", bytes);
+    }
+    static constexpr qsizetype LargeSourceBytes = 96 * 1024 * 1024;
 
     RecordingMessageBoxes boxes;
     std::unique_ptr<TFPrincipal> window;
@@ -105,9 +120,11 @@ TEST_F(MainWindowTest, StartingARunShowsItsProgressAndRecordsIt)
     duringRun([&] { clickToolButton("actionIniciar"); },
               [&] {
                   panes << window->statusPaneText(1);
-                  iconDuringRun = taskIcon(0);
-                  stopShown = window->action("actionDetener")->isVisible() &&
-                              !window->action("actionIniciar")->isVisible();
+                  // The windows hear of the run's start and end a moment after the run state changes.
+                  if (taskIcon(0) == "running")
+                      iconDuringRun = taskIcon(0);
+                  stopShown = stopShown || (window->action("actionDetener")->isVisible() &&
+                                            !window->action("actionIniciar")->isVisible());
                   if (TFBarraDeProgreso* progress = ui.progressWindow()) {
                       groupCaption = progress->groupBox()->title();
                       overallMessage = progress->message(3);
@@ -143,6 +160,7 @@ TEST_F(MainWindowTest, StartingARunShowsItsProgressAndRecordsIt)
 
 TEST_F(MainWindowTest, StopDuringARunCancelsItAndHistoryWaits)
 {
+    addLargeSource();
     addTask("1");
     window->refreshTasks();
     bool stopped = false;
@@ -151,7 +169,7 @@ TEST_F(MainWindowTest, StopDuringARunCancelsItAndHistoryWaits)
               [&] {
                   window->HistoricoClick();
                   historyDuringRun = historyDuringRun || window->historyShown();
-                  if (!stopped) {
+                  if (!stopped && window->action("actionDetener")->isVisible()) {
                       stopped = true;
                       clickToolButton("actionDetener");
                   }
@@ -164,11 +182,127 @@ TEST_F(MainWindowTest, StopDuringARunCancelsItAndHistoryWaits)
     EXPECT_FALSE(core.runState().CopiaEnProgreso);
 }
 
+/// The run works on its own thread: a modal window opened meanwhile (the task editor of another task)
+/// neither stops it nor holds back its end.
+TEST_F(MainWindowTest, ARunGoesOnWhileTheEditorIsOpen)
+{
+    addLargeSource();
+    addTask("1");
+    addTask("2", {{"Nombre", "Nominas"}});
+    window->refreshTasks();
+    window->taskGrid()->selectRow(window->taskModel()->rowOf("1"));
+
+    QList<int> progressInEditor;
+    bool editorOpened = false;
+    bool endedInEditor = false;
+    QTimer sampler;
+    sampler.setInterval(5);
+    QObject::connect(&sampler, &QTimer::timeout, [&] {
+        auto* editor = window->findChild<TFTemplateBackup*>();
+        if (!editor) {
+            if (window->action("actionDetener")->isVisible() && !editorOpened) {
+                editorOpened = true;
+                // From a turn of its own: a timer does not fire again while its own handler waits.
+                QTimer::singleShot(0, window.get(), [&] {
+                    window->taskGrid()->selectRow(window->taskModel()->rowOf("2"));
+                    window->action("actionModificar")->trigger();
+                });
+            }
+            return;
+        }
+        if (TFBarraDeProgreso* progress = ui.progressWindow())
+            progressInEditor << progress->partialBar()->value();
+        if (!core.runActive()) {
+            endedInEditor = true;
+            editor->reject();
+        }
+    });
+    sampler.start();
+    window->action("actionIniciar")->trigger();
+    core.waitForRun();
+    QTRY_VERIFY_WITH_TIMEOUT(window->findChild<TFTemplateBackup*>() == nullptr, 10000);
+    sampler.stop();
+
+    EXPECT_TRUE(endedInEditor) << "the run ended while the editor stayed open";
+    ASSERT_FALSE(progressInEditor.isEmpty());
+    EXPECT_GT(*std::max_element(progressInEditor.begin(), progressInEditor.end()), progressInEditor.first())
+        << "the progress moved on behind the editor";
+    EXPECT_EQ(historyRows(), 1) << core.runLog().join('\n').toStdString();
+}
+
+/// While a run is in progress, what would change or delete its task, its copies or the settings is
+/// greyed out and refused; the run's own task cannot be edited, another one can.
+TEST_F(MainWindowTest, CommandsThatWouldPullTheTaskFromUnderARunAreRefused)
+{
+    addLargeSource();
+    addTask("1");
+    window->refreshTasks();
+    window->action("actionIniciar")->trigger();
+    core.waitForRun();
+    ASSERT_EQ(historyRows(), 1);
+
+    const QStringList guarded = {"actionEliminar", "actionEliminarCopia", "actionConfiguracion",
+                                 "actionReiniciarAplicacion"};
+    QStringList enabledDuringRun;
+    QStringList refusals;
+    bool probed = false;
+    duringRun([&] { window->action("actionIniciar")->trigger(); },
+              [&] {
+                  if (probed || !window->action("actionDetener")->isVisible())
+                      return;
+                  probed = true;
+                  for (const QString& name : guarded)
+                      if (window->action(name)->isEnabled())
+                          enabledDuringRun << name;
+                  boxes.shown.clear();
+                  window->Eliminar1Click();
+                  window->Modificar1Click();
+                  window->ConfiguracionClick();
+                  refusals = boxes.shown;
+                  window->action("actionDetener")->trigger();
+              });
+
+    ASSERT_TRUE(probed);
+    EXPECT_TRUE(enabledDuringRun.isEmpty()) << enabledDuringRun.join(", ").toStdString();
+    EXPECT_EQ(refusals, QStringList({"information: Existe una Copia de Seguridad en Progreso.",
+                                     "information: No se puede modificar la Tarea mientras se hace su "
+                                     "Copia de Seguridad.",
+                                     "information: Existe una Copia de Seguridad en Progreso."}));
+    EXPECT_EQ(window->taskModel()->rowCount(), 1) << "the task is still there";
+    EXPECT_TRUE(QDir(copyFolder("Contable", 1)).exists()) << "and so is its first copy";
+    for (const QString& name : guarded)
+        EXPECT_TRUE(window->action(name)->isEnabled()) << name.toStdString();
+}
+
+/// Cancel in the progress window reaches the run's thread at once: the run ends within a second, in
+/// the middle of a large archive, and records nothing.
+TEST_F(MainWindowTest, CancelInTheProgressWindowEndsTheRunAtOnce)
+{
+    addLargeSource();
+    addTask("1");
+    window->refreshTasks();
+    QElapsedTimer sinceCancel;
+    duringRun([&] { window->action("actionIniciar")->trigger(); },
+              [&] {
+                  TFBarraDeProgreso* progress = ui.progressWindow();
+                  if (sinceCancel.isValid() || !progress || progress->partialBar()->value() == 0)
+                      return;
+                  sinceCancel.start();
+                  progress->cancelButton()->click();
+              });
+    ASSERT_TRUE(sinceCancel.isValid()) << "the archive step showed its progress";
+    EXPECT_LT(sinceCancel.elapsed(), 1000);
+    EXPECT_EQ(historyRows(), 0);
+    EXPECT_EQ(taskValue("1", "Nro_backup").toString(), "1");
+    EXPECT_FALSE(core.runState().CopiaEnProgreso);
+}
+
 TEST_F(MainWindowTest, DuplicateAndDeleteFromTheMenus)
 {
     addTask("1");
     window->refreshTasks();
     window->action("actionIniciar")->trigger();
+    core.waitForRun();
     ASSERT_EQ(historyRows(), 1);
     ASSERT_TRUE(QDir(copyFolder("Contable", 1)).exists());
 
@@ -236,6 +370,7 @@ TEST_F(MainWindowTest, RestoreStartsTheRestoreProgramWithTheCopysArchive)
     addTask("1");
     window->refreshTasks();
     window->action("actionIniciar")->trigger();
+    core.waitForRun();
     ASSERT_EQ(historyRows(), 1);
     window->HistoricoClick();
 
@@ -277,6 +412,7 @@ TEST_F(MainWindowTest, RestoreOfACopyOnAnFtpSiteDownloadsItFirst)
              {"Ruta", "/"}});
     window->refreshTasks();
     window->action("actionIniciar")->trigger();
+    core.waitForRun();
     ASSERT_EQ(historyRows(), 1) << core.runLog().join('\n').toStdString();
     window->HistoricoClick();
     const QString received = installRestoreStandIn(work);

@@ -104,6 +104,7 @@ TEST_F(MainWindowPowerOffTest, RestartTaskArmsTheTimerNuevaWaitsAndTheTimerResta
     addTask("1", {{"ReiniciarAppl", 1}});
     window->refreshTasks("1");
     window->action("actionIniciar")->trigger();
+    core.waitForRun();
     ASSERT_EQ(historyRows(), 1);
     EXPECT_TRUE(core.powerOffOrRestart().isArmed());
     EXPECT_EQ(window->statusPaneText(1), "Esperando para Reiniciar la Applicación...");
@@ -132,6 +133,7 @@ TEST_F(MainWindowPowerOffTest, NoApagarInTheRealCountdownLeavesTheComputerOn)
     core.configuracion().ApagarSoloAutomatico = false;
     window->refreshTasks("1");
     window->action("actionIniciar")->trigger();
+    core.waitForRun();
     ASSERT_TRUE(core.powerOffOrRestart().isArmed());
     EXPECT_EQ(window->statusPaneText(1), "Esperando para Apagar el Ordenador...");
 

@@ -9,6 +9,7 @@
 #include "platform/Registry.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "process/ProcessState.h"
+#include "process/MainThreadUi.h"
 #include "ui/DesktopUi.h"
 #include "ui/TFMensaje.h"
 #include "ui/TFPrincipal.h"
@@ -104,7 +105,9 @@ int DesktopProgram::run(int argc, char** argv)
 
     DesktopUi ui;
     ui.setSplash(&splash);
-    CorvellanCore core(state, linux.platform(), ui);
+    // The run works on a thread of its own; the windows hear from it on this one.
+    MainThreadUi port(ui);
+    CorvellanCore core(state, linux.platform(), port);
     ui.setCore(&core);
     std::optional<UnattendedMessageBoxes> unattended;
     if (commandLineRun)
@@ -164,6 +167,12 @@ int DesktopProgram::run(int argc, char** argv)
         core.scheduledRuns().startChecker();
     }
     const int status = app.exec();
+    // The event loop can end under a run (the session ends): the run stops and closes before the
+    // windows and the core go.
+    if (core.runActive()) {
+        core.setCopiaCancelada(true);
+        core.waitForRun();
+    }
     if (!commandLineRun)
         return status;
     // Ended before the run (the user chose "Salir" during the wait): no copy was made.
