@@ -23,6 +23,7 @@
 #include "ui/TaskSizePage.h"
 
 #include <QFileDialog>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -40,7 +41,8 @@ TFTemplateBackup::TFTemplateBackup(CorvellanCore& core, QWidget* parent) : QDial
     setModal(true);
 
     chooseKind = [this]() -> std::optional<Task::Kind> {
-        TFSeleccionTipoBackup chooser(this);
+        // The editor is not shown yet: the chooser goes over the window the user is looking at.
+        TFSeleccionTipoBackup chooser(parentWidget() ? parentWidget() : this);
         if (chooser.exec() != QDialog::Accepted)
             return std::nullopt;
         return chooser.selectedIndex() == 1 ? Task::Kind::Databases : Task::Kind::Files;
@@ -77,6 +79,11 @@ TFTemplateBackup::TFTemplateBackup(CorvellanCore& core, QWidget* parent) : QDial
     layout->addWidget(m_pages);
     layout->addLayout(buttons.row());
     resize(620, 460);
+    // Enter in a field must not save a task half typed: no button of the editor answers Enter.
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
 }
 
 TFTemplateBackup::~TFTemplateBackup() = default;

@@ -567,6 +567,43 @@ TEST_F(TaskEditorTest, NewTaskScheduleChangeSetsTheMonitoringCycle)
     EXPECT_FALSE(widget<QWidget>("GrpProgramacion")->isEnabled());
 }
 
+TEST_F(TaskEditorTest, NewTaskStartsOnAFolderDestination)
+{
+    ASSERT_TRUE(editor->prepararNuevaTarea());
+    editor->show();
+    editor->pages()->setCurrentWidget(widget<QWidget>("TabDestino"));
+    EXPECT_TRUE(widget<QRadioButton>("RadioDestinoLocal")->isChecked());
+    EXPECT_TRUE(widget<QWidget>("GrpRutaDestino")->isVisible());
+    EXPECT_FALSE(widget<QWidget>("GrpFtp")->isVisible());
+    type("EditNombre", "Contable");
+    type("EditFilename", "copia");
+    nextPick.entries = {folderEntry(sources)};
+    click("BtnAgregar");
+    type("EditCarpetaDestino", destination);
+    click("BtnAceptar");
+    ASSERT_EQ(editor->result(), QDialog::Accepted) << boxes.shown.join('\n').toStdString();
+    EXPECT_EQ(taskRow(editor->idBackup()).value("Destino").toString(), "1");
+    EXPECT_EQ(taskRow(editor->idBackup()).value("Ruta").toString(), destination);
+}
+
+TEST_F(TaskEditorTest, EnterInAFieldDoesNotSaveTheTask)
+{
+    openValidNewTask();
+    const QList<std::pair<const char*, Qt::Key>> presses = {{"EditNombre", Qt::Key_Return},
+                                                            {"EditFilename", Qt::Key_Enter},
+                                                            {"EditCarpetaDestino", Qt::Key_Return}};
+    for (const auto& [field, key] : presses) {
+        QLineEdit* edit = widget<QLineEdit>(field);
+        editor->pages()->setCurrentWidget(edit->parentWidget());
+        edit->setFocus();
+        QTest::keyClick(edit, key);
+        EXPECT_NE(editor->result(), QDialog::Accepted) << field;
+        EXPECT_TRUE(editor->isVisible()) << field;
+    }
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM backups", {}), 0);
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join('\n').toStdString();
+}
+
 TEST_F(TaskEditorTest, CancelLeavesTheCatalogueFileAsItWas)
 {
     addTask("5", {{"Incremental", "1"}, {"Num_inc", "2"}});
