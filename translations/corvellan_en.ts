@@ -774,40 +774,8 @@
 <context>
     <name>corvellan::TFPrincipal</name>
     <message>
-        <source>Nueva</source>
-        <translation>New</translation>
-    </message>
-    <message>
-        <source>Modificar</source>
-        <translation>Edit</translation>
-    </message>
-    <message>
-        <source>Eliminar</source>
-        <translation>Delete</translation>
-    </message>
-    <message>
-        <source>Detalle Ultima Copia</source>
-        <translation>Last Backup Details</translation>
-    </message>
-    <message>
         <source>Detalle Ultima de la Ultima Copia de Seguridad  Ejecutada</source>
         <translation>Details of the last backup run</translation>
-    </message>
-    <message>
-        <source>Duplicar</source>
-        <translation>Duplicate</translation>
-    </message>
-    <message>
-        <source>Duplicar Tarea</source>
-        <translation>Duplicate Task</translation>
-    </message>
-    <message>
-        <source>Copiar Linea de Comandos al Portapapeles</source>
-        <translation>Copy Command Line to Clipboard</translation>
-    </message>
-    <message>
-        <source>Actualizar</source>
-        <translation>Refresh</translation>
     </message>
     <message>
         <source>Actualizar Tareas</source>
@@ -818,20 +786,8 @@
         <translation>Start</translation>
     </message>
     <message>
-        <source>Iniciar Copia</source>
-        <translation>Start Backup</translation>
-    </message>
-    <message>
-        <source>Iniciar Copia de Seguridad</source>
-        <translation>Start Backup</translation>
-    </message>
-    <message>
         <source>Detener</source>
         <translation>Stop</translation>
-    </message>
-    <message>
-        <source>Detener Copia</source>
-        <translation>Stop Backup</translation>
     </message>
     <message>
         <source>Histórico</source>
@@ -842,60 +798,16 @@
         <translation>Tasks</translation>
     </message>
     <message>
-        <source>Restaurar Copia</source>
-        <translation>Restore Backup</translation>
-    </message>
-    <message>
-        <source>Eliminar Copia</source>
-        <translation>Delete Backup</translation>
-    </message>
-    <message>
         <source>Eliminar Copia De Seguridad</source>
         <translation>Delete this backup</translation>
-    </message>
-    <message>
-        <source>Detalle de la Copia</source>
-        <translation>Backup Details</translation>
-    </message>
-    <message>
-        <source>Configuración</source>
-        <translation>Settings</translation>
-    </message>
-    <message>
-        <source>Minimizar en System Tray</source>
-        <translation>Minimize to System Tray</translation>
-    </message>
-    <message>
-        <source>Reinicar Aplicación</source>
-        <translation>Restart Application</translation>
-    </message>
-    <message>
-        <source>Salir</source>
-        <translation>Quit</translation>
     </message>
     <message>
         <source>Ayuda</source>
         <translation>Help</translation>
     </message>
     <message>
-        <source>Consulta de la Ayuda</source>
-        <translation>Help Contents</translation>
-    </message>
-    <message>
         <source>Actualizar Corvellan</source>
         <translation>Update Corvellan</translation>
-    </message>
-    <message>
-        <source>Acerca de...</source>
-        <translation>About...</translation>
-    </message>
-    <message>
-        <source>Abrir Corvellan</source>
-        <translation>Open Corvellan</translation>
-    </message>
-    <message>
-        <source>Ejecutar al inicio</source>
-        <translation>Run at Startup</translation>
     </message>
     <message>
         <source>Archivo</source>
@@ -982,6 +894,110 @@ Do you want to download it now?</translation>
     <message>
         <source>No se pudo bajar el Archivo desde el servidor FTP</source>
         <translation>Could not download the file from the FTP server</translation>
+    </message>
+    <message>
+        <source>&amp;Nueva</source>
+        <translation>&amp;New</translation>
+    </message>
+    <message>
+        <source>&amp;Modificar</source>
+        <translation>&amp;Edit</translation>
+    </message>
+    <message>
+        <source>&amp;Eliminar</source>
+        <translation>De&amp;lete</translation>
+    </message>
+    <message>
+        <source>Detalle &amp;Ultima Copia</source>
+        <translation>Last Backup &amp;Details</translation>
+    </message>
+    <message>
+        <source>&amp;Duplicar</source>
+        <translation>D&amp;uplicate</translation>
+    </message>
+    <message>
+        <source>&amp;Duplicar Tarea</source>
+        <translation>D&amp;uplicate Task</translation>
+    </message>
+    <message>
+        <source>&amp;Copiar Linea de Comandos al Portapapeles</source>
+        <translation>&amp;Copy Command Line to Clipboard</translation>
+    </message>
+    <message>
+        <source>&amp;Actualizar</source>
+        <translation>&amp;Refresh</translation>
+    </message>
+    <message>
+        <source>&amp;Iniciar Copia</source>
+        <translation>&amp;Start Backup</translation>
+    </message>
+    <message>
+        <source>&amp;Iniciar Copia de Seguridad</source>
+        <translation>&amp;Start Backup</translation>
+    </message>
+    <message>
+        <source>&amp;Detener Copia</source>
+        <translation>St&amp;op Backup</translation>
+    </message>
+    <message>
+        <source>&amp;Restaurar Copia</source>
+        <translation>&amp;Restore Backup</translation>
+    </message>
+    <message>
+        <source>&amp;Eliminar Copia</source>
+        <translation>&amp;Delete Backup</translation>
+    </message>
+    <message>
+        <source>Detalle de &amp;la Copia</source>
+        <translation>Backup Detai&amp;ls</translation>
+    </message>
+    <message>
+        <source>&amp;Configuración</source>
+        <translation>Se&amp;ttings</translation>
+    </message>
+    <message>
+        <source>&amp;Minimizar en System Tray</source>
+        <translation>&amp;Minimize to System Tray</translation>
+    </message>
+    <message>
+        <source>R&amp;einicar Aplicación</source>
+        <translation>Restart &amp;Application</translation>
+    </message>
+    <message>
+        <source>&amp;Salir</source>
+        <translation>&amp;Quit</translation>
+    </message>
+    <message>
+        <source>&amp;Consulta de la Ayuda</source>
+        <translation>Help &amp;Contents</translation>
+    </message>
+    <message>
+        <source>&amp;Actualizar Corvellan</source>
+        <translation>&amp;Update Corvellan</translation>
+    </message>
+    <message>
+        <source>Acerca d&amp;e...</source>
+        <translation>&amp;About...</translation>
+    </message>
+    <message>
+        <source>&amp;Abrir Corvellan</source>
+        <translation>&amp;Open Corvellan</translation>
+    </message>
+    <message>
+        <source>&amp;Ejecutar al inicio</source>
+        <translation>&amp;Run at Startup</translation>
+    </message>
+    <message>
+        <source>&amp;Archivo</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>&amp;Tareas</source>
+        <translation>&amp;Tasks</translation>
+    </message>
+    <message>
+        <source>A&amp;yuda</source>
+        <translation>&amp;Help</translation>
     </message>
 </context>
 <context>

@@ -57,6 +57,8 @@ struct ItemRow
     QString opcionesDeCarpeta;
     QString filtroDeCarpeta;
     QString incluirSubcarpetas;
+
+    bool operator==(const ItemRow&) const = default;
 };
 /// A folder item: `optionCode` "AllFiles", "Include" or "Exclude" with its masks.
 ItemRow folderItem(const QString& path, const QString& optionCode, const QString& masks,

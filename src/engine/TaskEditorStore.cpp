@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 
 namespace corvellan::TaskEditorStore {
 
@@ -41,50 +42,14 @@ QList<Item> leerItems(SqliteDatabase& db, const QString& idBackup, QString* erro
     return items;
 }
 
-std::optional<int> agregarItem(SqliteDatabase& db, const QString& idBackup,
-                               const TaskEditorRules::ItemRow& row, QString* error)
-{
-    WriteTransaction transaction(db);
-    const std::optional<int> id = Identifiers::ProximoId(db, QStringLiteral("filesandfolders"),
-                                                         QStringLiteral("Id_fileandfolder"), error);
-    if (!id)
-        return std::nullopt;
-    // Every value goes in as text, as the item rows have always been written.
-    if (!db.exec(QStringLiteral("INSERT INTO filesandfolders ( Id_fileandfolder, Id_backup, ArchivoOCarpeta, "
-                                "Path, Info, OpcionesDeCarpeta, FiltroDeCarpeta, IncluirSubcarpetas) VALUES "
-                                "(?, ?, ?, ?, ?, ?, ?, ?)"),
-                 {QString::number(*id), idBackup, row.archivoOCarpeta, row.path, row.info,
-                  row.opcionesDeCarpeta, row.filtroDeCarpeta, row.incluirSubcarpetas},
-                 error) ||
-        !transaction.commit(error))
-        return std::nullopt;
-    return id;
-}
-
-bool quitarItem(SqliteDatabase& db, const QString& idFileAndFolder, QString* error)
-{
-    return db.exec(QStringLiteral("DELETE FROM filesandfolders WHERE Id_fileandfolder = ?"),
-                   {idFileAndFolder}, error);
-}
-
-bool actualizarOpcionesDeCarpeta(SqliteDatabase& db, const QString& idFileAndFolder,
-                                 const QString& optionCode, const QString& masks, bool includeSubfolders,
-                                 QString* error)
-{
-    const TaskEditorRules::ItemRow row =
-        TaskEditorRules::folderItem({}, optionCode, masks, includeSubfolders);
-    WriteTransaction transaction(db);
-    return db.exec(QStringLiteral("UPDATE filesandfolders SET OpcionesDeCarpeta = ?, FiltroDeCarpeta = ?, "
-                                  "Info = ? WHERE Id_fileandfolder = ?"),
-                   {row.opcionesDeCarpeta, row.filtroDeCarpeta, row.info, idFileAndFolder}, error) &&
-           db.exec(QStringLiteral("UPDATE filesandfolders SET IncluirSubcarpetas=? WHERE Id_fileandfolder=?"),
-                   {row.incluirSubcarpetas, idFileAndFolder}, error) &&
-           transaction.commit(error);
-}
-
 QList<QVariantMap> leerBasesDeDatos(SqliteDatabase& db, const QString& idBackup, QString* error)
 {
     return db.rows(QStringLiteral("SELECT * FROM motordb WHERE id_backup = ?"), {idBackup}, error);
+}
+
+bool isStoredDatabase(const QVariantMap& row)
+{
+    return row.contains(QStringLiteral("Id_motordb"));
 }
 
 const QStringList& databaseFields()
@@ -94,54 +59,6 @@ const QStringList& databaseFields()
         QStringLiteral("NombreDB"),     QStringLiteral("UserDB"),           QStringLiteral("PassDB"),
         QStringLiteral("TipoConexion"), QStringLiteral("ConnectionString"), QStringLiteral("AuthWindows")};
     return fields;
-}
-
-/// The stored value of a sheet field; a row from before the sheet knew the connection type is TCP/IP.
-QVariant databaseValue(const QVariantMap& row, const QString& field)
-{
-    if (field == QLatin1String("TipoConexion"))
-        return row.value(field, 2).toInt() == 1 ? 1 : 2;
-    if (field == QLatin1String("AuthWindows"))
-        return row.value(field, 0).toInt() == 1 ? 1 : 0;
-    return row.value(field).toString();
-}
-
-bool agregarBaseDeDatos(SqliteDatabase& db, const QString& idBackup, const QVariantMap& row, QString* error)
-{
-    WriteTransaction transaction(db);
-    const std::optional<int> id =
-        Identifiers::ProximoId(db, QStringLiteral("motordb"), QStringLiteral("Id_motordb"), error);
-    if (!id)
-        return false;
-    QVariantList values = {*id, idBackup};
-    for (const QString& field : databaseFields())
-        values << databaseValue(row, field);
-    QStringList marks(values.size(), QStringLiteral("?"));
-    return db.exec(QStringLiteral("INSERT INTO motordb (Id_motordb, Id_backup, ") +
-                       databaseFields().join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-                       marks.join(QStringLiteral(", ")) + QLatin1Char(')'),
-                   values, error) &&
-           transaction.commit(error);
-}
-
-bool modificarBaseDeDatos(SqliteDatabase& db, const QString& idMotorDb, const QVariantMap& row,
-                          QString* error)
-{
-    QStringList sets;
-    QVariantList values;
-    for (const QString& field : databaseFields()) {
-        sets << field + QStringLiteral(" = ?");
-        values << databaseValue(row, field);
-    }
-    values << idMotorDb;
-    return db.exec(QStringLiteral("UPDATE motordb SET ") + sets.join(QStringLiteral(", ")) +
-                       QStringLiteral(" WHERE Id_motordb = ?"),
-                   values, error);
-}
-
-bool quitarBaseDeDatos(SqliteDatabase& db, const QString& idMotorDb, QString* error)
-{
-    return db.exec(QStringLiteral("DELETE FROM motordb WHERE Id_motordb = ?"), {idMotorDb}, error);
 }
 
 const QStringList& editorColumns()
@@ -197,6 +114,138 @@ QStringList savedColumns(Task::Destination destino, bool newCycle)
     return columns;
 }
 
+bool insertarItem(SqliteDatabase& db, const QString& idBackup, const TaskEditorRules::ItemRow& row,
+                  QString* error)
+{
+    const std::optional<int> id = Identifiers::ProximoId(db, QStringLiteral("filesandfolders"),
+                                                         QStringLiteral("Id_fileandfolder"), error);
+    // Every value goes in as text, as the item rows have always been written.
+    return id && db.exec(QStringLiteral("INSERT INTO filesandfolders ( Id_fileandfolder, Id_backup, "
+                                        "ArchivoOCarpeta, Path, Info, OpcionesDeCarpeta, FiltroDeCarpeta, "
+                                        "IncluirSubcarpetas) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                         {QString::number(*id), idBackup, row.archivoOCarpeta, row.path, row.info,
+                          row.opcionesDeCarpeta, row.filtroDeCarpeta, row.incluirSubcarpetas},
+                         error);
+}
+
+/// Only a folder's options change while an item is listed; its kind and path stay.
+bool actualizarItem(SqliteDatabase& db, const Item& item, QString* error)
+{
+    const TaskEditorRules::ItemRow& row = item.values;
+    return db.exec(
+        QStringLiteral("UPDATE filesandfolders SET OpcionesDeCarpeta = ?, FiltroDeCarpeta = ?, "
+                       "Info = ?, IncluirSubcarpetas = ? WHERE Id_fileandfolder = ?"),
+        {row.opcionesDeCarpeta, row.filtroDeCarpeta, row.info, row.incluirSubcarpetas, item.idFileAndFolder},
+        error);
+}
+
+bool guardarItems(SqliteDatabase& db, const QString& idBackup, const QList<Item>& items, QString* error)
+{
+    QString readError;
+    const QList<Item> stored = leerItems(db, idBackup, &readError);
+    if (!readError.isEmpty()) {
+        if (error)
+            *error = readError;
+        return false;
+    }
+    QHash<QString, TaskEditorRules::ItemRow> kept;
+    for (const Item& item : items)
+        if (!item.idFileAndFolder.isEmpty())
+            kept.insert(item.idFileAndFolder, item.values);
+    // New rows first, so that none takes the identifier of a row removed in the same save.
+    for (const Item& item : items)
+        if (item.idFileAndFolder.isEmpty() && !insertarItem(db, idBackup, item.values, error))
+            return false;
+    for (const Item& old : stored) {
+        const auto it = kept.constFind(old.idFileAndFolder);
+        const bool ok =
+            it == kept.cend()
+                ? db.exec(QStringLiteral("DELETE FROM filesandfolders WHERE Id_fileandfolder = ?"),
+                          {old.idFileAndFolder}, error)
+                : *it == old.values || actualizarItem(db, {old.idFileAndFolder, *it}, error);
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+/// The stored value of a sheet field; a row from before the sheet knew the connection type is TCP/IP.
+QVariant databaseValue(const QVariantMap& row, const QString& field)
+{
+    if (field == QLatin1String("TipoConexion"))
+        return row.value(field, 2).toInt() == 1 ? 1 : 2;
+    if (field == QLatin1String("AuthWindows"))
+        return row.value(field, 0).toInt() == 1 ? 1 : 0;
+    return row.value(field).toString();
+}
+
+bool sameDatabase(const QVariantMap& a, const QVariantMap& b)
+{
+    for (const QString& field : databaseFields())
+        if (databaseValue(a, field) != databaseValue(b, field))
+            return false;
+    return true;
+}
+
+bool insertarBaseDeDatos(SqliteDatabase& db, const QString& idBackup, const QVariantMap& row, QString* error)
+{
+    const std::optional<int> id =
+        Identifiers::ProximoId(db, QStringLiteral("motordb"), QStringLiteral("Id_motordb"), error);
+    if (!id)
+        return false;
+    QVariantList values = {*id, idBackup};
+    for (const QString& field : databaseFields())
+        values << databaseValue(row, field);
+    const QStringList marks(values.size(), QStringLiteral("?"));
+    return db.exec(QStringLiteral("INSERT INTO motordb (Id_motordb, Id_backup, ") +
+                       databaseFields().join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                       marks.join(QStringLiteral(", ")) + QLatin1Char(')'),
+                   values, error);
+}
+
+bool actualizarBaseDeDatos(SqliteDatabase& db, const QVariantMap& row, QString* error)
+{
+    QStringList sets;
+    QVariantList values;
+    for (const QString& field : databaseFields()) {
+        sets << field + QStringLiteral(" = ?");
+        values << databaseValue(row, field);
+    }
+    values << row.value(QStringLiteral("Id_motordb")).toString();
+    return db.exec(QStringLiteral("UPDATE motordb SET ") + sets.join(QStringLiteral(", ")) +
+                       QStringLiteral(" WHERE Id_motordb = ?"),
+                   values, error);
+}
+
+bool guardarBasesDeDatos(SqliteDatabase& db, const QString& idBackup, const QList<QVariantMap>& databases,
+                         QString* error)
+{
+    QString readError;
+    const QList<QVariantMap> stored = leerBasesDeDatos(db, idBackup, &readError);
+    if (!readError.isEmpty()) {
+        if (error)
+            *error = readError;
+        return false;
+    }
+    QHash<QString, QVariantMap> kept;
+    for (const QVariantMap& row : databases)
+        if (isStoredDatabase(row))
+            kept.insert(row.value(QStringLiteral("Id_motordb")).toString(), row);
+    for (const QVariantMap& row : databases)
+        if (!isStoredDatabase(row) && !insertarBaseDeDatos(db, idBackup, row, error))
+            return false;
+    for (const QVariantMap& old : stored) {
+        const auto it = kept.constFind(old.value(QStringLiteral("Id_motordb")).toString());
+        const bool ok = it == kept.cend()
+                            ? db.exec(QStringLiteral("DELETE FROM motordb WHERE Id_motordb = ?"),
+                                      {old.value(QStringLiteral("Id_motordb")).toString()}, error)
+                            : sameDatabase(*it, old) || actualizarBaseDeDatos(db, *it, error);
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool guardarTarea(SqliteDatabase& db, const TaskSave& save, QString* error)
@@ -218,7 +267,12 @@ bool guardarTarea(SqliteDatabase& db, const TaskSave& save, QString* error)
         return false;
     const bool written = save.isNew ? TaskStore::insert(db, task, columns, error)
                                     : TaskStore::update(db, task, columns, error);
-    return written && transaction.commit(error);
+    if (!written)
+        return false;
+    const bool contentsWritten = task.tipoBackup == Task::Kind::Databases
+                                     ? guardarBasesDeDatos(db, save.idBackup, save.databases, error)
+                                     : guardarItems(db, save.idBackup, save.items, error);
+    return contentsWritten && transaction.commit(error);
 }
 
 bool actualizarProximaTarea(SqliteDatabase& db, const NextRunTimes& nextRuns, const QString& idBackup,
@@ -234,20 +288,13 @@ bool actualizarProximaTarea(SqliteDatabase& db, const NextRunTimes& nextRuns, co
                    {CatalogueDateTime::toStored(*next), idBackup}, error);
 }
 
-bool descartarTareaNueva(SqliteDatabase& db, const QString& idBackup, const QString& workingDirectory,
-                         QString* error)
+void descartarTareaNueva(const QString& idBackup, const QString& workingDirectory)
 {
-    WriteTransaction transaction(db);
-    if (!db.exec(QStringLiteral("DELETE FROM filesandfolders WHERE Id_backup = ?"), {idBackup}, error) ||
-        !db.exec(QStringLiteral("DELETE FROM motordb WHERE Id_backup = ?"), {idBackup}, error) ||
-        !transaction.commit(error))
-        return false;
     const QDir work(workingDirectory);
     const QStringList files = {idBackup + QStringLiteral(".txt"), idBackup + QStringLiteral("_DB.txt")};
     for (const QString& name : files)
         if (QFile::exists(work.filePath(name)))
             QFile::remove(work.filePath(name));
-    return true;
 }
 
 } // namespace corvellan::TaskEditorStore

@@ -15,8 +15,9 @@ namespace corvellan {
 class NextRunTimes;
 class SqliteDatabase;
 
-/// What the task editor writes to the catalogue: items at once while the dialog is open, the task row
-/// when it is accepted, and the clean-up of a cancelled new task. Values are always bound parameters.
+/// What the task editor reads from the catalogue and writes back when it is accepted: the task row with
+/// its items or databases, all in one transaction, so a cancelled editor leaves the catalogue untouched.
+/// Values are always bound parameters.
 namespace TaskEditorStore {
 
 /// A row of the item list as the editor shows it.
@@ -34,25 +35,14 @@ std::optional<Task> leerTarea(SqliteDatabase& db, const QString& idBackup, QStri
 
 /// The task's items, ordered by `ArchivoOCarpeta` and `Path`.
 QList<Item> leerItems(SqliteDatabase& db, const QString& idBackup, QString* error = nullptr);
-/// Inserts an item under `ProximoId` of `filesandfolders`; its identifier, or nothing.
-std::optional<int> agregarItem(SqliteDatabase& db, const QString& idBackup,
-                               const TaskEditorRules::ItemRow& row, QString* error = nullptr);
-bool quitarItem(SqliteDatabase& db, const QString& idFileAndFolder, QString* error = nullptr);
-/// The two updates of "Opciones de Carpeta": options, masks and `Info`, then the subfolder flag.
-bool actualizarOpcionesDeCarpeta(SqliteDatabase& db, const QString& idFileAndFolder,
-                                 const QString& optionCode, const QString& masks, bool includeSubfolders,
-                                 QString* error = nullptr);
 
-/// The task's databases (`motordb` rows).
+/// The task's databases (`motordb` rows). A row the editor has added and not saved yet has no
+/// `Id_motordb` field at all; a stored row always has one, even when its value is empty.
 QList<QVariantMap> leerBasesDeDatos(SqliteDatabase& db, const QString& idBackup, QString* error = nullptr);
+/// True for a row read from the catalogue, false for one added in the editor.
+bool isStoredDatabase(const QVariantMap& row);
 /// The fields of a `motordb` row the editor writes (its password already scrambled).
 const QStringList& databaseFields();
-/// Inserts a database under `ProximoId` of `motordb`; only the fields of databaseFields() are taken.
-bool agregarBaseDeDatos(SqliteDatabase& db, const QString& idBackup, const QVariantMap& row,
-                        QString* error = nullptr);
-bool modificarBaseDeDatos(SqliteDatabase& db, const QString& idMotorDb, const QVariantMap& row,
-                          QString* error = nullptr);
-bool quitarBaseDeDatos(SqliteDatabase& db, const QString& idMotorDb, QString* error = nullptr);
 
 /// The task to save, with the FTP password and the archive key still plain.
 struct TaskSave
@@ -65,6 +55,11 @@ struct TaskSave
     QString llave;
     QString ftpKeyText;
     QString archiveKeyText;
+    /// The items of a files-and-folders task as the editor holds them: an item without an identifier
+    /// is new, a stored item missing here is removed.
+    QList<Item> items;
+    /// The databases of a database task, in the same way (see leerBasesDeDatos).
+    QList<QVariantMap> databases;
 };
 
 /// The columns of `backups` the editor owns. A save writes all of them but the destination's own
@@ -72,7 +67,8 @@ struct TaskSave
 const QStringList& editorColumns();
 
 /// Saving steps 1 to 4 in one transaction: scrambling, `Num_inc` (and for an existing task without
-/// incremental copies the deletion of its incremental state), then the row itself.
+/// incremental copies the deletion of its incremental state), the row itself, and the items or the
+/// databases of its kind: new ones inserted under `ProximoId`, changed ones updated, missing ones deleted.
 bool guardarTarea(SqliteDatabase& db, const TaskSave& save, QString* error = nullptr);
 
 /// `ProximaTarea` after a save: the next run when scheduled, else NULL. The calculation reads the
@@ -80,10 +76,8 @@ bool guardarTarea(SqliteDatabase& db, const TaskSave& save, QString* error = nul
 bool actualizarProximaTarea(SqliteDatabase& db, const NextRunTimes& nextRuns, const QString& idBackup,
                             bool activado, QString* error = nullptr);
 
-/// A cancelled new task leaves nothing behind: its items and databases, and the files `<id>.txt` and
-/// `<id>_DB.txt` of the working directory.
-bool descartarTareaNueva(SqliteDatabase& db, const QString& idBackup, const QString& workingDirectory,
-                         QString* error = nullptr);
+/// A cancelled new task leaves no files behind: `<id>.txt` and `<id>_DB.txt` of the working directory.
+void descartarTareaNueva(const QString& idBackup, const QString& workingDirectory);
 
 } // namespace TaskEditorStore
 } // namespace corvellan

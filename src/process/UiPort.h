@@ -24,7 +24,8 @@ public:
     virtual void setPartialProgressParts(qint64 done, qint64 total) = 0;
     /// The same bars as a percent (0..100).
     virtual void setPartialProgressPercent(int percent) = 0;
-    /// A confirmation box with Yes and No; true for Yes.
+    /// A confirmation box with Yes and No, No being the default: the engine asks only before it deletes
+    /// something. True for Yes.
     virtual bool askYesNo(const QString& question) = 0;
 
     /// A run begins: the stop commands replace the start commands, the progress window is made for the

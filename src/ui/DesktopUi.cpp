@@ -104,7 +104,7 @@ void DesktopUi::setPartialProgressPercent(int percent)
 
 bool DesktopUi::askYesNo(const QString& question)
 {
-    return messageBoxes().question(parentWindow(), EngineTexts::translated(question));
+    return messageBoxes().questionDefaultNo(parentWindow(), EngineTexts::translated(question));
 }
 
 void DesktopUi::runStarted(const QString& taskName, bool showProgressWindow)

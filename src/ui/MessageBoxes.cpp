@@ -33,6 +33,11 @@ public:
         return QMessageBox::question(parent, caption(), text, QMessageBox::Yes | QMessageBox::No) ==
                QMessageBox::Yes;
     }
+    bool questionDefaultNo(QWidget* parent, const QString& text) override
+    {
+        return QMessageBox::question(parent, caption(), text, QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::No) == QMessageBox::Yes;
+    }
 };
 
 QtMessageBoxes g_qtBoxes;

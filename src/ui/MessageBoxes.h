@@ -17,6 +17,9 @@ public:
     virtual void warning(QWidget* parent, const QString& text) = 0;
     /// A question with Yes and No; true for Yes.
     virtual bool question(QWidget* parent, const QString& text) = 0;
+    /// A question with Yes and No where No is the default answer (what Enter gives), for questions
+    /// before something is deleted; true for Yes. Boxes that cannot show a default ask question().
+    virtual bool questionDefaultNo(QWidget* parent, const QString& text) { return question(parent, text); }
 };
 
 /// The boxes in use: Qt's modal message boxes unless a test has installed others.

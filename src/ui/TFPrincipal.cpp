@@ -63,6 +63,12 @@ namespace corvellan {
 
 namespace {
 
+// The window's size is the user's own: it goes with the user's settings (beside "Idioma"), not into the
+// catalogue the service shares.
+const QString AnchoVentanaSetting = QStringLiteral("AnchoVentana");
+const QString AltoVentanaSetting = QStringLiteral("AltoVentana");
+const QString VentanaMaximizadaSetting = QStringLiteral("VentanaMaximizada");
+
 /// Icon cells show their icon centred and no text, on white or on the selection colour.
 class IconCellDelegate : public QStyledItemDelegate
 {
@@ -125,10 +131,61 @@ TFPrincipal::TFPrincipal(CorvellanCore& core, QWidget* parent)
         chooser.setMessage(tr("Seleccione la carpeta de destino:"));
         return chooser.exec() == QDialog::Accepted ? chooser.chosenFolder() : QString();
     };
-    // A fixed border, as the window was drawn for its grids.
-    setFixedSize(1000, 600);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    buildShortcuts();
+    m_sizeShowingEveryColumn = sizeShowingEveryColumn();
+    restoreWindowSize();
+}
+
+QSize TFPrincipal::sizeHint() const
+{
+    return m_sizeShowingEveryColumn;
+}
+
+QSize TFPrincipal::sizeShowingEveryColumn() const
+{
+    const QHeaderView* header = m_historyGrid->horizontalHeader();
+    int columns = 0;
+    for (int column = 0; column < header->count(); ++column)
+        if (!header->isSectionHidden(column))
+            columns += header->sectionSize(column);
+    // Beside the columns: the grid's frame and vertical scroll bar, the group's frame and both layouts'
+    // margins, and a few pixels for what a style rounds up in its frames.
+    const int grid = columns + 2 * m_historyGrid->frameWidth() +
+                     style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_historyGrid);
+    const QMargins group = m_historyGroup->layout()->contentsMargins();
+    const QMargins central = centralWidget()->layout()->contentsMargins();
+    const int frames = 4 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, m_historyGroup);
+    const int width = grid + group.left() + group.right() + central.left() + central.right() + frames + 8;
+    return {std::max(1000, width), 600};
+}
+
+void TFPrincipal::restoreWindowSize()
+{
+    const Registry& hkcu = m_core.platform().hkcu;
+    const QSize stored(hkcu.readInteger(MachineSettings::ProgramKey, AnchoVentanaSetting, 0),
+                       hkcu.readInteger(MachineSettings::ProgramKey, AltoVentanaSetting, 0));
+    const QSize opening = stored.width() > 0 && stored.height() > 0 ? stored : sizeHint();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect available = screen->availableGeometry();
+        resize(opening.boundedTo(available.size()));
+        move(available.center() - rect().center());
+    } else {
+        resize(opening);
+    }
+    if (hkcu.readYesNo(MachineSettings::ProgramKey, VentanaMaximizadaSetting, false))
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TFPrincipal::saveWindowSize() const
+{
+    // A size that cannot be kept is not worth a message while the program closes: the next start simply
+    // opens at the size that shows every column.
+    Registry& hkcu = m_core.platform().hkcu;
+    const QSize normal = isMaximized() ? normalGeometry().size() : size();
+    hkcu.writeValue(MachineSettings::ProgramKey, AnchoVentanaSetting, QString::number(normal.width()));
+    hkcu.writeValue(MachineSettings::ProgramKey, AltoVentanaSetting, QString::number(normal.height()));
+    hkcu.writeValue(MachineSettings::ProgramKey, VentanaMaximizadaSetting,
+                    isMaximized() ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 void TFPrincipal::startUpDone()
@@ -155,59 +212,59 @@ QAction* TFPrincipal::action(const QString& name) const
 void TFPrincipal::buildActions()
 {
     QStyle* s = style();
-    addAction(QStringLiteral("actionNueva"), tr("Nueva"), &TFPrincipal::Nueva1Click)
+    addAction(QStringLiteral("actionNueva"), tr("&Nueva"), &TFPrincipal::Nueva1Click)
         ->setIcon(s->standardIcon(QStyle::SP_FileIcon));
-    addAction(QStringLiteral("actionModificar"), tr("Modificar"), &TFPrincipal::Modificar1Click)
+    addAction(QStringLiteral("actionModificar"), tr("&Modificar"), &TFPrincipal::Modificar1Click)
         ->setIcon(s->standardIcon(QStyle::SP_FileDialogContentsView));
-    addAction(QStringLiteral("actionEliminar"), tr("Eliminar"), &TFPrincipal::Eliminar1Click);
-    QAction* detalle = addAction(QStringLiteral("actionDetalleUltimaCopia"), tr("Detalle Ultima Copia"),
+    addAction(QStringLiteral("actionEliminar"), tr("&Eliminar"), &TFPrincipal::Eliminar1Click);
+    QAction* detalle = addAction(QStringLiteral("actionDetalleUltimaCopia"), tr("Detalle &Ultima Copia"),
                                  &TFPrincipal::DetalleUltimaCopiaClick);
     detalle->setToolTip(tr("Detalle Ultima de la Ultima Copia de Seguridad  Ejecutada"));
-    addAction(QStringLiteral("actionDetalleUltimaCopiaArchivo"), tr("Detalle Ultima Copia"),
+    addAction(QStringLiteral("actionDetalleUltimaCopiaArchivo"), tr("Detalle &Ultima Copia"),
               &TFPrincipal::DetalleUltimaCopiaClick);
-    addAction(QStringLiteral("actionDuplicar"), tr("Duplicar"), &TFPrincipal::DuplicarClick);
-    addAction(QStringLiteral("actionDuplicarTarea"), tr("Duplicar Tarea"), &TFPrincipal::DuplicarClick);
-    addAction(QStringLiteral("actionCopiarLinea"), tr("Copiar Linea de Comandos al Portapapeles"),
+    addAction(QStringLiteral("actionDuplicar"), tr("&Duplicar"), &TFPrincipal::DuplicarClick);
+    addAction(QStringLiteral("actionDuplicarTarea"), tr("&Duplicar Tarea"), &TFPrincipal::DuplicarClick);
+    addAction(QStringLiteral("actionCopiarLinea"), tr("&Copiar Linea de Comandos al Portapapeles"),
               &TFPrincipal::CopiarLineaDeComandosClick);
-    addAction(QStringLiteral("actionActualizar"), tr("Actualizar"), &TFPrincipal::ActualizarClick)
+    addAction(QStringLiteral("actionActualizar"), tr("&Actualizar"), &TFPrincipal::ActualizarClick)
         ->setToolTip(tr("Actualizar Tareas"));
     addAction(QStringLiteral("actionIniciar"), tr("Iniciar"), &TFPrincipal::IniciarClick)
         ->setIcon(s->standardIcon(QStyle::SP_MediaPlay));
-    addAction(QStringLiteral("actionIniciarCopia"), tr("Iniciar Copia"), &TFPrincipal::IniciarClick);
-    addAction(QStringLiteral("actionIniciarCopiaDeSeguridad"), tr("Iniciar Copia de Seguridad"),
+    addAction(QStringLiteral("actionIniciarCopia"), tr("&Iniciar Copia"), &TFPrincipal::IniciarClick);
+    addAction(QStringLiteral("actionIniciarCopiaDeSeguridad"), tr("&Iniciar Copia de Seguridad"),
               &TFPrincipal::IniciarClick);
     addAction(QStringLiteral("actionDetener"), tr("Detener"), &TFPrincipal::DetenerClick)
         ->setIcon(s->standardIcon(QStyle::SP_MediaStop));
-    addAction(QStringLiteral("actionDetenerCopia"), tr("Detener Copia"), &TFPrincipal::DetenerClick);
+    addAction(QStringLiteral("actionDetenerCopia"), tr("&Detener Copia"), &TFPrincipal::DetenerClick);
     addAction(QStringLiteral("actionHistorico"), tr("Histórico"), &TFPrincipal::HistoricoClick)
         ->setIcon(s->standardIcon(QStyle::SP_FileDialogDetailedView));
     addAction(QStringLiteral("actionTareas"), tr("Tareas"), &TFPrincipal::TareasClick)
         ->setIcon(s->standardIcon(QStyle::SP_FileDialogListView));
-    addAction(QStringLiteral("actionRestaurarCopia"), tr("Restaurar Copia"),
+    addAction(QStringLiteral("actionRestaurarCopia"), tr("&Restaurar Copia"),
               &TFPrincipal::RestaurarCopiaClick);
-    addAction(QStringLiteral("actionEliminarCopia"), tr("Eliminar Copia"), &TFPrincipal::EliminarCopiaClick)
+    addAction(QStringLiteral("actionEliminarCopia"), tr("&Eliminar Copia"), &TFPrincipal::EliminarCopiaClick)
         ->setToolTip(tr("Eliminar Copia De Seguridad"));
-    addAction(QStringLiteral("actionDetalleDeLaCopia"), tr("Detalle de la Copia"),
+    addAction(QStringLiteral("actionDetalleDeLaCopia"), tr("Detalle de &la Copia"),
               &TFPrincipal::DetalleDeLaCopiaClick);
-    addAction(QStringLiteral("actionConfiguracion"), tr("Configuración"), &TFPrincipal::ConfiguracionClick)
+    addAction(QStringLiteral("actionConfiguracion"), tr("&Configuración"), &TFPrincipal::ConfiguracionClick)
         ->setIcon(Icons::settings());
-    QAction* tray = addAction(QStringLiteral("actionMinimizarEnSystemTray"), tr("Minimizar en System Tray"),
+    QAction* tray = addAction(QStringLiteral("actionMinimizarEnSystemTray"), tr("&Minimizar en System Tray"),
                               &TFPrincipal::MinimizarEnSystemTrayClick);
     tray->setCheckable(true);
     tray->setChecked(true);
-    addAction(QStringLiteral("actionReiniciarAplicacion"), tr("Reinicar Aplicación"),
+    addAction(QStringLiteral("actionReiniciarAplicacion"), tr("R&einicar Aplicación"),
               &TFPrincipal::ReiniciarAplicacionClick);
-    addAction(QStringLiteral("actionSalir"), tr("Salir"), &TFPrincipal::SalirDelPrograma);
+    addAction(QStringLiteral("actionSalir"), tr("&Salir"), &TFPrincipal::SalirDelPrograma);
     addAction(QStringLiteral("actionAyuda"), tr("Ayuda"), &TFPrincipal::AyudaClick)
         ->setIcon(s->standardIcon(QStyle::SP_DialogHelpButton));
-    addAction(QStringLiteral("actionConsultaDeLaAyuda"), tr("Consulta de la Ayuda"),
+    addAction(QStringLiteral("actionConsultaDeLaAyuda"), tr("&Consulta de la Ayuda"),
               &TFPrincipal::AyudaClick);
-    addAction(QStringLiteral("actionActualizarCorvellan"), tr("Actualizar Corvellan"),
+    addAction(QStringLiteral("actionActualizarCorvellan"), tr("&Actualizar Corvellan"),
               &TFPrincipal::ActualizarCorvellanClick);
-    addAction(QStringLiteral("actionAcercaDe"), tr("Acerca de..."), &TFPrincipal::AcercaDeClick);
-    addAction(QStringLiteral("actionAbrirCorvellan"), tr("Abrir Corvellan"),
+    addAction(QStringLiteral("actionAcercaDe"), tr("Acerca d&e..."), &TFPrincipal::AcercaDeClick);
+    addAction(QStringLiteral("actionAbrirCorvellan"), tr("&Abrir Corvellan"),
               &TFPrincipal::AbrirCorvellanClick);
-    QAction* atStart = addAction(QStringLiteral("actionEjecutarAlInicio"), tr("Ejecutar al inicio"),
+    QAction* atStart = addAction(QStringLiteral("actionEjecutarAlInicio"), tr("&Ejecutar al inicio"),
                                  &TFPrincipal::EjecutarAlInicioClick);
     atStart->setCheckable(true);
 
@@ -218,7 +275,7 @@ void TFPrincipal::buildActions()
 
 void TFPrincipal::buildMenus()
 {
-    QMenu* archivo = menuBar()->addMenu(tr("Archivo"));
+    QMenu* archivo = menuBar()->addMenu(tr("&Archivo"));
     archivo->addActions({action(QStringLiteral("actionIniciarCopia")),
                          action(QStringLiteral("actionDetenerCopia")),
                          action(QStringLiteral("actionRestaurarCopia"))});
@@ -232,7 +289,7 @@ void TFPrincipal::buildMenus()
                          action(QStringLiteral("actionReiniciarAplicacion")),
                          action(QStringLiteral("actionSalir"))});
 
-    QMenu* tareas = menuBar()->addMenu(tr("Tareas"));
+    QMenu* tareas = menuBar()->addMenu(tr("&Tareas"));
     tareas->addActions({action(QStringLiteral("actionNueva")), action(QStringLiteral("actionModificar")),
                         action(QStringLiteral("actionEliminar")),
                         action(QStringLiteral("actionDetalleUltimaCopia")),
@@ -240,7 +297,7 @@ void TFPrincipal::buildMenus()
     tareas->addSeparator();
     tareas->addAction(action(QStringLiteral("actionActualizar")));
 
-    QMenu* ayuda = menuBar()->addMenu(tr("Ayuda"));
+    QMenu* ayuda = menuBar()->addMenu(tr("A&yuda"));
     ayuda->addActions({action(QStringLiteral("actionConsultaDeLaAyuda")),
                        action(QStringLiteral("actionActualizarCorvellan")),
                        action(QStringLiteral("actionAcercaDe"))});
@@ -261,6 +318,22 @@ void TFPrincipal::buildMenus()
     m_historyMenu->addActions({action(QStringLiteral("actionRestaurarCopia")),
                                action(QStringLiteral("actionEliminarCopia")),
                                action(QStringLiteral("actionDetalleDeLaCopia"))});
+}
+
+void TFPrincipal::buildShortcuts()
+{
+    action(QStringLiteral("actionConsultaDeLaAyuda"))->setShortcut(QKeySequence(Qt::Key_F1));
+    action(QStringLiteral("actionActualizar"))->setShortcut(QKeySequence(Qt::Key_F5));
+    action(QStringLiteral("actionNueva"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    QAction* eliminar = action(QStringLiteral("actionEliminar"));
+    eliminar->setShortcut(QKeySequence(Qt::Key_Delete));
+    QAction* modificar = action(QStringLiteral("actionModificar"));
+    modificar->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    // Delete and Enter act on the task list only: elsewhere they belong to the widget that has the focus.
+    for (QAction* onTasks : {eliminar, modificar}) {
+        onTasks->setShortcutContext(Qt::WidgetShortcut);
+        m_taskGrid->addAction(onTasks);
+    }
 }
 
 void TFPrincipal::buildToolBar()
@@ -777,6 +850,7 @@ void TFPrincipal::ReiniciarAplicacionClick()
 
 void TFPrincipal::hideForRestart()
 {
+    saveWindowSize();
     m_tray->hide();
     hide();
 }
@@ -889,6 +963,7 @@ bool TFPrincipal::eventFilter(QObject* watched, QEvent* event)
 
 void TFPrincipal::closeEvent(QCloseEvent* event)
 {
+    saveWindowSize();
     if (m_core.closeProgram()) {
         m_tray->hide();
         event->accept();

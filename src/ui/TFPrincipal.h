@@ -37,6 +37,10 @@ public:
     /// After start-up has opened the catalogue and loaded the settings: the check marks and the tasks.
     void startUpDone();
 
+    /// Wide enough to show every history column; the size the window opens at until the user resizes it
+    /// (the screen permitting).
+    QSize sizeHint() const override;
+
     // What the UI port shows.
     void setStatusPaneText(int pane, const QString& text, const QString& hint);
     QString statusPaneText(int pane) const;
@@ -113,6 +117,11 @@ private:
     void buildViews();
     void buildStatusBar();
     void buildTray();
+    void buildShortcuts();
+    QSize sizeShowingEveryColumn() const;
+    /// The size (and maximised state) the window had when it last closed, centred on the screen.
+    void restoreWindowSize();
+    void saveWindowSize() const;
     QAction* addAction(const QString& name, const QString& text, void (TFPrincipal::*handler)());
     void updateTaskMenu();
     /// The guard of the commands that must wait for a pending power-off or restart.
@@ -153,6 +162,7 @@ private:
     QSystemTrayIcon* m_tray = nullptr;
     QPointer<TFBarraDeProgreso> m_progressWindow;
     QString m_helpFolder;
+    QSize m_sizeShowingEveryColumn;
     /// Between the start and the end the run announces; the task it runs shows the running icon.
     bool m_runShown = false;
 };

@@ -7,6 +7,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace corvellan {
 
 TFSeleccionTipoBackup::TFSeleccionTipoBackup(QWidget* parent) : QDialog(parent)
@@ -15,7 +17,8 @@ TFSeleccionTipoBackup::TFSeleccionTipoBackup(QWidget* parent) : QDialog(parent)
 
     auto* group = new QGroupBox(tr(" Tipo de Backup "), this);
     group->setObjectName(QStringLiteral("RzRadioGroup1"));
-    group->setMinimumWidth(260);
+    // A title bar cuts a title wider than the window; leave room for it beside the title bar's buttons.
+    group->setMinimumWidth(std::max(260, fontMetrics().horizontalAdvance(windowTitle()) + 160));
     m_archivos = new QRadioButton(tr("Archivos y/o Carpetas"), group);
     m_archivos->setObjectName(QStringLiteral("Archivos"));
     m_baseDeDatos = new QRadioButton(tr("Base de datos"), group);

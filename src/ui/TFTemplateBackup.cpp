@@ -23,6 +23,7 @@
 #include "ui/TaskSizePage.h"
 
 #include <QFileDialog>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -40,7 +41,8 @@ TFTemplateBackup::TFTemplateBackup(CorvellanCore& core, QWidget* parent) : QDial
     setModal(true);
 
     chooseKind = [this]() -> std::optional<Task::Kind> {
-        TFSeleccionTipoBackup chooser(this);
+        // The editor is not shown yet: the chooser goes over the window the user is looking at.
+        TFSeleccionTipoBackup chooser(parentWidget() ? parentWidget() : this);
         if (chooser.exec() != QDialog::Accepted)
             return std::nullopt;
         return chooser.selectedIndex() == 1 ? Task::Kind::Databases : Task::Kind::Files;
@@ -77,6 +79,11 @@ TFTemplateBackup::TFTemplateBackup(CorvellanCore& core, QWidget* parent) : QDial
     layout->addWidget(m_pages);
     layout->addLayout(buttons.row());
     resize(620, 460);
+    // Enter in a field must not save a task half typed: no button of the editor answers Enter.
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
 }
 
 TFTemplateBackup::~TFTemplateBackup() = default;
@@ -87,7 +94,7 @@ void TFTemplateBackup::buildPages()
     m_pages->setObjectName(QStringLiteral("RzPageControl1"));
     // The pages read the replaceable dialogs above when they open one, so tests may set them at any time.
     m_general = new TaskGeneralPage;
-    m_items = new TaskItemsPage(m_core, pickFiles, editFolderOptions);
+    m_items = new TaskItemsPage(pickFiles, editFolderOptions);
     m_databases = new TaskDatabasesPage(m_core, editDatabase);
     m_schedule = new TaskSchedulePage;
     m_destination = new TaskDestinationPage(m_core, chooseFolder);
@@ -203,10 +210,18 @@ void TFTemplateBackup::showKindPages()
     m_pages->setTabVisible(m_pages->indexOf(m_databases), !files);
     // Database tasks have no incremental copies.
     m_general->setIncrementalShown(files);
+    // A new task starts empty, even where a cancelled task of an older version left rows under its id:
+    // saving it replaces them.
+    QString error;
     if (files)
-        m_items->load(m_idBackup);
+        m_items->load(m_isNew ? QList<TaskEditorStore::Item>()
+                              : TaskEditorStore::leerItems(m_core.catalogue(), m_idBackup, &error));
     else
-        m_databases->load(m_idBackup);
+        m_databases->load(m_isNew
+                              ? QList<QVariantMap>()
+                              : TaskEditorStore::leerBasesDeDatos(m_core.catalogue(), m_idBackup, &error));
+    if (!error.isEmpty())
+        reportDatabaseError(error);
 }
 
 // ----- The pages' commands -----
@@ -278,7 +293,7 @@ bool TFTemplateBackup::checksPass()
             refuse(tr("No se han agregado Base de Datos a Resguardar"), m_databases);
             return false;
         }
-    } else if (TaskEditorStore::leerItems(m_core.catalogue(), m_idBackup).isEmpty()) {
+    } else if (m_items->items().isEmpty()) {
         refuse(tr("No ha seleccionado ni Archivos ni Carpetas para hacer la Copia de Seguridad"), m_items);
         return false;
     }
@@ -304,7 +319,7 @@ bool TFTemplateBackup::blankFtpPasswordAccepted()
 bool TFTemplateBackup::destinationOutsideTheItemsAccepted()
 {
     QList<Rules::ItemRow> rows;
-    for (const TaskEditorStore::Item& item : TaskEditorStore::leerItems(m_core.catalogue(), m_idBackup))
+    for (const TaskEditorStore::Item& item : m_items->items())
         rows << item.values;
     const QString holder = Rules::folderHoldingDestination(rows, m_destination->carpeta());
     if (holder.isEmpty() ||
@@ -343,6 +358,8 @@ bool TFTemplateBackup::guardar()
     save.llave = m_encryption->llave();
     save.ftpKeyText = keys.text(CredentialKey::Ftp);
     save.archiveKeyText = keys.text(CredentialKey::Archivo);
+    save.items = m_items->items();
+    save.databases = m_databases->databases();
     SqliteDatabase& db = m_core.catalogue();
     QString error;
     if (!TaskEditorStore::guardarTarea(db, save, &error)) {
@@ -374,12 +391,9 @@ void TFTemplateBackup::BtnAceptarClick()
 
 void TFTemplateBackup::reject()
 {
-    if (m_isNew && !m_idBackup.isEmpty()) {
-        QString error;
-        if (!TaskEditorStore::descartarTareaNueva(m_core.catalogue(), m_idBackup,
-                                                  m_core.state().workingDirectory, &error))
-            reportDatabaseError(error);
-    }
+    // Nothing was written to the catalogue, so only the files a new task may have left go.
+    if (m_isNew && !m_idBackup.isEmpty())
+        TaskEditorStore::descartarTareaNueva(m_idBackup, m_core.state().workingDirectory);
     QDialog::reject();
 }
 

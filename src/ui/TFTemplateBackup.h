@@ -27,10 +27,10 @@ class TaskItemsPage;
 class TaskSchedulePage;
 class TaskSizePage;
 
-/// The task editor: creates or changes one task of `backups`. Its pages hold the fields; the editor
-/// assembles them, opens and saves the task and runs the checks of "Aceptar". Items are written to the
-/// catalogue as soon as they are added or removed; the task row itself only when "Aceptar" passes every
-/// check.
+/// The task editor: creates or changes one task of `backups`. Its pages hold the fields and a copy of the
+/// task's items or databases; the editor assembles them, opens the task and runs the checks of "Aceptar".
+/// Only when every check passes is anything written: the task row with its items or databases, in one
+/// transaction. "Cancelar" leaves the catalogue as it was.
 ///
 /// Tests drive it without a modal loop: prepararNuevaTarea() or cargarTarea(), then BtnAceptarClick() or
 /// reject(); the dialogs it opens go through the replaceable functions below.
@@ -54,7 +54,7 @@ public:
 
     /// "Aceptar": the checks in order; when all pass, the task is saved and the dialog accepted.
     void BtnAceptarClick();
-    /// "Cancelar": a new task leaves nothing behind.
+    /// "Cancelar": nothing is written, and a new task leaves no files behind.
     void reject() override;
 
     // "Archivos" page.

@@ -5,7 +5,6 @@
 #include "engine/TaskEditorStore.h"
 #include "platform/Platform.h"
 #include "ui/MessageBoxes.h"
-#include "ui/TaskPages.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -14,8 +13,6 @@
 #include <QVBoxLayout>
 
 namespace corvellan {
-
-using TaskPages::reportDatabaseError;
 
 TaskDatabasesPage::TaskDatabasesPage(CorvellanCore& core, const EditDatabase& editDatabase, QWidget* parent)
     : QWidget(parent), m_core(core), m_editDatabase(editDatabase)
@@ -51,18 +48,14 @@ TaskDatabasesPage::TaskDatabasesPage(CorvellanCore& core, const EditDatabase& ed
     layout->addLayout(buttons);
 }
 
-void TaskDatabasesPage::load(const QString& idBackup)
+void TaskDatabasesPage::load(const QList<QVariantMap>& databases)
 {
-    m_idBackup = idBackup;
+    m_databases = databases;
     reloadDatabases();
 }
 
 void TaskDatabasesPage::reloadDatabases()
 {
-    QString error;
-    m_databases = TaskEditorStore::leerBasesDeDatos(m_core.catalogue(), m_idBackup, &error);
-    if (!error.isEmpty())
-        reportDatabaseError(m_core, error);
     m_databaseGrid->setRowCount(int(m_databases.size()));
     for (int row = 0; row < m_databases.size(); ++row) {
         const QVariantMap& database = m_databases[row];
@@ -81,19 +74,32 @@ int TaskDatabasesPage::currentRow() const
     return m_databaseGrid->currentRow() < 0 ? 0 : m_databaseGrid->currentRow();
 }
 
+bool TaskDatabasesPage::editRow(QVariantMap& row, const QString& key)
+{
+    QString error;
+    const std::optional<QString> plain =
+        Desencriptar(row.value(QStringLiteral("PassDB")).toString(), key, &error);
+    if (!plain)
+        m_core.errorHandler().AppException(QStringLiteral("Exception"), error);
+    QVariantMap edited = row;
+    edited.insert(QStringLiteral("PassDB"), plain.value_or(QString()));
+    if (!m_editDatabase(edited))
+        return false;
+    // The sheet edits the connection; the row keeps what identifies it.
+    for (const QString& field : TaskEditorStore::databaseFields())
+        row.insert(field, edited.value(field));
+    const QString pass = edited.value(QStringLiteral("PassDB")).toString();
+    row.insert(QStringLiteral("PassDB"), pass.isEmpty() ? QString() : Encriptar(pass, key));
+    return true;
+}
+
 void TaskDatabasesPage::AgregarBaseDeDatosClick()
 {
     QVariantMap row;
-    if (!m_editDatabase(row))
+    if (!editRow(row, CredentialKeys(m_core.platform().hklm).text(CredentialKey::BaseDatos)))
         return;
-    const QString pass = row.value(QStringLiteral("PassDB")).toString();
-    row.insert(QStringLiteral("PassDB"),
-               pass.isEmpty()
-                   ? QString()
-                   : Encriptar(pass, CredentialKeys(m_core.platform().hklm).text(CredentialKey::BaseDatos)));
-    QString error;
-    if (!TaskEditorStore::agregarBaseDeDatos(m_core.catalogue(), m_idBackup, row, &error))
-        reportDatabaseError(m_core, error);
+    // A new row has no identifier until the task is saved.
+    m_databases.append(row);
     reloadDatabases();
 }
 
@@ -101,41 +107,26 @@ void TaskDatabasesPage::ModificarBaseDeDatosClick()
 {
     if (m_databases.isEmpty())
         return;
-    QVariantMap row = m_databases.value(currentRow());
-    const QString id = row.value(QStringLiteral("Id_motordb")).toString();
-    if (id.isEmpty()) {
+    QVariantMap& row = m_databases[currentRow()];
+    if (TaskEditorStore::isStoredDatabase(row) &&
+        row.value(QStringLiteral("Id_motordb")).toString().isEmpty()) {
         messageBoxes().error(this, tr("No se Pudo Identificar el Indice de la Tabla"));
         return;
     }
-    const QString key = CredentialKeys(m_core.platform().hklm).text(CredentialKey::BaseDatos);
-    QString error;
-    const std::optional<QString> plain =
-        Desencriptar(row.value(QStringLiteral("PassDB")).toString(), key, &error);
-    if (!plain)
-        m_core.errorHandler().AppException(QStringLiteral("Exception"), error);
-    row.insert(QStringLiteral("PassDB"), plain.value_or(QString()));
-    if (!m_editDatabase(row))
-        return;
-    const QString pass = row.value(QStringLiteral("PassDB")).toString();
-    row.insert(QStringLiteral("PassDB"), pass.isEmpty() ? QString() : Encriptar(pass, key));
-    if (!TaskEditorStore::modificarBaseDeDatos(m_core.catalogue(), id, row, &error))
-        reportDatabaseError(m_core, error);
-    reloadDatabases();
+    if (editRow(row, CredentialKeys(m_core.platform().hklm).text(CredentialKey::BaseDatos)))
+        reloadDatabases();
 }
 
 void TaskDatabasesPage::QuitarBaseDeDatosClick()
 {
     if (m_databases.isEmpty())
         return;
-    const QVariantMap& row = m_databases.value(currentRow());
-    if (!messageBoxes().question(this,
-                                 tr("¿ Quiere Quitar la Base de Datos \"%1\" de la Copia de Seguridad ?")
-                                     .arg(row.value(QStringLiteral("NombreDB")).toString())))
+    const int current = currentRow();
+    if (!messageBoxes().question(
+            this, tr("¿ Quiere Quitar la Base de Datos \"%1\" de la Copia de Seguridad ?")
+                      .arg(m_databases.at(current).value(QStringLiteral("NombreDB")).toString())))
         return;
-    QString error;
-    if (!TaskEditorStore::quitarBaseDeDatos(m_core.catalogue(),
-                                            row.value(QStringLiteral("Id_motordb")).toString(), &error))
-        reportDatabaseError(m_core, error);
+    m_databases.removeAt(current);
     reloadDatabases();
 }
 

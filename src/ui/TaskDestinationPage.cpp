@@ -138,7 +138,9 @@ void TaskDestinationPage::load(const Task& task, bool isNew)
 {
     m_servidorFtp->setText(task.servidorFtp);
     if (isNew) {
-        m_destinoFtp->setChecked(true);
+        // Most copies go to a disk or a network folder; the FTP fields keep their start values for a
+        // user who switches.
+        m_destinoLocal->setChecked(true);
         m_rutaFtp->setText(QStringLiteral("/"));
     } else {
         loadStoredDestination(task);

@@ -1,10 +1,7 @@
 #include "ui/TaskItemsPage.h"
 
-#include "engine/CorvellanCore.h"
 #include "engine/TaskEditorRules.h"
-#include "engine/TaskEditorStore.h"
 #include "ui/MessageBoxes.h"
-#include "ui/TaskPages.h"
 
 #include <QAction>
 #include <QFileIconProvider>
@@ -15,6 +12,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace corvellan {
 
@@ -29,13 +28,19 @@ enum ItemColumn
     ItemId
 };
 
+/// The order the catalogue lists items in: by `ArchivoOCarpeta`, then `Path`.
+bool listedBefore(const TaskEditorStore::Item& a, const TaskEditorStore::Item& b)
+{
+    if (a.values.archivoOCarpeta != b.values.archivoOCarpeta)
+        return a.values.archivoOCarpeta < b.values.archivoOCarpeta;
+    return a.values.path < b.values.path;
+}
+
 } // namespace
 
-using TaskPages::reportDatabaseError;
-
-TaskItemsPage::TaskItemsPage(CorvellanCore& core, const PickFiles& pickFiles,
-                             const EditFolderOptions& editFolderOptions, QWidget* parent)
-    : QWidget(parent), m_core(core), m_pickFiles(pickFiles), m_editFolderOptions(editFolderOptions)
+TaskItemsPage::TaskItemsPage(const PickFiles& pickFiles, const EditFolderOptions& editFolderOptions,
+                             QWidget* parent)
+    : QWidget(parent), m_pickFiles(pickFiles), m_editFolderOptions(editFolderOptions)
 {
     setObjectName(QStringLiteral("TabArchivos"));
     m_itemList = new QTreeWidget(this);
@@ -94,26 +99,29 @@ void TaskItemsPage::buildMenu()
             [this](const QPoint& at) { m_itemMenu->popup(m_itemList->viewport()->mapToGlobal(at)); });
 }
 
-void TaskItemsPage::load(const QString& idBackup)
+void TaskItemsPage::load(const QList<TaskEditorStore::Item>& items)
 {
-    m_idBackup = idBackup;
+    m_items = items;
     reloadItems();
+}
+
+int TaskItemsPage::itemIndex(const QTreeWidgetItem* row)
+{
+    return row->data(ItemPath, Qt::UserRole).toInt();
 }
 
 void TaskItemsPage::reloadItems()
 {
-    QString error;
-    const QList<TaskEditorStore::Item> items =
-        TaskEditorStore::leerItems(m_core.catalogue(), m_idBackup, &error);
-    if (!error.isEmpty())
-        reportDatabaseError(m_core, error);
+    std::stable_sort(m_items.begin(), m_items.end(), listedBefore);
     m_itemList->clear();
     QFileIconProvider icons;
-    for (const TaskEditorStore::Item& item : items) {
+    for (int index = 0; index < m_items.size(); ++index) {
+        const TaskEditorStore::Item& item = m_items.at(index);
         auto* row = new QTreeWidgetItem(m_itemList);
         row->setText(ItemPath, item.values.path);
         row->setText(ItemInfo, item.values.info);
         row->setText(ItemId, item.idFileAndFolder);
+        row->setData(ItemPath, Qt::UserRole, index);
         row->setIcon(ItemPath, icons.icon(QFileInfo(item.values.path)));
     }
     updateItemButtons();
@@ -155,30 +163,24 @@ void TaskItemsPage::AgregarArchivosClick()
                         .arg(path));
             continue;
         }
-        const Rules::ItemRow row =
-            entry.isFolder() ? Rules::folderItem(path, picked->options.code(), picked->options.masks,
-                                                 picked->options.includeSubfolders)
-                             : Rules::fileItem(path, entry.item);
-        QString error;
-        if (!TaskEditorStore::agregarItem(m_core.catalogue(), m_idBackup, row, &error)) {
-            reportDatabaseError(m_core, error);
-            break;
-        }
+        // A new item has no identifier until the task is saved.
+        m_items.append({QString(), entry.isFolder() ? Rules::folderItem(path, picked->options.code(),
+                                                                        picked->options.masks,
+                                                                        picked->options.includeSubfolders)
+                                                    : Rules::fileItem(path, entry.item)});
     }
     reloadItems();
 }
 
 void TaskItemsPage::QuitarClick()
 {
-    const QList<QTreeWidgetItem*> selected = m_itemList->selectedItems();
-    for (QTreeWidgetItem* row : selected) {
-        QString error;
-        if (!TaskEditorStore::quitarItem(m_core.catalogue(), row->text(ItemId), &error)) {
-            reportDatabaseError(m_core, error);
-            break;
-        }
-    }
-    qDeleteAll(selected);
+    QList<int> removed;
+    for (const QTreeWidgetItem* row : m_itemList->selectedItems())
+        removed << itemIndex(row);
+    std::sort(removed.begin(), removed.end(), std::greater<>());
+    for (const int index : removed)
+        m_items.removeAt(index);
+    reloadItems();
     m_btnOpciones->setEnabled(false);
     m_actOpciones->setEnabled(false);
 }
@@ -189,30 +191,21 @@ void TaskItemsPage::OpcionesDeCarpetaClick()
     if (selected.size() != 1 || !m_btnOpciones->isEnabled())
         return;
     QTreeWidgetItem* row = selected.first();
-    const QString id = row->text(ItemId);
-    QString error;
-    std::optional<TaskEditorStore::Item> stored;
-    for (const TaskEditorStore::Item& item :
-         TaskEditorStore::leerItems(m_core.catalogue(), m_idBackup, &error))
-        if (item.idFileAndFolder == id)
-            stored = item;
-    if (!stored) {
-        if (!error.isEmpty())
-            reportDatabaseError(m_core, error);
-        return;
-    }
+    TaskEditorStore::Item& item = m_items[itemIndex(row)];
     PickerFolderOptions current;
-    current.option = PickerFolderOptions::optionFromCode(stored->values.opcionesDeCarpeta);
+    current.option = PickerFolderOptions::optionFromCode(item.values.opcionesDeCarpeta);
     if (current.option != PickerFolderOptions::Option::AllFiles)
-        current.masks = stored->values.filtroDeCarpeta;
-    current.includeSubfolders = stored->values.incluirSubcarpetas == QLatin1String("1");
-    const std::optional<PickerFolderOptions> chosen = m_editFolderOptions(stored->values.path, current);
-    if (chosen) {
-        if (TaskEditorStore::actualizarOpcionesDeCarpeta(m_core.catalogue(), id, chosen->code(),
-                                                         chosen->masks, chosen->includeSubfolders, &error))
-            row->setText(ItemInfo, Rules::folderInfo(chosen->code(), chosen->masks));
-        else
-            reportDatabaseError(m_core, error);
+        current.masks = item.values.filtroDeCarpeta;
+    current.includeSubfolders = item.values.incluirSubcarpetas == QLatin1String("1");
+    if (const std::optional<PickerFolderOptions> chosen = m_editFolderOptions(item.values.path, current)) {
+        // Only the options change; the item keeps its kind and path.
+        const Rules::ItemRow options =
+            Rules::folderItem(item.values.path, chosen->code(), chosen->masks, chosen->includeSubfolders);
+        item.values.opcionesDeCarpeta = options.opcionesDeCarpeta;
+        item.values.filtroDeCarpeta = options.filtroDeCarpeta;
+        item.values.info = options.info;
+        item.values.incluirSubcarpetas = options.incluirSubcarpetas;
+        row->setText(ItemInfo, item.values.info);
     }
     m_itemList->setFocus();
 }

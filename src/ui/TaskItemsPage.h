@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/TaskEditorStore.h"
 #include "ui/PickerFolderOptions.h"
 #include "ui/TFTemplateArchivosYCarpetas.h"
 
@@ -12,13 +13,12 @@ class QAction;
 class QMenu;
 class QPushButton;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace corvellan {
 
-class CorvellanCore;
-
-/// The task editor's "Archivos" page: the files and folders a task copies. Each item is written to the
-/// catalogue as soon as it is added, changed or removed.
+/// The task editor's "Archivos" page: the files and folders a task copies. It works on the editor's
+/// copy of the items; the editor writes them to the catalogue when the task is accepted.
 class TaskItemsPage : public QWidget
 {
     Q_OBJECT
@@ -29,11 +29,13 @@ public:
         const QString& path, const PickerFolderOptions& current)>;
 
     /// The dialogs are the editor's replaceable functions, read each time one opens.
-    TaskItemsPage(CorvellanCore& core, const PickFiles& pickFiles, const EditFolderOptions& editFolderOptions,
+    TaskItemsPage(const PickFiles& pickFiles, const EditFolderOptions& editFolderOptions,
                   QWidget* parent = nullptr);
 
-    /// Lists the items of the task `idBackup`, which the commands then act on.
-    void load(const QString& idBackup);
+    /// Lists the task's items, which the commands then change.
+    void load(const QList<TaskEditorStore::Item>& items);
+    /// The items as the user has left them, in the order of the list.
+    const QList<TaskEditorStore::Item>& items() const { return m_items; }
 
     void AgregarArchivosClick();
     void QuitarClick();
@@ -48,11 +50,12 @@ private:
     void buildMenu();
     void reloadItems();
     void updateItemButtons();
+    /// The position in items() of a row of the list.
+    static int itemIndex(const QTreeWidgetItem* row);
 
-    CorvellanCore& m_core;
     const PickFiles& m_pickFiles;
     const EditFolderOptions& m_editFolderOptions;
-    QString m_idBackup;
+    QList<TaskEditorStore::Item> m_items;
 
     QTreeWidget* m_itemList = nullptr;
     QMenu* m_itemMenu = nullptr;

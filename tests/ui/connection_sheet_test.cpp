@@ -243,6 +243,11 @@ TEST_F(EditorDatabaseSheetTest, AgregarStoresTheSheetsRowWithTheScrambledPasswor
     });
     editor.findChild<QPushButton*>("BtnAgregarDB")->click();
     ASSERT_EQ(editor.databaseGrid()->rowCount(), 1);
+    editor.findChild<QLineEdit*>("EditNombre")->setText("Empresa");
+    editor.findChild<QLineEdit*>("EditFilename")->setText("empresa");
+    editor.findChild<QLineEdit*>("EditCarpetaDestino")->setText(destination);
+    editor.BtnAceptarClick();
+    ASSERT_EQ(editor.result(), QDialog::Accepted) << boxes.shown.join('\n').toStdString();
     auto query = core.catalogue().query("SELECT * FROM motordb WHERE Id_backup = ?", {editor.idBackup()});
     ASSERT_TRUE(query && query->next());
     EXPECT_EQ(query->value("MotorDB").toString(), "Firebird");

@@ -9,17 +9,25 @@
 #include "ui/HistoryTableModel.h"
 #include "ui/TFBarraDeProgreso.h"
 #include "ui/TFPrincipal.h"
+#include "ui/TFSeleccionTipoBackup.h"
 #include "ui/TFTemplateBackup.h"
 #include "ui/TaskTableModel.h"
+#include "ui/Translations.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QGroupBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -441,6 +449,188 @@ TEST_F(MainWindowTest, RestoreOfACopyOnAnFtpSiteDownloadsItFirst)
         QVariantList{QString("127.0.0.1:" + QString::number(FtpServer::closedPort()))}));
     window->action("actionRestaurarCopia")->trigger();
     EXPECT_EQ(boxes.shown.last(), "error: No se pudo bajar el Archivo desde el servidor FTP");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, ShortcutsReachTheirCommands)
+{
+    addTask("1");
+    window->refreshTasks();
+    window->setHelpFolder(path("sin-ayuda"));
+    // The guard answers the commands that would open a window, so none of them waits for a user.
+    CoreStateAccess::of(core).ApagandoOReiniciando = true;
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->taskGrid()->setFocus();
+
+    const QString guard = "information: La aplicación se encuentra en proceso de Apagado o Reinicio.";
+    struct Case
+    {
+        QKeySequence keys;
+        const char* action;
+        QString shown;
+    };
+    const QList<Case> cases = {
+        {QKeySequence(Qt::Key_F1), "actionConsultaDeLaAyuda", "error: No se encuentra el archivo de ayuda"},
+        {QKeySequence(Qt::Key_F5), "actionActualizar", ""},
+        {QKeySequence(Qt::CTRL | Qt::Key_N), "actionNueva", guard},
+        {QKeySequence(Qt::Key_Delete), "actionEliminar", guard},
+        {QKeySequence(Qt::Key_Return), "actionModificar", guard},
+        {QKeySequence(Qt::Key_Enter), "actionModificar", guard},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.keys.toString().toStdString());
+        boxes.shown.clear();
+        QSignalSpy triggered(window->action(test.action), &QAction::triggered);
+        QTest::keySequence(window->taskGrid(), test.keys);
+        EXPECT_EQ(triggered.count(), 1) << test.action;
+        EXPECT_EQ(boxes.shown.value(0).left(test.shown.size()), test.shown);
+    }
+    EXPECT_EQ(window->taskModel()->rowCount(), 1);
+}
+
+TEST_F(MainWindowTest, DeleteConfirmationsDefaultToNo)
+{
+    addTask("1");
+    window->refreshTasks();
+    window->action("actionIniciar")->trigger();
+    ASSERT_EQ(historyRows(), 1);
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> ask;
+        std::function<int()> remaining;
+    };
+    const QList<Case> cases = {
+        {"task",
+         [&] {
+             window->taskGrid()->selectRow(0);
+             window->action("actionEliminar")->trigger();
+         },
+         [&] { return window->taskModel()->rowCount(); }},
+        {"copy",
+         [&] {
+             window->HistoricoClick();
+             window->action("actionEliminarCopia")->trigger();
+         },
+         [&] { return historyRows(); }},
+    };
+    // The program's own boxes, as a user meets them.
+    setMessageBoxes(nullptr);
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        bool asked = false;
+        bool defaultIsNo = false;
+        // The deletion lets window messages run before it asks, so the box is looked for until it is up.
+        QTimer answer;
+        answer.setInterval(10);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            answer.stop();
+            asked = true;
+            defaultIsNo = box->defaultButton() == box->button(QMessageBox::No);
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        answer.start();
+        test.ask();
+        answer.stop();
+        EXPECT_TRUE(asked);
+        EXPECT_TRUE(defaultIsNo);
+        EXPECT_EQ(test.remaining(), 1) << "Enter answered No";
+    }
+    setMessageBoxes(&boxes);
+    EXPECT_TRUE(QDir(copyFolder("Contable", 1)).exists());
+}
+
+TEST_F(MainWindowTest, TypeChooserOpensOverTheMainWindow)
+{
+    window->showNormal();
+    window->resize(500, 350);
+    window->move(250, 200);
+    QCoreApplication::processEvents();
+    QPoint chooserCentre;
+    int chooserWidth = 0;
+    int titleWidth = 0;
+    QTimer::singleShot(0, [&] {
+        auto* chooser = qobject_cast<TFSeleccionTipoBackup*>(QApplication::activeModalWidget());
+        if (!chooser)
+            return;
+        chooserCentre = chooser->geometry().center();
+        chooserWidth = chooser->width();
+        titleWidth = chooser->fontMetrics().horizontalAdvance(chooser->windowTitle());
+        chooser->reject();
+    });
+    window->action("actionNueva")->trigger();
+
+    const QPoint windowCentre = window->geometry().center();
+    EXPECT_LE((chooserCentre - windowCentre).manhattanLength(), 20)
+        << chooserCentre.x() << "," << chooserCentre.y() << " against " << windowCentre.x() << ","
+        << windowCentre.y();
+    // Room for the title beside a title bar's icon and three buttons.
+    EXPECT_GE(chooserWidth, titleWidth + 120);
+    EXPECT_EQ(window->taskModel()->rowCount(), 0);
+}
+
+TEST_F(MainWindowTest, OpensShowingEveryHistoryColumnAndKeepsTheUsersSize)
+{
+    EXPECT_LT(window->minimumWidth(), window->maximumWidth()) << "the border is not fixed";
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    const QSize available = QGuiApplication::primaryScreen()->availableGeometry().size();
+    EXPECT_EQ(TFPrincipal(core).size(), window->sizeHint().boundedTo(available));
+
+    for (int id = 1; id <= 40; ++id)
+        ASSERT_TRUE(core.catalogue().exec(
+            "INSERT INTO historial (Id_historial, Id_backup, Nombre, Filename) VALUES (?, 1, 'Contable', "
+            "'copia.zip')",
+            {id}));
+    window->resize(window->sizeHint());
+    window->HistoricoClick();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window->historyGrid()->verticalScrollBar()->isVisible());
+    EXPECT_EQ(window->historyGrid()->horizontalScrollBar()->maximum(), 0) << "a column is cut";
+
+    window->resize(700, 450);
+    window->action("actionSalir")->trigger();
+    TFPrincipal reopened(core);
+    EXPECT_EQ(reopened.size(), QSize(700, 450));
+    reopened.showMaximized();
+    reopened.close();
+    EXPECT_TRUE(TFPrincipal(core).windowState().testFlag(Qt::WindowMaximized));
+}
+
+TEST_F(MainWindowTest, MenusHaveMnemonicsInEveryLanguage)
+{
+    QStringList titles;
+    for (const QString language : {"es", "en"}) {
+        SCOPED_TRACE(language.toStdString());
+        ASSERT_TRUE(Translations::install(language, QStringLiteral(CORVELLAN_TEST_BIN_DIR "/translations")) ||
+                    language == "es");
+        TFPrincipal translated(core);
+        for (QAction* menu : translated.menuBar()->actions())
+            titles << language + ":" + menu->text();
+        for (const QMenu* menu : translated.findChildren<QMenu*>()) {
+            QSet<QChar> letters;
+            for (const QAction* entry : menu->actions()) {
+                if (entry->isSeparator())
+                    continue;
+                const QString text = entry->text();
+                const qsizetype mark = text.indexOf('&');
+                ASSERT_TRUE(mark >= 0 && mark + 1 < text.size()) << text.toStdString();
+                const QChar letter = text.at(mark + 1).toLower();
+                EXPECT_FALSE(letters.contains(letter)) << "twice in one menu: " << text.toStdString();
+                letters.insert(letter);
+            }
+        }
+    }
+    Translations::install("es");
+    EXPECT_EQ(titles,
+              (QStringList{"es:&Archivo", "es:&Tareas", "es:A&yuda", "en:&File", "en:&Tasks", "en:&Help"}));
 }
 
 } // namespace

@@ -567,39 +567,168 @@ TEST_F(TaskEditorTest, NewTaskScheduleChangeSetsTheMonitoringCycle)
     EXPECT_FALSE(widget<QWidget>("GrpProgramacion")->isEnabled());
 }
 
-TEST_F(TaskEditorTest, CancelledNewTaskLeavesNothingBehind)
+TEST_F(TaskEditorTest, NewTaskStartsOnAFolderDestination)
 {
-    openValidNewTask();
-    editor->chooseFolder = [] { return QStringLiteral("/srv/copias"); };
-    click("BtnExaminar");
-    EXPECT_EQ(widget<QLineEdit>("EditCarpetaDestino")->text(), "/srv/copias");
-    const QString id = editor->idBackup();
-    writeFile(QDir(work).filePath(id + ".txt"), "lista");
-    writeFile(QDir(work).filePath(id + "_DB.txt"), "lista");
-    ASSERT_EQ(rows("SELECT COUNT(*) FROM filesandfolders WHERE Id_backup = ?", {id}), 1);
-
-    click("BtnCancelar");
-
-    EXPECT_EQ(editor->result(), QDialog::Rejected);
-    EXPECT_EQ(rows("SELECT COUNT(*) FROM filesandfolders WHERE Id_backup = ?", {id}), 0);
-    EXPECT_EQ(rows("SELECT COUNT(*) FROM backups", {}), 0);
-    EXPECT_FALSE(QFile::exists(QDir(work).filePath(id + ".txt")));
-    EXPECT_FALSE(QFile::exists(QDir(work).filePath(id + "_DB.txt")));
+    ASSERT_TRUE(editor->prepararNuevaTarea());
+    editor->show();
+    editor->pages()->setCurrentWidget(widget<QWidget>("TabDestino"));
+    EXPECT_TRUE(widget<QRadioButton>("RadioDestinoLocal")->isChecked());
+    EXPECT_TRUE(widget<QWidget>("GrpRutaDestino")->isVisible());
+    EXPECT_FALSE(widget<QWidget>("GrpFtp")->isVisible());
+    type("EditNombre", "Contable");
+    type("EditFilename", "copia");
+    nextPick.entries = {folderEntry(sources)};
+    click("BtnAgregar");
+    type("EditCarpetaDestino", destination);
+    click("BtnAceptar");
+    ASSERT_EQ(editor->result(), QDialog::Accepted) << boxes.shown.join('\n').toStdString();
+    EXPECT_EQ(taskRow(editor->idBackup()).value("Destino").toString(), "1");
+    EXPECT_EQ(taskRow(editor->idBackup()).value("Ruta").toString(), destination);
 }
 
-TEST_F(TaskEditorTest, CancelledExistingTaskKeepsItsRow)
+TEST_F(TaskEditorTest, EnterInAFieldDoesNotSaveTheTask)
+{
+    openValidNewTask();
+    const QList<std::pair<const char*, Qt::Key>> presses = {{"EditNombre", Qt::Key_Return},
+                                                            {"EditFilename", Qt::Key_Enter},
+                                                            {"EditCarpetaDestino", Qt::Key_Return}};
+    for (const auto& [field, key] : presses) {
+        QLineEdit* edit = widget<QLineEdit>(field);
+        editor->pages()->setCurrentWidget(edit->parentWidget());
+        edit->setFocus();
+        QTest::keyClick(edit, key);
+        EXPECT_NE(editor->result(), QDialog::Accepted) << field;
+        EXPECT_TRUE(editor->isVisible()) << field;
+    }
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM backups", {}), 0);
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join('\n').toStdString();
+}
+
+TEST_F(TaskEditorTest, CancelLeavesTheCatalogueFileAsItWas)
 {
     addTask("5", {{"Incremental", "1"}, {"Num_inc", "2"}});
-    const QVariantMap before = taskRow("5");
+    addTask("7", {{"Tipo_backup", "DB"}, {"Nombre", "Ventas"}});
+    ASSERT_TRUE(core.catalogue().exec("INSERT INTO motordb (Id_motordb, Id_backup, MotorDB, NombreDB) VALUES "
+                                      "(3, 7, 'MySQL', 'ventas'), (4, 7, 'PostgreSQL', 'compras')"));
+    const QString file = source("informe.txt", "x");
+    const QByteArray before = readFile(core.catalogue().path());
+    ASSERT_FALSE(before.isEmpty());
+
+    struct Case
+    {
+        const char* what;
+        Task::Kind kind;
+        QString existingId;
+    };
+    const QList<Case> cases = {{"new files task", Task::Kind::Files, ""},
+                               {"existing files task", Task::Kind::Files, "5"},
+                               {"new database task", Task::Kind::Databases, ""},
+                               {"existing database task", Task::Kind::Databases, "7"}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        editor = std::make_unique<TFTemplateBackup>(core);
+        editor->chooseKind = [&] { return std::optional<Task::Kind>(test.kind); };
+        editor->pickFiles = [this] { return std::optional<PickerResult>(nextPick); };
+        editor->editFolderOptions = [](const QString&, const PickerFolderOptions&) {
+            PickerFolderOptions chosen;
+            chosen.option = PickerFolderOptions::Option::Exclude;
+            chosen.masks = "*.tmp";
+            return std::optional<PickerFolderOptions>(chosen);
+        };
+        editor->editDatabase = [](QVariantMap& row) {
+            row.insert("MotorDB", "MySQL");
+            row.insert("NombreDB", "otra");
+            row.insert("PassDB", "clave");
+            return true;
+        };
+        ASSERT_TRUE(test.existingId.isEmpty() ? editor->prepararNuevaTarea()
+                                              : editor->cargarTarea(test.existingId));
+        editor->show();
+        type("EditNombre", "Cambiado");
+        editor->chooseFolder = [] { return QStringLiteral("/srv/copias"); };
+        click("BtnExaminar");
+        EXPECT_EQ(widget<QLineEdit>("EditCarpetaDestino")->text(), "/srv/copias");
+        if (test.kind == Task::Kind::Files) {
+            setChecked("ChkIncremental", false);
+            nextPick.entries = {folderEntry(path("otra")), fileEntry(file)};
+            click("BtnAgregar");
+            editor->itemList()->findItems(file, Qt::MatchExactly).value(0)->setSelected(true);
+            click("BtnQuitar");
+            editor->itemList()->topLevelItem(0)->setSelected(true);
+            click("BtnOpcionesDeCarpeta");
+            EXPECT_EQ(editor->itemList()->topLevelItem(0)->text(1), "Excluir (*.tmp)");
+        } else {
+            click("BtnAgregarDB");
+            click("BtnModificarDB");
+            click("BtnQuitarDB");
+            EXPECT_EQ(editor->databaseGrid()->rowCount(), test.existingId.isEmpty() ? 0 : 2);
+        }
+        const QString id = editor->idBackup();
+        if (test.existingId.isEmpty()) {
+            writeFile(QDir(work).filePath(id + ".txt"), "lista");
+            writeFile(QDir(work).filePath(id + "_DB.txt"), "lista");
+        }
+
+        click("BtnCancelar");
+
+        EXPECT_EQ(editor->result(), QDialog::Rejected);
+        EXPECT_TRUE(readFile(core.catalogue().path()) == before) << "the catalogue file changed";
+        EXPECT_FALSE(QFile::exists(QDir(work).filePath(id + ".txt")));
+        EXPECT_FALSE(QFile::exists(QDir(work).filePath(id + "_DB.txt")));
+    }
+}
+
+TEST_F(TaskEditorTest, AcceptWritesExactlyTheEditedItems)
+{
+    const QString loose = source("suelto.dat", "x");
+    addTask("5");
+    addTask("8");
+    ASSERT_TRUE(core.catalogue().exec(
+        "INSERT INTO filesandfolders (Id_fileandfolder, Id_backup, ArchivoOCarpeta, Path, Info, "
+        "OpcionesDeCarpeta, FiltroDeCarpeta, IncluirSubcarpetas) VALUES (6, 5, 'Archivo', ?, 'suelto.dat', "
+        "'', "
+        "'', '0')",
+        {loose}));
+    const auto itemsOf = [this](const QString& id) {
+        QStringList found;
+        for (const QVariantMap& row : core.catalogue().rows(
+                 "SELECT * FROM filesandfolders WHERE Id_backup = ? ORDER BY Id_fileandfolder", {id}))
+            found << QStringList{row.value("Id_fileandfolder").toString(),
+                                 row.value("ArchivoOCarpeta").toString(),
+                                 row.value("Path").toString(),
+                                 row.value("Info").toString(),
+                                 row.value("OpcionesDeCarpeta").toString(),
+                                 row.value("FiltroDeCarpeta").toString(),
+                                 row.value("IncluirSubcarpetas").toString()}
+                         .join('|');
+        return found;
+    };
+    const QStringList otherTask = itemsOf("8");
     ASSERT_TRUE(editor->cargarTarea("5"));
     editor->show();
-    type("EditNombre", "Otro");
-    setChecked("ChkIncremental", false);
+    ASSERT_EQ(editor->itemList()->topLevelItemCount(), 2);
 
-    click("BtnCancelar");
+    nextPick.entries = {folderEntry(path("nueva"))};
+    nextPick.options.includeSubfolders = false;
+    click("BtnAgregar");
+    editor->itemList()->findItems(loose, Qt::MatchExactly).value(0)->setSelected(true);
+    click("BtnQuitar");
+    editor->itemList()->findItems(sources, Qt::MatchExactly).value(0)->setSelected(true);
+    editor->editFolderOptions = [](const QString&, const PickerFolderOptions&) {
+        PickerFolderOptions chosen;
+        chosen.option = PickerFolderOptions::Option::Include;
+        chosen.masks = "*.txt";
+        chosen.includeSubfolders = false;
+        return std::optional<PickerFolderOptions>(chosen);
+    };
+    click("BtnOpcionesDeCarpeta");
+    click("BtnAceptar");
 
-    EXPECT_EQ(taskRow("5"), before);
-    EXPECT_EQ(rows("SELECT COUNT(*) FROM filesandfolders WHERE Id_backup = ?", {"5"}), 1);
+    ASSERT_EQ(editor->result(), QDialog::Accepted) << boxes.shown.join('\n').toStdString();
+    EXPECT_EQ(itemsOf("5"),
+              (QStringList{"5|Carpeta|" + sources + "|Incluir (*.txt)|Include|*.txt|0",
+                           "9|Carpeta|" + path("nueva") + "|Todos los Archivos (*.*)|AllFiles|*.*|0"}));
+    EXPECT_EQ(itemsOf("8"), otherTask);
 }
 
 TEST_F(TaskEditorTest, FilesPageRefusesDuplicatesRemovesAndEditsFolderOptions)
@@ -618,8 +747,6 @@ TEST_F(TaskEditorTest, FilesPageRefusesDuplicatesRemovesAndEditsFolderOptions)
                                "\", ya esta dentro del listado para hacer la Copia de Seguridad\""}));
     QTreeWidget* list = editor->itemList();
     ASSERT_EQ(list->topLevelItemCount(), 3);
-    const QString id = editor->idBackup();
-    EXPECT_EQ(rows("SELECT COUNT(*) FROM filesandfolders WHERE Id_backup = ?", {id}), 3);
 
     auto* options = widget<QPushButton>("BtnOpcionesDeCarpeta");
     EXPECT_FALSE(options->isEnabled());
@@ -651,20 +778,11 @@ TEST_F(TaskEditorTest, FilesPageRefusesDuplicatesRemovesAndEditsFolderOptions)
     click("BtnOpcionesDeCarpeta");
     EXPECT_EQ(shownPath, sources);
     EXPECT_EQ(folderRow->text(1), "Excluir (*.tmp;*.bak)");
-    auto stored = core.catalogue().query("SELECT * FROM filesandfolders WHERE Id_fileandfolder = ?",
-                                         {folderRow->text(2)});
-    ASSERT_TRUE(stored->next());
-    EXPECT_EQ(stored->value("OpcionesDeCarpeta").toString(), "Exclude");
-    EXPECT_EQ(stored->value("FiltroDeCarpeta").toString(), "*.tmp;*.bak");
-    EXPECT_EQ(stored->value("Info").toString(), "Excluir (*.tmp;*.bak)");
-    EXPECT_EQ(stored->value("IncluirSubcarpetas").toString(), "0");
 
-    const QString removedId = folderRow->text(2);
     click("BtnQuitar");
     EXPECT_EQ(list->topLevelItemCount(), 2);
+    EXPECT_TRUE(list->findItems(sources, Qt::MatchExactly).isEmpty());
     EXPECT_FALSE(options->isEnabled());
-    EXPECT_EQ(rows("SELECT COUNT(*) FROM filesandfolders WHERE Id_fileandfolder = ?", {removedId}), 0);
-    EXPECT_EQ(rows("SELECT COUNT(*) FROM filesandfolders WHERE Id_backup = ?", {id}), 2);
 }
 
 TEST_F(TaskEditorTest, DatabaseTaskEditsItsDatabaseRows)
@@ -694,11 +812,6 @@ TEST_F(TaskEditorTest, DatabaseTaskEditsItsDatabaseRows)
     ASSERT_EQ(editor->databaseGrid()->rowCount(), 1);
     EXPECT_EQ(editor->databaseGrid()->item(0, 2)->text(), "ventas");
     const QString id = editor->idBackup();
-    const QString stored = core.catalogue()
-                               .scalar("SELECT PassDB FROM motordb WHERE Id_backup = ?", {id})
-                               .value_or(QVariant())
-                               .toString();
-    EXPECT_EQ(Desencriptar(stored, key(CredentialKey::BaseDatos)), QString("secreto"));
 
     editor->editDatabase = [](QVariantMap& row) {
         EXPECT_EQ(row.value("PassDB").toString(), "secreto");
@@ -720,31 +833,33 @@ TEST_F(TaskEditorTest, DatabaseTaskEditsItsDatabaseRows)
     editor->BtnAceptarClick();
     ASSERT_EQ(editor->result(), QDialog::Accepted) << boxes.shown.join('\n').toStdString();
     EXPECT_EQ(taskRow(id).value("Tipo_backup").toString(), "DB");
-    EXPECT_EQ(rows("SELECT COUNT(*) FROM motordb WHERE Id_backup = ?", {id}), 1);
+    const auto databasesOf = [this](const QString& task) {
+        QStringList found;
+        for (const QVariantMap& row :
+             core.catalogue().rows("SELECT * FROM motordb WHERE Id_backup = ? ORDER BY Id_motordb", {task}))
+            found << row.value("Id_motordb").toString() + "|" + row.value("NombreDB").toString() + "|" +
+                         Desencriptar(row.value("PassDB").toString(), key(CredentialKey::BaseDatos))
+                             .value_or("?");
+        return found;
+    };
+    EXPECT_EQ(databasesOf(id), QStringList{"1|ventas2|secreto"});
 
+    // A second visit: one database added, the first one removed; only the new one is left.
     TFTemplateBackup again(core);
     ASSERT_TRUE(again.cargarTarea(id));
     ASSERT_EQ(again.databaseGrid()->rowCount(), 1);
-    boxes.answerYes = true;
-    again.QuitarBaseDeDatosClick();
-    EXPECT_EQ(again.databaseGrid()->rowCount(), 0);
-    EXPECT_EQ(rows("SELECT COUNT(*) FROM motordb WHERE Id_backup = ?", {id}), 0);
-}
-
-TEST_F(TaskEditorTest, CancelledNewDatabaseTaskRemovesItsDatabases)
-{
-    editor->chooseKind = [] { return std::optional<Task::Kind>(Task::Kind::Databases); };
-    editor->editDatabase = [](QVariantMap& row) {
-        row = {{"MotorDB", "PostgreSQL"}, {"NombreDB", "ventas"}};
+    again.editDatabase = [](QVariantMap& row) {
+        row = {{"MotorDB", "PostgreSQL"}, {"NombreDB", "compras"}};
         return true;
     };
-    ASSERT_TRUE(editor->prepararNuevaTarea());
-    editor->AgregarBaseDeDatosClick();
-    ASSERT_EQ(rows("SELECT COUNT(*) FROM motordb", {}), 1);
-
-    editor->reject();
-
-    EXPECT_EQ(rows("SELECT COUNT(*) FROM motordb", {}), 0);
+    again.AgregarBaseDeDatosClick();
+    boxes.answerYes = true;
+    again.databaseGrid()->selectRow(0);
+    again.QuitarBaseDeDatosClick();
+    ASSERT_EQ(again.databaseGrid()->rowCount(), 1);
+    again.BtnAceptarClick();
+    ASSERT_EQ(again.result(), QDialog::Accepted) << boxes.shown.join('\n').toStdString();
+    EXPECT_EQ(databasesOf(id), QStringList{"2|compras|"});
 }
 
 TEST_F(TaskEditorTest, CancelledTypeChooserCreatesNothing)

@@ -104,6 +104,7 @@ TEST_F(TaskEditorStoreTest, SaveWritesOnlyTheColumnsTheEditorOwnsAndKeepsQuotesV
     save.task.usuario = "nadie";
     save.task.destino = Task::Destination::Folder;
     save.task.ruta = "/copias";
+    save.items = {{QString(), Rules::fileItem("/a'b/c.txt", "c.txt")}};
     QString error;
     ASSERT_TRUE(TaskEditorStore::guardarTarea(core.catalogue(), save, &error)) << error.toStdString();
     EXPECT_EQ(taskValue("9", "Nombre").toString(), "O'Brien \"x\"");
@@ -112,10 +113,6 @@ TEST_F(TaskEditorStoreTest, SaveWritesOnlyTheColumnsTheEditorOwnsAndKeepsQuotesV
     EXPECT_EQ(taskValue("9", "Ruta").toString(), "/copias");
     EXPECT_TRUE(taskValue("9", "Nro_backup").isNull()) << "the run owns the copy number";
     EXPECT_TRUE(taskValue("9", "Usuario").isNull()) << "a folder destination leaves the FTP user alone";
-
-    const std::optional<int> item =
-        TaskEditorStore::agregarItem(core.catalogue(), "9", Rules::fileItem("/a'b/c.txt", "c.txt"));
-    ASSERT_TRUE(item);
     EXPECT_EQ(TaskEditorStore::leerItems(core.catalogue(), "9").value(0).values.path, "/a'b/c.txt");
 }
 
