@@ -497,6 +497,7 @@ TEST_F(MainWindowTest, DeleteConfirmationsDefaultToNo)
     addTask("1");
     window->refreshTasks();
     window->action("actionIniciar")->trigger();
+    core.waitForRun();
     ASSERT_EQ(historyRows(), 1);
 
     struct Case
