@@ -5,6 +5,7 @@
 #include "engine/CorvellanCore.h"
 #include "engine/NativePath.h"
 #include "engine/RunFolder.h"
+#include "engine/TaskEditorStore.h"
 #include "platform/RunLock.h"
 #include "process/ProcessState.h"
 #include "support/CoreFixture.h"
@@ -420,6 +421,37 @@ TEST_F(BackupRunTest, RetentionKeepsTheWindowAndTaskDeletionRemovesEveryCopy)
                     .isEmpty());
     EXPECT_EQ(historyRows(), 0);
     EXPECT_TRUE(taskValue("11", "Nombre").isNull());
+}
+
+/// The next task takes the freed identifier: nothing of the deleted task may come with it, least of all
+/// the files of an encrypted task going into a plain archive.
+TEST_F(BackupRunTest, NewTaskAfterADeletedOneStartsWithNothingOfIt)
+{
+    const QString secret = source("secreto/clave.txt", "privado");
+    const QString key = CredentialKeys(fake.hklm).text(CredentialKey::Archivo);
+    addTask("1", {{"Incremental", "1"}, {"Encriptar", "1"}, {"Llave", Encriptar("llave", key)}});
+    ASSERT_TRUE(core.catalogue().exec("UPDATE filesandfolders SET Path = ? WHERE Id_backup = 1",
+                                      {QFileInfo(secret).path()}));
+    ASSERT_EQ(core.EjecutarCopia("1"), RunOutcome::Recorded) << core.runLog().join('\n').toStdString();
+    ASSERT_GT(core.catalogue().scalar("SELECT COUNT(*) FROM incrementales")->toInt(), 0);
+
+    ui.answerYes = true;
+    ASSERT_TRUE(core.copyDeletion().deleteTask("1"));
+    for (const char* table : {"backups", "filesandfolders", "motordb", "incrementales", "historial"})
+        EXPECT_EQ(core.catalogue().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table)->toInt(), 0)
+            << table;
+
+    const std::optional<int> id = TaskEditorStore::nuevoIdBackup(core.catalogue());
+    ASSERT_EQ(id, 1);
+    EXPECT_TRUE(TaskEditorStore::leerItems(core.catalogue(), "1").isEmpty());
+    const QString own = source("propio/nota.txt", "mio");
+    addTask("1", {{"Nombre", "Nueva"}});
+    ASSERT_TRUE(core.catalogue().exec("UPDATE filesandfolders SET Path = ? WHERE Id_backup = 1",
+                                      {QFileInfo(own).path()}));
+    ASSERT_EQ(core.EjecutarCopia("1"), RunOutcome::Recorded) << core.runLog().join('\n').toStdString();
+    EXPECT_EQ(
+        checkWithSevenZip(toNativePath(QDir(copyFolder("Nueva", 1)).filePath("copia.zip")), {entryFor(own)}),
+        "");
 }
 
 TEST_F(BackupRunTest, MissingDestinationFailsWithoutUsingUpTheCopyNumber)

@@ -96,6 +96,7 @@ TEST_F(SchemaUpgradeTest, IncrementalTimesMoveToUtcOnce)
         {CatalogueDateTime::toDayNumber(QDateTime(QDate(2026, 7, 1), QTime(12, 0))), "2026-07-01 10:00:00"},
         {0, 0},
     };
+    ASSERT_TRUE(db.exec("INSERT INTO backups (Id_backup) VALUES (1)"));
     int id = 0;
     for (const auto& [before, after] : rows)
         ASSERT_TRUE(db.exec(
@@ -134,8 +135,9 @@ TEST_F(SchemaUpgradeTest, MonitoringHoursFollowTheScheduleKind)
 
 TEST_F(SchemaUpgradeTest, DatabaseRowsWithoutIdentifierAreNumberedInTableOrder)
 {
-    ASSERT_TRUE(db.exec("INSERT INTO motordb (Id_motordb, NombreDB) VALUES (7, 'a'), (NULL, 'b'), ('', 'c'), "
-                        "(NULL, 'd')"));
+    ASSERT_TRUE(db.exec("INSERT INTO backups (Id_backup) VALUES (1)"));
+    ASSERT_TRUE(db.exec("INSERT INTO motordb (Id_motordb, Id_backup, NombreDB) VALUES (7, 1, 'a'), "
+                        "(NULL, 1, 'b'), ('', 1, 'c'), (NULL, 1, 'd')"));
     ASSERT_TRUE(upgrade());
     auto rows =
         db.query("SELECT NombreDB, Id_motordb, TipoConexion, ConnectionString, AuthWindows FROM motordb "
@@ -148,6 +150,35 @@ TEST_F(SchemaUpgradeTest, DatabaseRowsWithoutIdentifierAreNumberedInTableOrder)
         EXPECT_EQ(rows->value(4).toInt(), 0);
     }
     EXPECT_EQ(numbered, (QStringList{"a=7", "b=8", "c=9", "d=10"}));
+}
+
+TEST_F(SchemaUpgradeTest, RowsOfDeletedTasksAreRemovedOnceAndTheRestStays)
+{
+    ASSERT_TRUE(db.exec("INSERT INTO backups (Id_backup, Nombre) VALUES (1, 'Vive')"));
+    for (const QVariant& owner : {QVariant(1), QVariant(2), QVariant()}) {
+        ASSERT_TRUE(
+            db.exec("INSERT INTO filesandfolders (Id_fileandfolder, Id_backup, Path) VALUES (?, ?, '/d')",
+                    {owner, owner}));
+        ASSERT_TRUE(db.exec("INSERT INTO motordb (Id_motordb, Id_backup) VALUES (?, ?)", {owner, owner}));
+        ASSERT_TRUE(
+            db.exec("INSERT INTO incrementales (Id_incremental, Id_backup, Archivo) VALUES (?, ?, '/d/a')",
+                    {owner, owner}));
+    }
+
+    QString error;
+    ASSERT_TRUE(upgrade(&error)) << error.toStdString();
+    EXPECT_EQ(lines.last(), "Se eliminaron los registros de tareas inexistentes");
+    for (const char* table : {"filesandfolders", "motordb", "incrementales"})
+        EXPECT_EQ(scalar(QString("SELECT group_concat(Id_backup) FROM %1").arg(table)).toString(), "1")
+            << table;
+
+    // Later, the editor writes a new task's items before its task row: a start meanwhile keeps them.
+    ASSERT_TRUE(
+        db.exec("INSERT INTO filesandfolders (Id_fileandfolder, Id_backup, Path) VALUES (5, 2, '/x')"));
+    lines.clear();
+    ASSERT_TRUE(upgrade(&error)) << error.toStdString();
+    EXPECT_TRUE(lines.isEmpty());
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM filesandfolders").toInt(), 2);
 }
 
 TEST_F(SchemaUpgradeTest, FailingStepStopsTheRestAndTheNextStartResumesThere)
