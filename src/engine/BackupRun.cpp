@@ -546,8 +546,9 @@ bool BackupRun::sendQueuedReports()
     MonitoringReports reports(m_core);
     for (const QVariantMap& row : rows) {
         const MonitoringSend sent = reports.send(row);
+        // Every later report would wait out the same connection timeouts: they all go with a later run.
         if (sent == MonitoringSend::Unreachable)
-            continue;
+            return true;
         // A failure leaves this row and the later ones queued, in their order, for a later run.
         if (sent == MonitoringSend::Failed ||
             !m_core.catalogue().exec(QStringLiteral("DELETE FROM registro_local WHERE Id_reg = ?"),

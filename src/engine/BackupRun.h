@@ -70,7 +70,8 @@ private:
     void phaseNotification();
     void phaseLogFiles();
     void phaseMonitoring();
-    /// Sends the queued monitoring reports in Id_reg order; false when a failure ended the walk.
+    /// Sends the queued monitoring reports in Id_reg order, stopping at the first that cannot go (the rest
+    /// stay queued, in order); false when a failure other than an unreachable server ended the walk.
     bool sendQueuedReports();
     /// CrearArchivoSQL of one motordb row into the run's folder; the dump file's name, or empty.
     QString dumpDatabase(const QVariantMap& motordbRow);
