@@ -237,6 +237,12 @@ bool SchemaUpgrade::VerificarEstructura(QString* error)
         // 13
         {[this](QString* e) { return !reached(OrphanRowsRemoved, e); },
          [this](QStringList& lines, QString* e) { return removeRowsOfDeletedTasks(lines, e); }},
+        // 14
+        {columnMissing("backups", "Ultimo_resultado"),
+         statements({QStringLiteral("ALTER TABLE backups ADD Ultimo_resultado VARCHAR(255)"),
+                     QStringLiteral("ALTER TABLE backups ADD Fecha_ultimo_resultado DATETIME")},
+                    {QString(), QStringLiteral("Se agregaron los campos Ultimo_resultado y "
+                                               "Fecha_ultimo_resultado a backups")})},
     };
 
     for (const Step& step : steps) {

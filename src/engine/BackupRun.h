@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/Task.h"
+#include "engine/LastRunResult.h"
 #include "engine/RunFolder.h"
 #include "engine/RunOutcome.h"
 
@@ -80,6 +81,9 @@ private:
     /// EliminarCopiasAnteriores for the copy just made.
     void deleteOlderCopies();
     void closing();
+    LastRunResult lastResult() const;
+    /// The task's last result in its row, and the status pane's notice of a run that did not end well.
+    void recordLastResult();
     void closeCounters();
     void closeHistory();
     void closeRetention();
@@ -113,6 +117,8 @@ private:
     RunFolder m_folder;
     /// The counters and the history row were committed with the delivered copy.
     bool m_recorded = false;
+    /// The error text of a failed run: its last result and the tray's balloon name it.
+    QString m_failure;
 };
 
 } // namespace corvellan

@@ -7,6 +7,8 @@
 #include "catalogue/SchemaUpgrade.h"
 #include "catalogue/SettingsStore.h"
 #include "catalogue/SqliteDatabase.h"
+#include "engine/LastRunResult.h"
+#include "engine/TaskListing.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -179,6 +181,28 @@ TEST_F(SchemaUpgradeTest, RowsOfDeletedTasksAreRemovedOnceAndTheRestStays)
     ASSERT_TRUE(upgrade(&error)) << error.toStdString();
     EXPECT_TRUE(lines.isEmpty());
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM filesandfolders").toInt(), 2);
+}
+
+TEST_F(SchemaUpgradeTest, OlderCatalogueGetsTheLastResultColumnsAndItsTasksShowNoResultYet)
+{
+    // A catalogue of an older version has neither column.
+    ASSERT_TRUE(db.exec("ALTER TABLE backups DROP COLUMN Fecha_ultimo_resultado"));
+    ASSERT_TRUE(db.exec("ALTER TABLE backups DROP COLUMN Ultimo_resultado"));
+    ASSERT_TRUE(db.exec("INSERT INTO backups (Id_backup, Nombre) VALUES (1, 'Antigua')"));
+
+    QString error;
+    ASSERT_TRUE(upgrade(&error)) << error.toStdString();
+    EXPECT_EQ(lines.last(), "Se agregaron los campos Ultimo_resultado y Fecha_ultimo_resultado a backups");
+    const QList<TaskListing::TaskRow> tasks = TaskListing(db).tasks();
+    ASSERT_EQ(tasks.size(), 1);
+    EXPECT_EQ(tasks.first().ultimoResultado.kind(), LastRunResult::Kind::None);
+
+    const QDateTime when(QDate(2026, 3, 4), QTime(5, 6, 7));
+    ASSERT_TRUE(LastRunResult(LastRunResult::Kind::Failed, "Error[302] sin red").record(db, "1", when));
+    const TaskListing::TaskRow row = TaskListing(db).tasks().value(0);
+    EXPECT_EQ(row.ultimoResultado.kind(), LastRunResult::Kind::Failed);
+    EXPECT_EQ(row.ultimoResultado.reason(), "Error[302] sin red");
+    EXPECT_EQ(row.fechaUltimoResultado, when);
 }
 
 TEST_F(SchemaUpgradeTest, FailingStepStopsTheRestAndTheNextStartResumesThere)
