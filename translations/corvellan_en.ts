@@ -329,6 +329,18 @@
         <source>, OK...!!!</source>
         <translation> OK!</translation>
     </message>
+    <message>
+        <source> al sitio FTP</source>
+        <translation> to the FTP site</translation>
+    </message>
+    <message>
+        <source>No se ha podido crear el Archivo </source>
+        <translation>Could not create the file </translation>
+    </message>
+    <message>
+        <source>No se pudo actualizar el catálogo</source>
+        <translation>Could not update the catalogue</translation>
+    </message>
 </context>
 <context>
     <name>ScheduleStatus</name>
@@ -1607,6 +1619,26 @@ Do you want to download it now?</translation>
     <message>
         <source>Ultima Tarea Realizada</source>
         <translation>Last Run</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Con advertencias</source>
+        <translation>With warnings</translation>
+    </message>
+    <message>
+        <source>Falló: %1</source>
+        <translation>Failed: %1</translation>
+    </message>
+    <message>
+        <source>Cancelada</source>
+        <translation>Cancelled</translation>
+    </message>
+    <message>
+        <source>Resultado de la Ultima Tarea</source>
+        <translation>Last Result</translation>
     </message>
 </context>
 </TS>

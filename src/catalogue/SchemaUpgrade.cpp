@@ -234,6 +234,15 @@ bool SchemaUpgrade::VerificarEstructura(QString* error)
         // 12
         {columnMissing("incrementales", "Tamano"),
          [this](QStringList& lines, QString* e) { return keepIncrementalSizesAndUtcTimes(lines, e); }},
+        // 13
+        {[this](QString* e) { return !reached(OrphanRowsRemoved, e); },
+         [this](QStringList& lines, QString* e) { return removeRowsOfDeletedTasks(lines, e); }},
+        // 14
+        {columnMissing("backups", "Ultimo_resultado"),
+         statements({QStringLiteral("ALTER TABLE backups ADD Ultimo_resultado VARCHAR(255)"),
+                     QStringLiteral("ALTER TABLE backups ADD Fecha_ultimo_resultado DATETIME")},
+                    {QString(), QStringLiteral("Se agregaron los campos Ultimo_resultado y "
+                                               "Fecha_ultimo_resultado a backups")})},
     };
 
     for (const Step& step : steps) {
@@ -286,6 +295,36 @@ bool SchemaUpgrade::keepIncrementalSizesAndUtcTimes(QStringList& lines, QString*
         !m_db.exec(QStringLiteral("DROP TABLE fecha_utc"), {}, error))
         return false;
     lines << QStringLiteral("Se guardaron en UTC las fechas de incrementales");
+    return true;
+}
+
+bool SchemaUpgrade::reached(int mark, QString* error) const
+{
+    const std::optional<QVariant> version = m_db.scalar(QStringLiteral("PRAGMA user_version"), {}, error);
+    return version && version->toInt() >= mark;
+}
+
+bool SchemaUpgrade::markReached(int mark, QString* error)
+{
+    // PRAGMA takes no bound parameter; the mark is one of our own constants.
+    return m_db.exec(QStringLiteral("PRAGMA user_version = ") + QString::number(mark), {}, error);
+}
+
+bool SchemaUpgrade::removeRowsOfDeletedTasks(QStringList& lines, QString* error)
+{
+    // Deleting a task used to leave its items and incremental state behind, and the next new task takes
+    // the freed identifier and with it those rows. This runs once only: later, items of a new task are
+    // written before its task row, and a cleanup at every start could take them from an open editor.
+    for (const char* table : {"filesandfolders", "motordb", "incrementales"}) {
+        if (!m_db.exec(QStringLiteral("DELETE FROM ") + QLatin1String(table) +
+                           QStringLiteral(" WHERE Id_backup IS NULL OR Id_backup NOT IN "
+                                          "(SELECT Id_backup FROM backups WHERE Id_backup IS NOT NULL)"),
+                       {}, error))
+            return false;
+    }
+    if (!markReached(OrphanRowsRemoved, error))
+        return false;
+    lines << QStringLiteral("Se eliminaron los registros de tareas inexistentes");
     return true;
 }
 

@@ -34,6 +34,12 @@ public:
 
 private:
     struct Step;
+    /// Upgrades that change rows, not the schema, leave a mark in the catalogue's user_version, so each
+    /// runs once; the marks only grow.
+    static constexpr int OrphanRowsRemoved = 1;
+    bool reached(int mark, QString* error) const;
+    bool markReached(int mark, QString* error);
+    bool removeRowsOfDeletedTasks(QStringList& lines, QString* error);
     bool runStep(const Step& step, QString* error);
     bool createSettingsTable(QStringList& lines, QString* error);
     bool createTable(const QString& table, QString* error);

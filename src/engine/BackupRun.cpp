@@ -11,6 +11,7 @@
 #include "engine/ScheduledRuns.h"
 #include "engine/FileLister.h"
 #include "engine/FolderDelivery.h"
+#include "engine/LastRunResult.h"
 #include "engine/RunArithmetic.h"
 #include "process/UiPort.h"
 #include "platform/Clock.h"
@@ -61,6 +62,8 @@ bool BackupRun::uploadToFtp()
     const bool sent = upload.TransferirPorFTP(m_task.idBackup, m_task.nombre, number, archivePath(),
                                               m_task.ruta, m_task.filename, m_runState.CantVolumenes);
     m_task.nroBackup = number.toLongLong();
+    if (!sent)
+        m_failure = upload.failureReason();
     return sent;
 }
 
@@ -121,6 +124,7 @@ BackupRun::Flow BackupRun::catalogueFailed(const QString& what, const QString& e
     m_core.AgregarAlLog(message);
     trace(1, message);
     m_status = StatusCatalogueFailed;
+    m_failure = message;
     return Flow::ToRecord;
 }
 
@@ -131,7 +135,8 @@ BackupRun::Flow BackupRun::prepareFolder()
         return Flow::Next;
     m_core.AgregarAlLog(error);
     trace(1, error);
-    m_core.reportError(QStringLiteral("Error[101], No se ha podido crear el Archivo ") + m_task.filename);
+    m_failure = QStringLiteral("Error[101], No se ha podido crear el Archivo ") + m_task.filename;
+    m_core.reportError(m_failure);
     m_status = StatusArchiveFailed;
     return Flow::ToRecord;
 }
@@ -208,6 +213,7 @@ BackupRun::Flow BackupRun::phaseDumps()
             m_core.reportError(error);
             trace(3, error);
             m_status = StatusDumpFailed;
+            m_failure = error + QStringLiteral(": ") + nombreDB;
             return Flow::ToRecord;
         }
         trace(3, QStringLiteral("Creación Archivo SQL OK!"));
@@ -312,6 +318,7 @@ BackupRun::Flow BackupRun::phaseArchive()
             m_core.AgregarAlLog(reason);
         m_core.reportError(archiveError);
         m_status = StatusArchiveFailed;
+        m_failure = reason.isEmpty() ? archiveError : archiveError + QStringLiteral(": ") + reason;
         return Flow::ToRecord;
     };
 
@@ -398,8 +405,9 @@ BackupRun::Flow BackupRun::phaseDelivery()
             if (m_core.MostrarMensajesDeError())
                 ui.showError(QStringLiteral("Error[301]\nNo se ha podido copiar el archivo ") +
                              m_task.filename + QStringLiteral(" a la siguiente ruta: ") + m_task.ruta);
-            m_core.AgregarAlLog(QStringLiteral("Error[301] No se ha podido copiar el archivo ") +
-                                m_task.filename + QStringLiteral(" a la siguiente ruta ") + m_task.ruta);
+            m_failure = QStringLiteral("Error[301] No se ha podido copiar el archivo ") + m_task.filename +
+                        QStringLiteral(" a la siguiente ruta ") + m_task.ruta;
+            m_core.AgregarAlLog(m_failure);
             m_status = StatusFolderFailed;
             return Flow::ToRecord;
         }
@@ -410,8 +418,11 @@ BackupRun::Flow BackupRun::phaseDelivery()
             if (m_core.MostrarMensajesDeError())
                 ui.showInformation(QStringLiteral("Error[302]\nNo se ha podido tranferir el archivo ") +
                                    m_task.filename + QStringLiteral(" al sitio FTP "));
-            m_core.AgregarAlLog(QStringLiteral("Error[302] No se ha podido tranferir el archivo ") +
-                                m_task.filename + QStringLiteral(" al sitio FTP"));
+            const QString error = QStringLiteral("Error[302] No se ha podido tranferir el archivo ") +
+                                  m_task.filename + QStringLiteral(" al sitio FTP");
+            m_core.AgregarAlLog(error);
+            // The server's own words say why: a refused log-on, a full disk, a connection lost.
+            m_failure = m_failure.isEmpty() ? error : error + QStringLiteral(": ") + m_failure;
             m_status = StatusFtpFailed;
             return Flow::ToRecord;
         }
@@ -545,8 +556,9 @@ bool BackupRun::sendQueuedReports()
     MonitoringReports reports(m_core);
     for (const QVariantMap& row : rows) {
         const MonitoringSend sent = reports.send(row);
+        // Every later report would wait out the same connection timeouts: they all go with a later run.
         if (sent == MonitoringSend::Unreachable)
-            continue;
+            return true;
         // A failure leaves this row and the later ones queued, in their order, for a later run.
         if (sent == MonitoringSend::Failed ||
             !m_core.catalogue().exec(QStringLiteral("DELETE FROM registro_local WHERE Id_reg = ?"),
@@ -708,11 +720,15 @@ void BackupRun::closing()
     ui.setProgressMessage(ProgressLine::File, QString());
     ui.processPendingEvents();
 
+    recordLastResult();
     const QString quoted = QLatin1Char('"') + m_task.nombre + QLatin1Char('"');
+    // The balloon names why, so nobody has to open the run log to learn what went wrong.
+    const QString why = m_failure.isEmpty() ? QString() : QLatin1Char('\n') + m_failure;
     if (m_status == StatusOk)
         ui.setTrayIcon(TrayIcon::Idle, QString());
     else if (m_status == StatusFolderFailed || m_status == StatusFtpFailed)
-        ui.setTrayIcon(TrayIcon::Error, QStringLiteral("Corvellan\nNo se pudo hacer el Backup: ") + quoted);
+        ui.setTrayIcon(TrayIcon::Error,
+                       QStringLiteral("Corvellan\nNo se pudo hacer el Backup: ") + quoted + why);
     else if (m_status == StatusNotificationFailed)
         ui.setTrayIcon(TrayIcon::Warning,
                        QStringLiteral("Corvellan\nNo se pudo mandar la notificación por email del Backup: ") +
@@ -720,7 +736,7 @@ void BackupRun::closing()
     else if (!service || m_status != StatusDumpFailed)
         ui.setTrayIcon(TrayIcon::Error,
                        QStringLiteral("Corvellan Error[%1]\nNo se pudo hacer el Backup: ").arg(m_status) +
-                           quoted);
+                           quoted + why);
 
     // The archive, its volumes and the dumps all live in the run's own folder: removing the folder
     // removes them, and nothing else.
@@ -766,6 +782,33 @@ void BackupRun::closing()
         trace(service ? 5 : 6, QStringLiteral("TIMER: RecogerBasuraAtoms"));
         m_core.atomSweep().BarrerAtomos();
     }
+}
+
+LastRunResult BackupRun::lastResult() const
+{
+    // A copy recorded before the cancel came is made all the same.
+    if (m_cancelledAtClosing && !m_recorded)
+        return LastRunResult::Kind::Cancelled;
+    if (m_status != StatusOk && m_status != StatusNotificationFailed)
+        return {LastRunResult::Kind::Failed,
+                m_failure.isEmpty() ? QStringLiteral("Error[%1]").arg(m_status) : m_failure};
+    // A run that found nothing to copy made no copy: that is no plain success either.
+    const bool warnings =
+        m_status == StatusNotificationFailed || m_runState.HuboArchivosOmitidos || !m_hasContent;
+    return warnings ? LastRunResult::Kind::Warnings : LastRunResult::Kind::Ok;
+}
+
+void BackupRun::recordLastResult()
+{
+    const LastRunResult result = lastResult();
+    QString error;
+    if (!result.record(m_core.catalogue(), m_task.idBackup, m_core.platform().clock.now(), &error))
+        trace(1, QStringLiteral("No se pudo guardar el resultado de la tarea: ") + error);
+    if (result.kind() == LastRunResult::Kind::Cancelled)
+        m_notice = QStringLiteral("Backup Cancelado");
+    else if (result.kind() == LastRunResult::Kind::Failed)
+        m_notice = QStringLiteral("No se pudo hacer el Backup: \"") + m_task.nombre + QStringLiteral("\": ") +
+                   result.reason();
 }
 
 RunOutcome BackupRun::execute(const QString& idBackup)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/Task.h"
+#include "engine/LastRunResult.h"
 #include "engine/RunFolder.h"
 #include "engine/RunOutcome.h"
 
@@ -40,6 +41,9 @@ public:
     bool incrementalCopy() const { return m_incrementalCopy; }
     /// The power-off / restart timer is to be armed now that the run has ended.
     bool armsTimer() const { return m_armsTimer; }
+    /// What the status pane keeps saying of a cancelled or failed run until the next one; empty after a
+    /// good run.
+    const QString& notice() const { return m_notice; }
 
 private:
     enum class Flow
@@ -72,7 +76,8 @@ private:
     void phaseNotification();
     void phaseLogFiles();
     void phaseMonitoring();
-    /// Sends the queued monitoring reports in Id_reg order; false when a failure ended the walk.
+    /// Sends the queued monitoring reports in Id_reg order, stopping at the first that cannot go (the rest
+    /// stay queued, in order); false when a failure other than an unreachable server ended the walk.
     bool sendQueuedReports();
     /// CrearArchivoSQL of one motordb row into the run's folder; the dump file's name, or empty.
     QString dumpDatabase(const QVariantMap& motordbRow);
@@ -81,6 +86,9 @@ private:
     /// EliminarCopiasAnteriores for the copy just made.
     void deleteOlderCopies();
     void closing();
+    LastRunResult lastResult() const;
+    /// The task's last result in its row, and the status pane's notice of a run that did not end well.
+    void recordLastResult();
     void closeCounters();
     void closeHistory();
     void closeRetention();
@@ -115,6 +123,9 @@ private:
     /// The counters and the history row were committed with the delivered copy.
     bool m_recorded = false;
     bool m_armsTimer = false;
+    /// The error text of a failed run: its last result and the tray's balloon name it.
+    QString m_failure;
+    QString m_notice;
 };
 
 } // namespace corvellan

@@ -57,20 +57,36 @@ bool CopyDeletion::deleteTask(const QString& idBackup)
     m_retention.eliminarCopiasDeTarea(id);
 
     QString error;
-    WriteTransaction transaction(m_catalogue);
-    const bool deleted =
-        transaction.isActive() &&
-        m_catalogue.exec(QStringLiteral("DELETE FROM motordb WHERE Id_backup=?"), {id}, &error) &&
-        m_catalogue.exec(QStringLiteral("DELETE FROM backups WHERE Id_backup=?"), {id}, &error) &&
-        transaction.commit(&error);
+    const bool deleted = deleteTaskRows(id, &error);
     if (!deleted)
-        m_trace.trace(1, QStringLiteral("Error al eliminar la Tarea Id:") + id + QStringLiteral(": ") +
-                             (error.isEmpty() ? transaction.error() : error));
+        m_trace.trace(1,
+                      QStringLiteral("Error al eliminar la Tarea Id:") + id + QStringLiteral(": ") + error);
     if (releerTareas)
         releerTareas();
     if (reconstruirAlarmas)
         reconstruirAlarmas();
     return deleted;
+}
+
+bool CopyDeletion::deleteTaskRows(const QString& idBackup, QString* error)
+{
+    // The next task takes the freed identifier (MAX + 1): any row left behind would become its items,
+    // its databases or its incremental state. History rows are normally gone with their copies already;
+    // one whose copy could not be reached would otherwise be retained as the new task's copy.
+    // The queued monitoring reports stay: they describe runs that did happen and still have to be sent.
+    WriteTransaction transaction(m_catalogue);
+    if (!transaction.isActive()) {
+        if (error)
+            *error = transaction.error();
+        return false;
+    }
+    for (const char* table : {"filesandfolders", "motordb", "incrementales", "historial", "backups"}) {
+        if (!m_catalogue.exec(QStringLiteral("DELETE FROM ") + QLatin1String(table) +
+                                  QStringLiteral(" WHERE Id_backup=?"),
+                              {idBackup}, error))
+            return false;
+    }
+    return transaction.commit(error);
 }
 
 bool CopyDeletion::deleteCopy(const QString& idHistorial)

@@ -22,8 +22,8 @@ public:
                  const TraceLog& trace, CopyRetention& retention, QString workingFolder);
 
     /// Eliminar1Click: deletes task `idBackup` after the user's Yes: its list file and log, its alarm, its
-    /// copies with their run logs and history rows, its motordb rows and its row. Its filesandfolders and
-    /// incrementales rows stay. True when the task was deleted.
+    /// copies with their run logs and history rows, and then in one transaction every catalogue row of the
+    /// task (items, databases, incremental state, history, the task). True when the task was deleted.
     bool deleteTask(const QString& idBackup);
 
     /// EliminarBackupExecute: deletes the copy of history row `idHistorial` after the user's Yes, with
@@ -46,6 +46,8 @@ public:
     std::function<void()> releerHistorial;
 
 private:
+    bool deleteTaskRows(const QString& idBackup, QString* error);
+
     SqliteDatabase& m_catalogue;
     const Configuracion& m_settings;
     RunContext& m_run;

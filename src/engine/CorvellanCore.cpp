@@ -206,6 +206,7 @@ void CorvellanCore::startRun(const QString& idBackup, RunFinished finished)
     // Set here, before the thread starts, so that no command of the windows slips in between.
     m_runState.CopiaEnProgreso = true;
     m_runState.IdCopiaEnCurso = idBackup;
+    m_scheduled->setRunNotice(QString());
     m_run = std::make_unique<BackupRun>(*this, m_runState);
     const bool waitHere = QCoreApplication::instance() == nullptr;
     m_runThread.reset(QThread::create([this, idBackup, waitHere] {
@@ -236,6 +237,8 @@ void CorvellanCore::finishRun()
     m_runThread->wait();
     m_runThread.reset();
     const bool armTimer = m_runError.isEmpty() && m_run->armsTimer();
+    // The pane keeps saying what went wrong until the next run, ahead of the next-backup text.
+    m_scheduled->setRunNotice(m_run->notice());
     m_run.reset();
     m_runState.IdCopiaEnCurso.clear();
     m_runState.CopiaEnProgreso = false;

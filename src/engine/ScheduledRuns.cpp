@@ -60,13 +60,16 @@ void ScheduledRuns::ActualizarEstadoProximo()
 {
     const QString text =
         ScheduleStatus::textoProximoBackup(m_scheduler.alarms().entries(), m_scheduler.isActive());
-    m_core.ui().setStatusPane(StatusPane::Activity, text);
+    auto withNotice = [this](const QString& pane) {
+        return m_runNotice.isEmpty() ? pane : m_runNotice + QStringLiteral(" - ") + pane;
+    };
+    m_core.ui().setStatusPane(StatusPane::Activity, withNotice(text));
     ActualizarEstadoProgramador();
     const QString shown =
         ScheduleStatus::textoConEspera(text, m_runState.ApagandoOReiniciando, m_runState.ApagadoPendiente,
                                        m_runState.ReinicioPendiente, m_core.isService());
     if (shown != text)
-        m_core.ui().setStatusPane(StatusPane::Activity, shown);
+        m_core.ui().setStatusPane(StatusPane::Activity, withNotice(shown));
 }
 
 void ScheduledRuns::ActualizarEstadoProgramador()

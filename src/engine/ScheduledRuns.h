@@ -36,6 +36,10 @@ public:
     bool RecalcularProximasTareas();
     /// ActualizarEstadoProximo: the next-backup pane and the scheduler state.
     void ActualizarEstadoProximo();
+    /// What the last run's end has to say (a cancel, a failure): the next-backup pane shows it ahead of
+    /// the next-backup text until the next run begins, so the rebuild after the run does not wipe it
+    /// out. Empty: nothing.
+    void setRunNotice(const QString& notice) { m_runNotice = notice; }
     /// ActualizarEstadoProgramador: the scheduler state alone.
     void ActualizarEstadoProgramador();
     /// ListarAlarmas into the hidden diagnostic list, then the scheduler state.
@@ -79,6 +83,7 @@ private:
     std::unique_ptr<QTimer> m_checker;
     bool m_handling = false;
     QList<DueRun> m_queue;
+    QString m_runNotice;
 };
 
 } // namespace corvellan

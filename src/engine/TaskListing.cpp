@@ -12,11 +12,14 @@ QList<TaskListing::TaskRow> TaskListing::tasks() const
     QList<TaskRow> tasks;
     std::unique_ptr<SqliteQuery> rows =
         m_catalogue.query(QStringLiteral("SELECT Id_backup, Activado, Nombre, Programacion_detalle, "
-                                         "ProximaTarea, UltimaTarea FROM backups ORDER BY rowid"));
+                                         "ProximaTarea, UltimaTarea, Ultimo_resultado, "
+                                         "Fecha_ultimo_resultado FROM backups ORDER BY rowid"));
     while (rows && rows->next())
         tasks.append({rows->value(0).toString(), rows->value(1).toString(), rows->value(2).toString(),
                       rows->value(3).toString(), CatalogueDateTime::fromStored(rows->value(4)),
-                      CatalogueDateTime::fromStored(rows->value(5))});
+                      CatalogueDateTime::fromStored(rows->value(5)),
+                      LastRunResult::fromStored(rows->value(6).toString()),
+                      CatalogueDateTime::fromStored(rows->value(7))});
     return tasks;
 }
 

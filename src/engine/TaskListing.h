@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/LastRunResult.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -25,6 +27,9 @@ public:
         /// Invalid when the task has never been scheduled or run.
         QDateTime proximaTarea;
         QDateTime ultimaTarea;
+        /// How the last run ended and when; None and invalid before the first run.
+        LastRunResult ultimoResultado;
+        QDateTime fechaUltimoResultado;
     };
 
     /// One run as the history shows it; numbers as stored, as text.

@@ -70,6 +70,7 @@ bool FtpUpload::TransferirPorFTP(const QString& idBackup, const QString& nombre,
 
     bool stored = false;
     m_failure.clear();
+    m_storeFailure.clear();
     QString accountError;
     const std::optional<FtpAccount> account =
         FtpAccount::ofTask(m_catalogue, m_hklm, idBackup, true, &accountError);
@@ -199,11 +200,19 @@ bool FtpUpload::storeFiles(FtpClient& client, FtpTransferProgress& progress, con
             trace(QStringLiteral("FTP Remote Dir: ") + remoteDirectory);
             trace(QStringLiteral("FTP Upload: ") + localFile + QStringLiteral(" -> ") + remoteName);
             trace(QStringLiteral("FTP Error: ") + client.lastError());
-            m_run.setCopiaCancelada(true);
+            // A store stopped by the run's own cancel is a cancel; anything else is the server failing.
+            if (!m_run.CopiaCancelada())
+                m_storeFailure = QStringLiteral("FTP ERROR[") + QString::number(client.lastErrorCode()) +
+                                 QStringLiteral("]: ") + client.lastError();
         }
-        if (m_run.CopiaCancelada()) {
+        if (m_run.CopiaCancelada() || !m_storeFailure.isEmpty()) {
             removeStored(client, remoteDirectory, begun);
             client.logOff();
+            if (!m_storeFailure.isEmpty()) {
+                m_run.AgregarAlLog(QStringLiteral("No se pudo transferir el archivo ") + remoteName +
+                                   QStringLiteral(" al sitio FTP: ") + m_storeFailure);
+                return false;
+            }
             m_run.AgregarAlLog(QStringLiteral("Transferir al sitio FTP Cancelado."));
             trace(QStringLiteral("FTP Transferir al sitio FTP Cancelado."));
             return false;

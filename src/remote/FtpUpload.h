@@ -24,13 +24,18 @@ public:
 
     /// TransferirPorFTP: stores the volumes last first and the archive last in
     /// `<ruta>/<computer name>/<nombre>/<nroBackup>`, making the levels that are missing. True when every
-    /// file was stored. A failed store cancels the run; a failure before any store does not. A failed or
+    /// file was stored. A failed store (a server gone mid-upload) fails the upload and leaves the run's
+    /// cancel flag alone, so the run ends as a failure with the server's reason. A failed or
     /// cancelled upload deletes the files it stored, and the copy directory when it made it. A copy
     /// directory that already holds files (a copy whose run died before recording it) is never written
     /// into: `nroBackup` moves on to the first number whose directory is missing or empty.
     bool TransferirPorFTP(const QString& idBackup, const QString& nombre, QString& nroBackup,
                           const QString& localArchive, const QString& ruta, const QString& fileName,
                           int cantVolumenes);
+
+    /// Why the last TransferirPorFTP stored nothing or not everything: the server's or the account's
+    /// error. Empty after a success or a cancel.
+    QString failureReason() const { return m_failure.isEmpty() ? m_storeFailure : m_failure; }
 
     static const QString LogFileName;
 
@@ -61,6 +66,7 @@ private:
     QString m_computerName;
     QStringList m_log;
     QString m_failure;
+    QString m_storeFailure;
     bool m_madeCopyDirectory = false;
 };
 

@@ -18,6 +18,10 @@ QIcon iconNamed(const QString& name)
         return Icons::tick();
     if (name == QLatin1String("warning"))
         return Icons::warning();
+    if (name == QLatin1String("cross"))
+        return Icons::cross();
+    if (name == QLatin1String("stopped"))
+        return Icons::stopped();
     return Icons::key();
 }
 

@@ -9,7 +9,8 @@ namespace corvellan {
 /// How the main window's grids show a cell: dates, large numbers and icons.
 namespace GridCells {
 
-/// The role that names the icon a cell shows ("running", "clock", "tick", "warning", "key").
+/// The role that names the icon a cell shows ("running", "clock", "tick", "warning", "cross", "stopped",
+/// "key").
 constexpr int IconNameRole = Qt::UserRole + 1;
 
 /// "dd/MM/yyyy HH:mm:ss"; empty for a date never set.

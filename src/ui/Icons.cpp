@@ -150,6 +150,16 @@ void drawCross(QPainter& p)
     drawOutlinedStroke(p, cross, QColor(0x8e, 0x15, 0x15), QColor(0xe0, 0x3b, 0x3b));
 }
 
+void drawStopped(QPainter& p)
+{
+    p.setPen(roundPen(QColor(0x4a, 0x52, 0x5a), 0.9));
+    p.setBrush(vertical(1, 15, QColor(0xb4, 0xbc, 0xc4), QColor(0x6c, 0x76, 0x80)));
+    p.drawEllipse(QPointF(8, 8), 7, 7);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(5.2, 5.2, 5.6, 5.6), 0.6, 0.6);
+}
+
 void drawExclamation(QPainter& p, const QPointF& top, qreal length, qreal width, const QColor& colour)
 {
     p.setPen(roundPen(colour, width));
@@ -301,6 +311,11 @@ QIcon cross()
 QIcon warning()
 {
     return painted(drawWarning);
+}
+
+QIcon stopped()
+{
+    return painted(drawStopped);
 }
 
 QIcon key()

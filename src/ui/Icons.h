@@ -18,6 +18,8 @@ QIcon tick();
 QIcon cross();
 /// A run with omitted files or a warning: an amber triangle with "!".
 QIcon warning();
+/// A run that was cancelled: a grey round badge with a white square, the "stop" of a player.
+QIcon stopped();
 /// An encrypted task: a golden key.
 QIcon key();
 /// The settings command: a grey gear.

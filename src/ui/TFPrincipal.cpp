@@ -371,7 +371,7 @@ void TFPrincipal::buildViews()
     m_taskGrid = new QTableView(m_taskGroup);
     m_taskGrid->setObjectName(QStringLiteral("taskGrid"));
     m_taskGrid->setToolTip(tr("Lista de Tareas de \"Copias de Seguridad\""));
-    setUpGrid(m_taskGrid, m_taskModel, {0, 20, 224, 220, 140, 140});
+    setUpGrid(m_taskGrid, m_taskModel, {0, 20, 224, 220, 140, 140, 260});
     m_taskGrid->setItemDelegateForColumn(TaskTableModel::Activado, new IconCellDelegate(m_taskGrid));
     taskLayout->addWidget(m_taskGrid);
     connect(m_taskGrid, &QTableView::doubleClicked, this, [this] { Modificar1Click(); });

@@ -1,6 +1,7 @@
 #include "ui/TaskTableModel.h"
 
 #include "catalogue/TaskStore.h"
+#include "ui/EngineTexts.h"
 #include "ui/GridCells.h"
 
 namespace corvellan {
@@ -45,6 +46,55 @@ QString TaskTableModel::iconName(const TaskListing::TaskRow& task) const
     return TaskStore::isOn(task.activado) ? QStringLiteral("clock") : QString();
 }
 
+QString TaskTableModel::resultText(const LastRunResult& result)
+{
+    switch (result.kind()) {
+    case LastRunResult::Kind::Ok:
+        return tr("OK");
+    case LastRunResult::Kind::Warnings:
+        return tr("Con advertencias");
+    case LastRunResult::Kind::Failed:
+        return tr("Falló: %1").arg(EngineTexts::translated(result.reason()));
+    case LastRunResult::Kind::Cancelled:
+        return tr("Cancelada");
+    case LastRunResult::Kind::None:
+        break;
+    }
+    return {};
+}
+
+QString TaskTableModel::resultIconName(LastRunResult::Kind kind)
+{
+    switch (kind) {
+    case LastRunResult::Kind::Ok:
+        return QStringLiteral("tick");
+    case LastRunResult::Kind::Warnings:
+        return QStringLiteral("warning");
+    case LastRunResult::Kind::Failed:
+        return QStringLiteral("cross");
+    case LastRunResult::Kind::Cancelled:
+        return QStringLiteral("stopped");
+    case LastRunResult::Kind::None:
+        break;
+    }
+    return {};
+}
+
+QVariant TaskTableModel::resultCell(const TaskListing::TaskRow& task, int role)
+{
+    const LastRunResult& result = task.ultimoResultado;
+    if (result.kind() == LastRunResult::Kind::None)
+        return {};
+    if (role == Qt::DisplayRole) {
+        const QString when = GridCells::shownDateTime(task.fechaUltimoResultado);
+        return when.isEmpty() ? resultText(result) : when + QStringLiteral("  ") + resultText(result);
+    }
+    // A long reason does not fit the column: the whole text is one hover away.
+    if (role == Qt::ToolTipRole)
+        return resultText(result);
+    return GridCells::iconCell(resultIconName(result.kind()), result.text(), role);
+}
+
 QVariant TaskTableModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows.size())
@@ -52,6 +102,8 @@ QVariant TaskTableModel::data(const QModelIndex& index, int role) const
     const TaskListing::TaskRow& task = m_rows.at(index.row());
     if (index.column() == Activado)
         return GridCells::iconCell(iconName(task), task.activado, role);
+    if (index.column() == Resultado)
+        return resultCell(task, role);
     if (role != Qt::DisplayRole)
         return {};
     switch (index.column()) {
@@ -87,6 +139,8 @@ QVariant TaskTableModel::headerData(int section, Qt::Orientation orientation, in
         return tr("Próxima Tarea");
     case Ultima:
         return tr("Ultima Tarea Realizada");
+    case Resultado:
+        return tr("Resultado de la Ultima Tarea");
     default:
         return {};
     }

@@ -20,6 +20,7 @@ public:
         Detalle,
         Proxima,
         Ultima,
+        Resultado,
         ColumnCount
     };
 
@@ -37,8 +38,13 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
+    /// The last result in the user's language: the kind, and for a failure its reason.
+    static QString resultText(const LastRunResult& result);
+    static QString resultIconName(LastRunResult::Kind kind);
+
 private:
     QString iconName(const TaskListing::TaskRow& task) const;
+    static QVariant resultCell(const TaskListing::TaskRow& task, int role);
 
     QList<TaskListing::TaskRow> m_rows;
     QString m_runningId;

@@ -3,11 +3,14 @@
 #include "engine/BackupRun.h"
 #include "engine/CopyDeletion.h"
 #include "engine/CorvellanCore.h"
+#include "engine/TaskListing.h"
 #include "engine/NativePath.h"
 #include "engine/RunFolder.h"
+#include "engine/TaskEditorStore.h"
 #include "platform/RunLock.h"
 #include "process/ProcessState.h"
 #include "support/CoreFixture.h"
+#include "support/FreePort.h"
 #include "support/Unprivileged.h"
 #include "support/ScopedTimeZone.h"
 #include "support/SmallFileSystem.h"
@@ -41,7 +44,16 @@ ExpectedEntry entryFor(const QString& source)
     return {source.mid(1).toStdString(), toNativePath(source)};
 }
 
-using BackupRunTest = CoreFixture;
+class BackupRunTest : public CoreFixture
+{
+protected:
+    /// The text the activity pane was left with.
+    QString lastActivityPane() const
+    {
+        const QStringList activity = ui.statusPanes.filter(QRegularExpression("^1: "));
+        return activity.isEmpty() ? QString() : activity.last().mid(3);
+    }
+};
 
 TEST_F(BackupRunTest, FolderTaskDeliversItsCopyAndRecordsTheRun)
 {
@@ -422,6 +434,37 @@ TEST_F(BackupRunTest, RetentionKeepsTheWindowAndTaskDeletionRemovesEveryCopy)
     EXPECT_TRUE(taskValue("11", "Nombre").isNull());
 }
 
+/// The next task takes the freed identifier: nothing of the deleted task may come with it, least of all
+/// the files of an encrypted task going into a plain archive.
+TEST_F(BackupRunTest, NewTaskAfterADeletedOneStartsWithNothingOfIt)
+{
+    const QString secret = source("secreto/clave.txt", "privado");
+    const QString key = CredentialKeys(fake.hklm).text(CredentialKey::Archivo);
+    addTask("1", {{"Incremental", "1"}, {"Encriptar", "1"}, {"Llave", Encriptar("llave", key)}});
+    ASSERT_TRUE(core.catalogue().exec("UPDATE filesandfolders SET Path = ? WHERE Id_backup = 1",
+                                      {QFileInfo(secret).path()}));
+    ASSERT_EQ(core.EjecutarCopia("1"), RunOutcome::Recorded) << core.runLog().join('\n').toStdString();
+    ASSERT_GT(core.catalogue().scalar("SELECT COUNT(*) FROM incrementales")->toInt(), 0);
+
+    ui.answerYes = true;
+    ASSERT_TRUE(core.copyDeletion().deleteTask("1"));
+    for (const char* table : {"backups", "filesandfolders", "motordb", "incrementales", "historial"})
+        EXPECT_EQ(core.catalogue().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table)->toInt(), 0)
+            << table;
+
+    const std::optional<int> id = TaskEditorStore::nuevoIdBackup(core.catalogue());
+    ASSERT_EQ(id, 1);
+    EXPECT_TRUE(TaskEditorStore::leerItems(core.catalogue(), "1").isEmpty());
+    const QString own = source("propio/nota.txt", "mio");
+    addTask("1", {{"Nombre", "Nueva"}});
+    ASSERT_TRUE(core.catalogue().exec("UPDATE filesandfolders SET Path = ? WHERE Id_backup = 1",
+                                      {QFileInfo(own).path()}));
+    ASSERT_EQ(core.EjecutarCopia("1"), RunOutcome::Recorded) << core.runLog().join('\n').toStdString();
+    EXPECT_EQ(
+        checkWithSevenZip(toNativePath(QDir(copyFolder("Nueva", 1)).filePath("copia.zip")), {entryFor(own)}),
+        "");
+}
+
 TEST_F(BackupRunTest, MissingDestinationFailsWithoutUsingUpTheCopyNumber)
 {
     source("a.txt", "uno");
@@ -439,6 +482,88 @@ TEST_F(BackupRunTest, MissingDestinationFailsWithoutUsingUpTheCopyNumber)
     EXPECT_EQ(historyRows(), 0);
     EXPECT_TRUE(QFile::exists(QDir(work).filePath("Log/5.log")));
     EXPECT_TRUE(ui.trayIcons.last().startsWith("3: Corvellan\nNo se pudo hacer el Backup: \"Contable\""));
+}
+
+/// Every way a run ends is kept with the task, with the reason of a failure, and the status pane keeps
+/// saying what went wrong after the rebuild that follows a run by hand.
+TEST_F(BackupRunTest, EachRunLeavesItsResultWithTheTaskAndTheStatusPaneKeepsAFailure)
+{
+    source("a.txt", "uno");
+    struct Case
+    {
+        const char* name;
+        QMap<QString, QVariant> task;
+        std::function<void()> arrange;
+        LastRunResult::Kind kind;
+        QString stored;
+        QString pane;
+    };
+    const QString missing = path("no-existe");
+    const QString failure =
+        "Error[301] No se ha podido copiar el archivo copia.zip a la siguiente ruta " + missing;
+    const Case cases[] = {
+        {"ok", {}, [] {}, LastRunResult::Kind::Ok, "OK", {}},
+        {"mail failed",
+         {},
+         [&] {
+             core.configuracion().SMTP_NotificarPorEmail = true;
+             core.configuracion().SMTP_Servidor = "127.0.0.1";
+             core.configuracion().SMTP_Puerto = freePort();
+         },
+         LastRunResult::Kind::Warnings,
+         "Con advertencias",
+         {}},
+        {"nothing to copy",
+         {{"Nombre", "Vacia"}},
+         [&] { ASSERT_TRUE(core.catalogue().exec("DELETE FROM filesandfolders WHERE Id_backup = 3")); },
+         LastRunResult::Kind::Warnings,
+         "Con advertencias",
+         {}},
+        {"failed",
+         {{"Ruta", missing}},
+         [] {},
+         LastRunResult::Kind::Failed,
+         QStringLiteral("Falló: ") + failure,
+         "No se pudo hacer el Backup: \"Contable\": " + failure + " - "},
+        {"cancelled",
+         {},
+         [&] {
+             ui.onPendingEvents = [&] {
+                 if (core.runState().CopiaEnProgreso && !core.CopiaCancelada())
+                     core.cancelRun();
+             };
+         },
+         LastRunResult::Kind::Cancelled,
+         "Cancelada",
+         "Backup Cancelado - "},
+    };
+    int id = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString taskId = QString::number(++id);
+        addTask(taskId, c.task);
+        c.arrange();
+        ui.statusPanes.clear();
+
+        core.startTaskByHand(taskId);
+
+        ui.onPendingEvents = nullptr;
+        core.configuracion().SMTP_NotificarPorEmail = false;
+        EXPECT_EQ(taskValue(taskId, "Ultimo_resultado").toString(), c.stored);
+        const TaskListing::TaskRow row = TaskListing(core.catalogue()).tasks().value(id - 1);
+        EXPECT_EQ(row.idBackup, taskId);
+        EXPECT_EQ(row.ultimoResultado.kind(), c.kind);
+        EXPECT_TRUE(row.fechaUltimoResultado.isValid());
+        const QString activity = lastActivityPane();
+        if (c.pane.isEmpty())
+            EXPECT_FALSE(activity.startsWith("Backup Cancelado") || activity.startsWith("No se pudo"))
+                << activity.toStdString();
+        else
+            EXPECT_TRUE(activity.startsWith(c.pane)) << activity.toStdString();
+    }
+    // The next run clears the notice.
+    core.startTaskByHand("1");
+    EXPECT_FALSE(lastActivityPane().startsWith("Backup Cancelado"));
 }
 
 TEST_F(BackupRunTest, EmptySelectionRecordsNothingButTheTaskLog)

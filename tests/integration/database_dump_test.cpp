@@ -211,9 +211,14 @@ public:
     {
         EXPECT_TRUE(
             logHas("Error[-201], No se ha podido crear el Archivo de Backup SQL de la Base de Datos"));
-        EXPECT_TRUE(ui.trayIcons.contains("3: Corvellan Error[-201]\nNo se pudo hacer el Backup: \"Bases" +
-                                          idBackup + "\""))
+        // The balloon names the reason: the failed dump and its database.
+        EXPECT_TRUE(ui.trayIcons.last().startsWith(
+            "3: Corvellan Error[-201]\nNo se pudo hacer el Backup: \"Bases" + idBackup +
+            "\"\nError[-201], No se ha podido crear el Archivo de Backup SQL de la Base de Datos: "))
             << ui.trayIcons.join(" | ").toStdString();
+        EXPECT_TRUE(taskValue(idBackup, "Ultimo_resultado")
+                        .toString()
+                        .startsWith(QStringLiteral("Falló: Error[-201]")));
         EXPECT_EQ(taskValue(idBackup, "Nro_backup").toString(), "1");
         EXPECT_EQ(historyRows(), 0);
         EXPECT_EQ(dumpsInWorkingFolder(), QStringList());

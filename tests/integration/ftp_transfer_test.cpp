@@ -13,6 +13,7 @@
 #include "platform/Platform.h"
 #include "support/CoreFixture.h"
 #include "support/FtpServer.h"
+#include "support/SmtpTestServer.h"
 #include "support/ZipReaders.h"
 
 #include <QDir>
@@ -261,7 +262,7 @@ TEST_F(FtpTransferTest, ConnectionFailuresEndTheRunWithError302AndAreLogged)
     EXPECT_EQ(historyRows(), 0);
 }
 
-TEST_F(FtpTransferTest, AConnectionDroppedDuringTheSecondFileCancelsTheRun)
+TEST_F(FtpTransferTest, AConnectionDroppedDuringTheSecondFileFailsTheUploadWithTheServersReason)
 {
     FtpServer dropping({"--drop-on-store", "2"});
     ASSERT_TRUE(dropping.isRunning());
@@ -271,16 +272,58 @@ TEST_F(FtpTransferTest, AConnectionDroppedDuringTheSecondFileCancelsTheRun)
     ASSERT_TRUE(QDir().mkpath(remoteCopy(dropping, 1)));
     ASSERT_TRUE(writeFile(QDir(remoteCopy(dropping, 1)).filePath("notas.txt"), "de antes"));
 
-    EXPECT_FALSE(upload("copia.zip"));
+    QString number = QStringLiteral("1");
+    FtpUpload upload(core.catalogue(), core.platform().hklm, core, core.traceLog(), core.platform().clock,
+                     RunLogFiles::logFolderPath(work, core.configuracion().LOG_DirectorioDeLosLogs),
+                     core.platform().host.computerName());
+    EXPECT_FALSE(upload.TransferirPorFTP(Id, "Contable", number, QDir(work).filePath("copia.zip"),
+                                         "/respaldos/", "copia.zip", m_volumes));
 
-    EXPECT_TRUE(core.CopiaCancelada());
+    // A server that goes away is a failure with its reason, not a cancel by the user.
+    EXPECT_FALSE(core.CopiaCancelada());
+    EXPECT_TRUE(upload.failureReason().startsWith("FTP ERROR[")) << upload.failureReason().toStdString();
+    EXPECT_TRUE(logHas("]: No se pudo transferir el archivo copia.z01 al sitio FTP: FTP ERROR["));
+    EXPECT_FALSE(logHas("Cancelado"));
     EXPECT_EQ(transferredInOrder(), QStringList{"copia.z02"});
     // The volume it stored goes again; what was there before stays.
     EXPECT_EQ(QDir(remoteCopy(dropping, 1)).entryList(QDir::Files), QStringList{"notas.txt"});
-    EXPECT_TRUE(logHas("]: Transferir al sitio FTP Cancelado."));
     EXPECT_TRUE(traces().contains("FTP Upload: " + QDir(work).filePath("copia.z01") + " -> copia.z01"));
     EXPECT_EQ(ftpLog().last(), QString(26, '-'));
-    EXPECT_FALSE(QFile::exists(QDir(remoteCopy(dropping, 1)).filePath("copia.zip")));
+}
+
+TEST_F(FtpTransferTest, AServerDyingMidUploadFailsTheRunWithItsReasonAndMailsTheFailure)
+{
+    SmtpTestServer smtp;
+    ASSERT_EQ(smtp.start(QString(), {}), "");
+    Configuracion& settings = core.configuracion();
+    settings.SMTP_NotificarPorEmail = true;
+    settings.SMTP_Servidor = "127.0.0.1";
+    settings.SMTP_Puerto = smtp.port();
+    settings.SMTP_RequiereSSL = false;
+    settings.SMTP_EmailsDeNotificaciones = "admin@example.com";
+    settings.SMTP_EmailRemitente = "copias@example.com";
+    FtpServer dropping({"--drop-on-store", "1"});
+    ASSERT_TRUE(dropping.isRunning());
+    source("a.txt", QByteArray::fromStdString(pseudoRandom(2 * 1024 * 1024, 3)));
+    addFtpTask(Id, dropping);
+
+    EXPECT_EQ(core.EjecutarCopia(Id), RunOutcome::Failed);
+
+    EXPECT_FALSE(core.CopiaCancelada());
+    const QString result = taskValue(Id, "Ultimo_resultado").toString();
+    EXPECT_TRUE(result.startsWith("Falló: Error[302] No se ha podido tranferir el archivo copia.zip al sitio "
+                                  "FTP: FTP ERROR["))
+        << result.toStdString();
+    EXPECT_EQ(taskValue(Id, "Nro_backup").toString(), "1");
+    EXPECT_EQ(historyRows(), 0);
+    EXPECT_TRUE(
+        ui.trayIcons.last().startsWith("3: Corvellan\nNo se pudo hacer el Backup: \"Contable\"\nError[302]"))
+        << ui.trayIcons.last().toStdString();
+    EXPECT_TRUE(ui.trayIcons.last().contains("FTP ERROR[")) << "the balloon names the reason";
+    const QList<QJsonObject> mails = smtp.messages();
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_TRUE(mails.first().value("subject").toString().startsWith(QStringLiteral("[Falló] ::: ")))
+        << mails.first().value("subject").toString().toStdString();
 }
 
 TEST_F(FtpTransferTest, CancelDuringAnUploadStopsItAndTheRunEndsCancelled)

@@ -4,6 +4,7 @@
 #include "monitor/MonitoringQueue.h"
 #include "support/CoreFixture.h"
 #include "support/DatabaseServers.h"
+#include "support/RefusingListener.h"
 
 #include <gtest/gtest.h>
 
@@ -230,6 +231,47 @@ TEST_F(MonitoringReportTest, NothingIsQueuedOrSentWithMonitoringOff)
 
     EXPECT_EQ(queued(), 1);
     EXPECT_EQ(central("SELECT COUNT(*) FROM bkp_registros"), QStringList({"0"}));
+}
+
+using MonitoringQueueTest = CoreFixture;
+
+/// A monitoring server that is down must cost a run one attempt per endpoint, not one per queued report:
+/// with months of reports queued, every run would wait out each of them.
+TEST_F(MonitoringQueueTest, DownServerIsTriedOncePerRunAndTheQueueStaysInOrder)
+{
+    RefusingListener primary;
+    RefusingListener secondary;
+    ASSERT_TRUE(primary.isListening() && secondary.isListening());
+    using namespace MachineSettings;
+    fake.hklm.writeValue(ProgramKey, MonitoreoServidor, "127.0.0.1:" + QString::number(primary.port()));
+    fake.hklm.writeValue(ProgramKey, MonitoreoServidorAlterno,
+                         "127.0.0.1:" + QString::number(secondary.port()));
+    fake.hklm.writeValue(ProgramKey, MonitoreoUsuario, "monitor");
+    core.configuracion().LOG_MonitorearBackup = true;
+    MonitoringQueue queue(core.catalogue());
+    for (int i = 1; i <= 200; ++i) {
+        MonitoringRecord record;
+        record.idBackup = "7";
+        record.nroBackup = QString::number(i);
+        record.nombre = "Contable";
+        ASSERT_TRUE(queue.RegistrarMonitoreo(record));
+    }
+    source("informe.txt", "contenido del informe");
+    addTask("7");
+
+    EXPECT_EQ(core.EjecutarCopia("7"), RunOutcome::Recorded);
+
+    EXPECT_EQ(primary.attempts(), 1);
+    EXPECT_EQ(secondary.attempts(), 1);
+    QStringList expected;
+    for (int i = 1; i <= 200; ++i)
+        expected << QString::number(i);
+    expected << "1";
+    QStringList numbers;
+    for (const QVariantMap& row :
+         core.catalogue().rows("SELECT Nro_backup FROM registro_local ORDER BY Id_reg"))
+        numbers << row.value("Nro_backup").toString();
+    EXPECT_EQ(numbers, expected) << "the queued reports and then this run's own, in their order";
 }
 
 } // namespace corvellan::test

@@ -32,6 +32,7 @@ inline const QStringList FullUpgradeLines = {
     "Se actualizaron registros 1.2 Modif. v.1.2.7.104",
     "Se agregaron los campos Tamano y Tamano_listado a incrementales",
     "Se guardaron en UTC las fechas de incrementales",
+    "Se eliminaron los registros de tareas inexistentes",
 };
 
 } // namespace corvellan::test

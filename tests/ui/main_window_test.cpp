@@ -25,6 +25,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -303,6 +304,75 @@ TEST_F(MainWindowTest, CancelInTheProgressWindowEndsTheRunAtOnce)
     EXPECT_EQ(historyRows(), 0);
     EXPECT_EQ(taskValue("1", "Nro_backup").toString(), "1");
     EXPECT_FALSE(core.runState().CopiaEnProgreso);
+}
+
+TEST_F(MainWindowTest, TaskListShowsHowEachTasksLastRunEndedInEitherLanguage)
+{
+    const QString missing = path("no-existe");
+    addTask("1", {{"Nombre", "Bien"}});
+    addTask("2", {{"Nombre", "SinCorreo"}});
+    addTask("3", {{"Nombre", "SinDestino"}, {"Ruta", missing}});
+    addTask("4", {{"Nombre", "Detenida"}});
+    window->refreshTasks();
+    auto runRow = [&](int row) {
+        window->taskGrid()->selectRow(row);
+        window->action("actionIniciar")->trigger();
+        core.waitForRun();
+    };
+    runRow(0);
+    Configuracion& settings = core.configuracion();
+    settings.SMTP_NotificarPorEmail = true;
+    settings.SMTP_Servidor = "127.0.0.1";
+    settings.SMTP_Puerto = FtpServer::closedPort();
+    runRow(1);
+    settings.SMTP_NotificarPorEmail = false;
+    runRow(2);
+    EXPECT_TRUE(
+        window->statusPaneText(1).startsWith("No se pudo hacer el Backup: \"SinDestino\": Error[301]"))
+        << window->statusPaneText(1).toStdString();
+    bool stopped = false;
+    // Long enough to be stopped in the middle.
+    addLargeSource();
+    duringRun([&] { runRow(3); },
+              [&] {
+                  if (!stopped && window->action("actionDetener")->isVisible()) {
+                      stopped = true;
+                      clickToolButton("actionDetener");
+                  }
+              });
+    ASSERT_TRUE(stopped);
+    // What the rebuild after the run writes comes after the cancel, not in its place.
+    EXPECT_TRUE(window->statusPaneText(1).startsWith("Backup Cancelado - "))
+        << window->statusPaneText(1).toStdString();
+
+    const int column = TaskTableModel::Resultado;
+    const QString failure =
+        "Error[301] No se ha podido copiar el archivo copia.zip a la siguiente ruta " + missing;
+    const QStringList icons = {"tick", "warning", "cross", "stopped"};
+    const QStringList texts = {"OK", "Con advertencias", QStringLiteral("Falló: ") + failure, "Cancelada"};
+    for (int row = 0; row < 4; ++row) {
+        const QModelIndex cell = window->taskModel()->index(row, column);
+        EXPECT_EQ(cell.data(IconNameRole).toString(), icons.at(row)) << row;
+        EXPECT_FALSE(cell.data(Qt::DecorationRole).value<QIcon>().isNull()) << row;
+        const QString shown = cell.data().toString();
+        // "dd/MM/yyyy HH:mm:ss", two blanks, the result.
+        EXPECT_EQ(shown.mid(21), texts.at(row)) << shown.toStdString();
+        EXPECT_TRUE(QDateTime::fromString(shown.left(19), "dd/MM/yyyy HH:mm:ss").isValid())
+            << shown.toStdString();
+    }
+
+    ASSERT_TRUE(
+        Translations::install(QStringLiteral("en"), QStringLiteral(CORVELLAN_TEST_BIN_DIR "/translations")));
+    const auto restoreSpanish = qScopeGuard([] { Translations::install(QStringLiteral("es")); });
+    window->refreshTasks();
+    EXPECT_EQ(window->taskModel()->headerData(column, Qt::Horizontal).toString(), "Last Result");
+    EXPECT_EQ(taskCell(0, column).mid(21), "OK");
+    EXPECT_EQ(taskCell(1, column).mid(21), "With warnings");
+    const QString english = taskCell(2, column).mid(21);
+    EXPECT_TRUE(english.startsWith("Failed: Error[301] ")) << english.toStdString();
+    EXPECT_FALSE(english.contains("No se ha podido")) << english.toStdString();
+    EXPECT_TRUE(english.endsWith(missing)) << english.toStdString();
+    EXPECT_EQ(taskCell(3, column).mid(21), "Cancelled");
 }
 
 TEST_F(MainWindowTest, DuplicateAndDeleteFromTheMenus)

@@ -7,6 +7,8 @@
 #include "catalogue/SchemaUpgrade.h"
 #include "catalogue/SettingsStore.h"
 #include "catalogue/SqliteDatabase.h"
+#include "engine/LastRunResult.h"
+#include "engine/TaskListing.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -96,6 +98,7 @@ TEST_F(SchemaUpgradeTest, IncrementalTimesMoveToUtcOnce)
         {CatalogueDateTime::toDayNumber(QDateTime(QDate(2026, 7, 1), QTime(12, 0))), "2026-07-01 10:00:00"},
         {0, 0},
     };
+    ASSERT_TRUE(db.exec("INSERT INTO backups (Id_backup) VALUES (1)"));
     int id = 0;
     for (const auto& [before, after] : rows)
         ASSERT_TRUE(db.exec(
@@ -134,8 +137,9 @@ TEST_F(SchemaUpgradeTest, MonitoringHoursFollowTheScheduleKind)
 
 TEST_F(SchemaUpgradeTest, DatabaseRowsWithoutIdentifierAreNumberedInTableOrder)
 {
-    ASSERT_TRUE(db.exec("INSERT INTO motordb (Id_motordb, NombreDB) VALUES (7, 'a'), (NULL, 'b'), ('', 'c'), "
-                        "(NULL, 'd')"));
+    ASSERT_TRUE(db.exec("INSERT INTO backups (Id_backup) VALUES (1)"));
+    ASSERT_TRUE(db.exec("INSERT INTO motordb (Id_motordb, Id_backup, NombreDB) VALUES (7, 1, 'a'), "
+                        "(NULL, 1, 'b'), ('', 1, 'c'), (NULL, 1, 'd')"));
     ASSERT_TRUE(upgrade());
     auto rows =
         db.query("SELECT NombreDB, Id_motordb, TipoConexion, ConnectionString, AuthWindows FROM motordb "
@@ -148,6 +152,57 @@ TEST_F(SchemaUpgradeTest, DatabaseRowsWithoutIdentifierAreNumberedInTableOrder)
         EXPECT_EQ(rows->value(4).toInt(), 0);
     }
     EXPECT_EQ(numbered, (QStringList{"a=7", "b=8", "c=9", "d=10"}));
+}
+
+TEST_F(SchemaUpgradeTest, RowsOfDeletedTasksAreRemovedOnceAndTheRestStays)
+{
+    ASSERT_TRUE(db.exec("INSERT INTO backups (Id_backup, Nombre) VALUES (1, 'Vive')"));
+    for (const QVariant& owner : {QVariant(1), QVariant(2), QVariant()}) {
+        ASSERT_TRUE(
+            db.exec("INSERT INTO filesandfolders (Id_fileandfolder, Id_backup, Path) VALUES (?, ?, '/d')",
+                    {owner, owner}));
+        ASSERT_TRUE(db.exec("INSERT INTO motordb (Id_motordb, Id_backup) VALUES (?, ?)", {owner, owner}));
+        ASSERT_TRUE(
+            db.exec("INSERT INTO incrementales (Id_incremental, Id_backup, Archivo) VALUES (?, ?, '/d/a')",
+                    {owner, owner}));
+    }
+
+    QString error;
+    ASSERT_TRUE(upgrade(&error)) << error.toStdString();
+    EXPECT_EQ(lines.last(), "Se eliminaron los registros de tareas inexistentes");
+    for (const char* table : {"filesandfolders", "motordb", "incrementales"})
+        EXPECT_EQ(scalar(QString("SELECT group_concat(Id_backup) FROM %1").arg(table)).toString(), "1")
+            << table;
+
+    // Later, the editor writes a new task's items before its task row: a start meanwhile keeps them.
+    ASSERT_TRUE(
+        db.exec("INSERT INTO filesandfolders (Id_fileandfolder, Id_backup, Path) VALUES (5, 2, '/x')"));
+    lines.clear();
+    ASSERT_TRUE(upgrade(&error)) << error.toStdString();
+    EXPECT_TRUE(lines.isEmpty());
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM filesandfolders").toInt(), 2);
+}
+
+TEST_F(SchemaUpgradeTest, OlderCatalogueGetsTheLastResultColumnsAndItsTasksShowNoResultYet)
+{
+    // A catalogue of an older version has neither column.
+    ASSERT_TRUE(db.exec("ALTER TABLE backups DROP COLUMN Fecha_ultimo_resultado"));
+    ASSERT_TRUE(db.exec("ALTER TABLE backups DROP COLUMN Ultimo_resultado"));
+    ASSERT_TRUE(db.exec("INSERT INTO backups (Id_backup, Nombre) VALUES (1, 'Antigua')"));
+
+    QString error;
+    ASSERT_TRUE(upgrade(&error)) << error.toStdString();
+    EXPECT_EQ(lines.last(), "Se agregaron los campos Ultimo_resultado y Fecha_ultimo_resultado a backups");
+    const QList<TaskListing::TaskRow> tasks = TaskListing(db).tasks();
+    ASSERT_EQ(tasks.size(), 1);
+    EXPECT_EQ(tasks.first().ultimoResultado.kind(), LastRunResult::Kind::None);
+
+    const QDateTime when(QDate(2026, 3, 4), QTime(5, 6, 7));
+    ASSERT_TRUE(LastRunResult(LastRunResult::Kind::Failed, "Error[302] sin red").record(db, "1", when));
+    const TaskListing::TaskRow row = TaskListing(db).tasks().value(0);
+    EXPECT_EQ(row.ultimoResultado.kind(), LastRunResult::Kind::Failed);
+    EXPECT_EQ(row.ultimoResultado.reason(), "Error[302] sin red");
+    EXPECT_EQ(row.fechaUltimoResultado, when);
 }
 
 TEST_F(SchemaUpgradeTest, FailingStepStopsTheRestAndTheNextStartResumesThere)

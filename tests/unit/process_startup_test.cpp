@@ -8,6 +8,7 @@
 #include "process/StartupSequence.h"
 #include "process/TraceLog.h"
 #include "support/FakePlatform.h"
+#include "support/UpgradeTraceLines.h"
 #include "support/RecordingUi.h"
 #include "support/TestFiles.h"
 
@@ -81,7 +82,7 @@ TEST_F(StartupSequenceTest, FirstStartMakesTheCatalogueFromTheTemplate)
     EXPECT_EQ(settings.LOG_DirectorioDeLosLogs, "./Log") << "the legacy default stays as it is";
     EXPECT_EQ(reviews, 1);
     const QStringList lines = traced();
-    ASSERT_EQ(lines.size(), 27);
+    ASSERT_EQ(lines.size(), FullUpgradeLines.size() + 1);
     EXPECT_EQ(lines.first(), "Se agrego tabla 1.1 Modif. v.1.2.7.88");
     EXPECT_EQ(lines.last(), "Inicio del Programa");
     EXPECT_TRUE(readLines(file("BKP.dbg")).last().contains("Appl[" + state.instanceNumber + "]: "));

@@ -488,14 +488,14 @@ TEST_F(CopyDeletionTest, AnsweringNoChangesNothing)
                            "Nombre de la Copia: Contable\nNúmero de la Copia: 1")}));
 }
 
-TEST_F(CopyDeletionTest, DeletingATaskTakesItsCopiesLogsAndRowsButNotItsItems)
+TEST_F(CopyDeletionTest, DeletingATaskTakesItsCopiesLogsAndEveryRow)
 {
     EXPECT_TRUE(deletion.deleteTask(Contable));
 
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM backups WHERE Id_backup=?"), {Contable}), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM motordb WHERE Id_backup=?"), {Contable}), 0);
     EXPECT_TRUE(history(Contable).isEmpty());
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM filesandfolders WHERE Id_backup=?"), {Contable}), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM filesandfolders WHERE Id_backup=?"), {Contable}), 0);
     for (int nro : {1, 2}) {
         EXPECT_FALSE(QFileInfo::exists(copyFolder(nro))) << nro;
         EXPECT_FALSE(QFileInfo::exists(runLog(Contable, nro))) << nro;
