@@ -329,6 +329,30 @@
         <source>, OK...!!!</source>
         <translation> OK!</translation>
     </message>
+    <message>
+        <source>Copia terminada</source>
+        <translation>Backup finished</translation>
+    </message>
+    <message>
+        <source>Copia de Seguridad Cancelada</source>
+        <translation>Backup cancelled</translation>
+    </message>
+    <message>
+        <source>Ningun archivo para hacer la copia de Seguridad.</source>
+        <translation>No files to back up.</translation>
+    </message>
+    <message>
+        <source>No se ha podido crear el Archivo </source>
+        <translation>Could not create the file </translation>
+    </message>
+    <message>
+        <source>No se pudo actualizar el catálogo</source>
+        <translation>Could not update the catalogue</translation>
+    </message>
+    <message>
+        <source> al sitio FTP</source>
+        <translation> to the FTP site</translation>
+    </message>
 </context>
 <context>
     <name>ScheduleStatus</name>
@@ -339,6 +363,21 @@
     <message>
         <source>Próximo Backup: </source>
         <translation>Next backup: </translation>
+    </message>
+</context>
+<context>
+    <name>WorkProgressText</name>
+    <message>
+        <source>%1 de %2</source>
+        <translation>%1 of %2</translation>
+    </message>
+    <message>
+        <source>%1/s</source>
+        <translation>%1/s</translation>
+    </message>
+    <message>
+        <source>quedan %1</source>
+        <translation>%1 left</translation>
     </message>
 </context>
 <context>

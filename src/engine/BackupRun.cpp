@@ -12,7 +12,9 @@
 #include "engine/FileLister.h"
 #include "engine/FolderDelivery.h"
 #include "engine/RunArithmetic.h"
+#include "engine/RunResultLine.h"
 #include "process/UiPort.h"
+#include "process/WorkProgressMeter.h"
 #include "platform/Clock.h"
 #include "platform/FileReplacement.h"
 #include "platform/HostInfo.h"
@@ -158,6 +160,9 @@ void BackupRun::start()
     m_core.fileLister().resetSubfolderCounter();
     m_runState.IdCopiaEnCurso = m_task.idBackup;
     ui.runStarted(m_task.nombre, m_core.MostrarProgreso());
+    const bool delivers =
+        m_task.destino == Task::Destination::Folder || m_task.destino == Task::Destination::Ftp;
+    m_core.workProgress().startRun(delivers ? 2 : 1);
     m_status = StatusOk;
     ui.setTrayIcon(TrayIcon::Running, QString());
     m_core.runLog().clear();
@@ -747,6 +752,8 @@ void BackupRun::closing()
     closeRetention();
     closeTimers();
 
+    const RunResultLine result = RunResultLine::of(m_status, m_cancelledAtClosing, m_hasContent, m_task);
+    ui.showRunResult(result.text, result.succeeded);
     ui.runFinished();
     m_runState.IdCopiaEnCurso.clear();
     trace(2, QStringLiteral("Fin Copia de Seguridad"));

@@ -136,6 +136,23 @@ void TFBarraDeProgreso::reshapeForFtp(bool connectionTest)
     setFixedSize(width(), kFtpWindowHeight - kOriginalFrameHeight);
 }
 
+void TFBarraDeProgreso::showResult(const QString& line, bool succeeded)
+{
+    m_showsResult = true;
+    QLabel* result = m_mensaje[0];
+    // A failure's reason names a file and a path: it gets the two lines the partial bar leaves free.
+    result->setGeometry(kInnerLeft, kMessageTops[0], kInnerWidth, kBar1Top + kBarHeight - kMessageTops[0]);
+    result->setWordWrap(true);
+    result->setText(line);
+    result->setToolTip(line);
+    m_rzProgressBar1->hide();
+    if (succeeded)
+        m_rzProgressBar2->setValue(m_rzProgressBar2->maximum());
+    m_btnCancelar->setText(tr("Cerrar"));
+    m_btnCancelar->setEnabled(true);
+    setAttribute(Qt::WA_DeleteOnClose);
+}
+
 void TFBarraDeProgreso::showEvent(QShowEvent* event)
 {
     // Centred on the screen even when a parent is given, and only the first time: a window shown
@@ -150,6 +167,10 @@ void TFBarraDeProgreso::showEvent(QShowEvent* event)
 
 void TFBarraDeProgreso::BtnCancelarClick()
 {
+    if (m_showsResult) {
+        close();
+        return;
+    }
     m_cancelarProceso->setText(QStringLiteral("1"));
     m_btnCancelar->setEnabled(false);
     hide();

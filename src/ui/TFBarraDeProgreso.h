@@ -44,6 +44,12 @@ public:
     /// overall bar. The connection test captions the button "Cerrar".
     void reshapeForFtp(bool connectionTest);
 
+    /// The run is over: the first message shows `line` over the partial bar's place, the overall bar is
+    /// full after a success, and the button, captioned "Cerrar", closes the window for good.
+    void showResult(const QString& line, bool succeeded);
+    /// showResult() was called: the button closes instead of cancelling.
+    bool showsResult() const { return m_showsResult; }
+
 Q_SIGNALS:
     /// "Cancelar" was pressed; by then the field reads "1", the button is disabled and the window hidden.
     void cancelPressed();
@@ -64,6 +70,7 @@ private:
     QPushButton* m_btnCancelar = nullptr;
     QLineEdit* m_cancelarProceso = nullptr;
     bool m_placed = false;
+    bool m_showsResult = false;
 };
 
 } // namespace corvellan
