@@ -25,9 +25,9 @@ RunResultLine RunResultLine::of(int status, bool cancelled, bool hasContent, con
                     QStringLiteral(" al sitio FTP"),
                 false};
     case BackupRun::StatusDumpFailed:
-        return {QStringLiteral(
-                    "Error[-201], No se ha podido crear el Archivo de Backup SQL de la Base de Datos"),
-                false};
+        return {
+            QStringLiteral("Error[-201], No se ha podido crear el Archivo de Backup SQL de la Base de Datos"),
+            false};
     case BackupRun::StatusArchiveFailed:
         return {QStringLiteral("Error[101], No se ha podido crear el Archivo ") + task.filename, false};
     case BackupRun::StatusCatalogueFailed:

@@ -35,9 +35,11 @@ QString size(qint64 bytes)
 
 QString phaseLine(const WorkProgress& progress)
 {
-    QString line = QCoreApplication::translate("WorkProgressText", "%1 de %2").arg(size(progress.phaseDone), size(progress.phaseTotal));
+    QString line = QCoreApplication::translate("WorkProgressText", "%1 de %2")
+                       .arg(size(progress.phaseDone), size(progress.phaseTotal));
     if (progress.bytesPerSecond > 0)
-        line += QStringLiteral(" - ") + QCoreApplication::translate("WorkProgressText", "%1/s").arg(size(progress.bytesPerSecond));
+        line += QStringLiteral(" - ") +
+                QCoreApplication::translate("WorkProgressText", "%1/s").arg(size(progress.bytesPerSecond));
     return line;
 }
 
@@ -45,7 +47,9 @@ QString overallFormat(const WorkProgress& progress)
 {
     QString format = QStringLiteral("%p%");
     if (progress.secondsLeft >= 0)
-        format += QStringLiteral(" - ") + QCoreApplication::translate("WorkProgressText", "quedan %1").arg(duration(progress.secondsLeft));
+        format +=
+            QStringLiteral(" - ") +
+            QCoreApplication::translate("WorkProgressText", "quedan %1").arg(duration(progress.secondsLeft));
     return format;
 }
 
