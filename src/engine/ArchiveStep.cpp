@@ -152,7 +152,10 @@ bool ArchiveStep::CrearArchivoZip(const FileList& files, const QString& fileName
     const qint64 sourceBytes = listedBytes(files, added);
     std::size_t handled = 0;
     const auto fileAtHand = [&] {
-        return handled < sources.size() ? displayPath(fromNativePath(sources[handled].path)) : QString();
+        std::size_t next = handled;
+        while (next < sources.size() && sources[next].kind == zip::EntryKind::Folder)
+            ++next;
+        return next < sources.size() ? displayPath(fromNativePath(sources[next].path)) : QString();
     };
     meter.startPhase(sourceBytes);
 

@@ -171,7 +171,7 @@ void DesktopUi::setWorkProgress(const WorkProgress& progress)
     overall->setValue(std::max(overall->value(), value));
     overall->setFormat(WorkProgressText::overallFormat(progress));
     setLine(*m_progress, ProgressLine::Count, WorkProgressText::phaseLine(progress));
-    setLine(*m_progress, ProgressLine::File, progress.file);
+    m_progress->setPathMessage(static_cast<int>(ProgressLine::File), progress.file);
 }
 
 void DesktopUi::showRunResult(const QString& line, bool succeeded)

@@ -26,6 +26,9 @@ public:
     void setGroupCaption(const QString& caption);
     /// The message line `line`, 1..4 (Mensaje1..Mensaje4); other lines are ignored.
     void setMessage(int line, const QString& text);
+    /// Message line `line` showing a path: too long for the line, it loses its middle rather than its
+    /// file name, and the whole path is the line's tooltip. message() gives the whole path.
+    void setPathMessage(int line, const QString& path);
     /// The text of message line `line`, 1..4; empty for other lines.
     QString message(int line) const;
 
@@ -71,6 +74,8 @@ private:
     QLineEdit* m_cancelarProceso = nullptr;
     bool m_placed = false;
     bool m_showsResult = false;
+    /// The whole paths of lines shown elided, by line.
+    QString m_paths[4];
 };
 
 } // namespace corvellan

@@ -98,9 +98,11 @@ TEST_F(Screenshots, MainWindowProgressPickerAndLog)
     QTimer sampler;
     sampler.setInterval(0);
     QObject::connect(&sampler, &QTimer::timeout, [&] {
+        // Time goes on between two turns of the event loop, so the window has a speed and a time left.
+        fake.clock.advance(std::chrono::milliseconds(150));
         TFBarraDeProgreso* progress = ui.progressWindow();
         if (!taken && core.runState().CopiaEnProgreso && progress && progress->isVisible() &&
-            progress->message(1).contains(QStringLiteral("..."))) {
+            progress->message(1).contains(QStringLiteral("...")) && !progress->message(4).isEmpty()) {
             taken = true;
             save(*progress, QStringLiteral("progress"));
             save(*window, QStringLiteral("main_running"));
@@ -109,6 +111,8 @@ TEST_F(Screenshots, MainWindowProgressPickerAndLog)
     core.setMostrarProgreso(true);
     sampler.start();
     window->IniciarClick();
+    ASSERT_NE(ui.finishedWindow(), nullptr);
+    save(*ui.finishedWindow(), QStringLiteral("progress_done"));
     window->taskGrid()->selectRow(0);
     window->IniciarClick();
     sampler.stop();
