@@ -334,6 +334,18 @@
         <translation> to the FTP site</translation>
     </message>
     <message>
+        <source>Copia terminada</source>
+        <translation>Backup finished</translation>
+    </message>
+    <message>
+        <source>Copia de Seguridad Cancelada</source>
+        <translation>Backup cancelled</translation>
+    </message>
+    <message>
+        <source>Ningun archivo para hacer la copia de Seguridad.</source>
+        <translation>No files to back up.</translation>
+    </message>
+    <message>
         <source>No se ha podido crear el Archivo </source>
         <translation>Could not create the file </translation>
     </message>
@@ -351,6 +363,21 @@
     <message>
         <source>Próximo Backup: </source>
         <translation>Next backup: </translation>
+    </message>
+</context>
+<context>
+    <name>WorkProgressText</name>
+    <message>
+        <source>%1 de %2</source>
+        <translation>%1 of %2</translation>
+    </message>
+    <message>
+        <source>%1/s</source>
+        <translation>%1/s</translation>
+    </message>
+    <message>
+        <source>quedan %1</source>
+        <translation>%1 left</translation>
     </message>
 </context>
 <context>

@@ -4,6 +4,7 @@
 #include "engine/NativePath.h"
 #include "process/RunContext.h"
 #include "process/UiPort.h"
+#include "process/WorkProgressMeter.h"
 #include "engine/TemporaryArchives.h"
 #include "zip/ZipWriter.h"
 
@@ -39,6 +40,19 @@ ArchiveStep::ArchiveStep(RunContext& run, QString workingDirectory)
 QString ArchiveStep::archivePath(const QString& fileName) const
 {
     return QDir(m_folder).filePath(fileName);
+}
+
+qint64 ArchiveStep::listedBytes(const FileList& files, const QSet<QString>& added)
+{
+    qint64 bytes = 0;
+    QSet<QString> counted;
+    for (const FileListEntry& entry : files) {
+        if (!added.contains(entry.path) || counted.contains(entry.path))
+            continue;
+        counted.insert(entry.path);
+        bytes += qMax<qint64>(entry.size.toLongLong(), 0);
+    }
+    return bytes;
 }
 
 std::vector<zip::SourceFile> ArchiveStep::folderEntries(const QStringList& folders, bool nameOnly)
@@ -132,15 +146,30 @@ bool ArchiveStep::CrearArchivoZip(const FileList& files, const QString& fileName
     ui.setPartialProgressParts(0, qint64(sources.size()));
     ui.processPendingEvents();
 
+    // Archiving reads every byte of the listed files; the writer counts its percent over them in order,
+    // so the file after the last one handled is the one being read.
+    WorkProgressMeter& meter = m_run.workProgress();
+    const qint64 sourceBytes = listedBytes(files, added);
+    std::size_t handled = 0;
+    const auto fileAtHand = [&] {
+        std::size_t next = handled;
+        while (next < sources.size() && sources[next].kind == zip::EntryKind::Folder)
+            ++next;
+        return next < sources.size() ? displayPath(fromNativePath(sources[next].path)) : QString();
+    };
+    meter.startPhase(sourceBytes);
+
     writer.isCancelled = [this] { return m_run.CopiaCancelada(); };
     writer.onOverallProgress = [&](int percent) {
         if (m_run.CopiaCancelada())
             return;
         ui.setPartialProgressPercent(percent);
+        meter.advance(fileAtHand(), sourceBytes * percent / 100);
         ui.processPendingEvents();
     };
     qint64 storedFiles = 0;
     writer.onFileStored = [&](const zip::SourceFile& file) {
+        ++handled;
         if (file.kind == zip::EntryKind::Folder)
             return;
         ++storedFiles;
@@ -149,7 +178,8 @@ bool ArchiveStep::CrearArchivoZip(const FileList& files, const QString& fileName
                                ? QStringLiteral("Enlace simbólico Comprimido: ") + shown
                                : QStringLiteral("Archivo Comprimido: ") + shown);
     };
-    writer.onFileFailure = [this](const zip::FileFailure& failure) {
+    writer.onFileFailure = [&](const zip::FileFailure& failure) {
+        ++handled;
         ++CantArchivosOmitidos;
         HuboArchivosOmitidos = true;
         const QString failedPath = fromNativePath(failure.file.path);
@@ -179,6 +209,8 @@ bool ArchiveStep::CrearArchivoZip(const FileList& files, const QString& fileName
             m_run.reportError(QStringLiteral("Error al agregar los archivos: ") +
                               QString::fromStdString(reason));
         ArchivoCompleto = addedAll && closed;
+        if (ArchivoCompleto)
+            meter.finishPhase();
         // Skipped files count as attempted entries, so that the count less the skipped ones is what the
         // archive holds; folder entries are not files.
         CantArchivosZip = storedFiles + CantArchivosOmitidos;

@@ -3,6 +3,7 @@
 #include "catalogue/Task.h"
 #include "engine/FileListEntry.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -50,6 +51,8 @@ public:
 
 private:
     static std::vector<zip::SourceFile> folderEntries(const QStringList& folders, bool nameOnly);
+    /// The listed size of the files going into the archive, each counted once.
+    static qint64 listedBytes(const FileList& files, const QSet<QString>& added);
 
     RunContext& m_run;
     QString m_folder;

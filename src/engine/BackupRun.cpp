@@ -13,7 +13,9 @@
 #include "engine/FolderDelivery.h"
 #include "engine/LastRunResult.h"
 #include "engine/RunArithmetic.h"
+#include "engine/RunResultLine.h"
 #include "process/UiPort.h"
+#include "process/WorkProgressMeter.h"
 #include "platform/Clock.h"
 #include "platform/FileReplacement.h"
 #include "platform/HostInfo.h"
@@ -162,6 +164,9 @@ void BackupRun::start()
     m_runState.CantVolumenes = 0;
     m_core.fileLister().resetSubfolderCounter();
     ui.runStarted(m_task.nombre, m_core.MostrarProgreso());
+    const bool delivers =
+        m_task.destino == Task::Destination::Folder || m_task.destino == Task::Destination::Ftp;
+    m_core.workProgress().startRun(delivers ? 2 : 1);
     m_status = StatusOk;
     ui.setTrayIcon(TrayIcon::Running, QString());
     m_core.runLog().clear();
@@ -762,6 +767,8 @@ void BackupRun::closing()
     closeRetention();
     closeTimers();
 
+    const RunResultLine result = RunResultLine::of(m_status, m_cancelledAtClosing, m_hasContent, m_task);
+    ui.showRunResult(result.text, result.succeeded);
     ui.runFinished();
     trace(2, QStringLiteral("Fin Copia de Seguridad"));
     ui.setStatusPane(StatusPane::Step, QString());

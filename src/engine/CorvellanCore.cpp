@@ -41,8 +41,8 @@ const QString CorvellanCore::RunInProgressMessage =
     QStringLiteral("Existe una Copia de Seguridad en Progreso.");
 
 CorvellanCore::CorvellanCore(ProcessState& state, Platform& platform, UiPort& ui)
-    : m_state(state), m_platform(platform), m_ui(ui), m_trace(state, platform.clock),
-      m_errors(state, platform), m_powerOffOrRestart(*this, m_runState),
+    : m_state(state), m_platform(platform), m_ui(ui), m_workProgress(ui, platform.clock),
+      m_trace(state, platform.clock), m_errors(state, platform), m_powerOffOrRestart(*this, m_runState),
       m_atomSweep(platform.atoms, platform.processProbe, m_trace),
       m_notificationMail(std::make_unique<NotificationMail>(m_settings, *this, m_state, m_platform, m_runLog,
                                                             m_runState.HuboArchivosOmitidos, &m_trace)),
@@ -304,6 +304,8 @@ void CorvellanCore::startTaskByHand(const QString& selectedIdBackup)
         return;
     }
     m_runState.InicioManual = true;
+    // The user who started the copy is there to watch it.
+    m_runState.MostrarProgreso = true;
     startRun(selectedIdBackup, [this](RunOutcome) {
         m_runLock.release();
         m_scheduled->rebuild(false);

@@ -11,6 +11,7 @@
 #include "process/ErrorHandler.h"
 #include "process/StartupSequence.h"
 #include "process/TraceLog.h"
+#include "process/WorkProgressMeter.h"
 
 #include <QString>
 #include <QStringList>
@@ -104,6 +105,7 @@ public:
     bool MostrarMensajesDeError() const override { return m_settings.MostrarMensajesDeError; }
     bool isService() const override;
     UiPort& ui() override { return m_ui; }
+    WorkProgressMeter& workProgress() override { return m_workProgress; }
 
     /// The run's steps and what surrounds a run; they exist once start-up has found the working
     /// directory.
@@ -157,6 +159,7 @@ private:
     ProcessState& m_state;
     Platform& m_platform;
     UiPort& m_ui;
+    WorkProgressMeter m_workProgress;
     TraceLog m_trace;
     ErrorHandler m_errors;
     SqliteDatabase m_catalogue;

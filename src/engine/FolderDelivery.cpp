@@ -4,6 +4,7 @@
 #include "engine/NativePath.h"
 #include "process/RunContext.h"
 #include "process/UiPort.h"
+#include "process/WorkProgressMeter.h"
 #include "copies/CopyFolder.h"
 #include "zip/ZipWriter.h"
 
@@ -81,9 +82,17 @@ bool FolderDelivery::deliver(const QString& nombre, const QString& nroBackup, co
 
     const int volumes = qMax(cantVolumenes, 0);
     const QString destinationArchive = CopyFolder::join(copyFolder, fileName);
+    const auto sourceOf = [&](int k) {
+        return k == 0 ? localArchivePath : fromNativePath(zip::volumePath(toNativePath(localArchivePath), k));
+    };
+    // The delivery copies the archive's bytes, all its pieces together.
+    qint64 archiveBytes = 0;
+    for (int k = volumes; k >= 0; --k)
+        archiveBytes += qMax<qint64>(QFileInfo(sourceOf(k)).size(), 0);
+    m_run.workProgress().startPhase(archiveBytes);
+    m_copiedBefore = 0;
     for (int k = volumes; k >= 0; --k) {
-        const QString source =
-            k == 0 ? localArchivePath : fromNativePath(zip::volumePath(toNativePath(localArchivePath), k));
+        const QString source = sourceOf(k);
         const QString destination =
             k == 0 ? destinationArchive
                    : fromNativePath(zip::volumePath(toNativePath(destinationArchive), k));
@@ -91,10 +100,12 @@ bool FolderDelivery::deliver(const QString& nombre, const QString& nroBackup, co
             QStringLiteral("Transfiriendo Archivo...%1/%2").arg(volumes - k + 1).arg(volumes + 1);
         if (copiarArchivo(source, destination, status) != FileCopy::Copied)
             return false;
+        m_copiedBefore += QFileInfo(source).size();
         m_run.AgregarAlLog(QStringLiteral("El archivo se copio a ") + destination);
         if (k > 0 && m_run.CopiaCancelada())
             return false;
     }
+    m_run.workProgress().finishPhase();
     return true;
 }
 
@@ -164,6 +175,7 @@ FolderDelivery::FileCopy FolderDelivery::copiarArchivo(const QString& source, co
             written += now;
         }
         copied += read;
+        m_run.workProgress().advance(destination, m_copiedBefore + copied);
         ui.processPendingEvents();
         if (m_run.CopiaCancelada())
             return FileCopy::Cancelled;

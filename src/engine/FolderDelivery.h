@@ -48,6 +48,8 @@ private:
     /// What the current call created, in order: its files, and its copy folder when it made one.
     QStringList m_writtenFiles;
     QString m_madeCopyFolder;
+    /// Bytes of this call's files copied whole so far.
+    qint64 m_copiedBefore = 0;
 };
 
 } // namespace corvellan

@@ -82,6 +82,16 @@ void MainThreadUi::setOverallProgressParts(int done, int total)
     show([this, done, total] { m_target.setOverallProgressParts(done, total); });
 }
 
+void MainThreadUi::setWorkProgress(const WorkProgress& progress)
+{
+    show([this, progress] { m_target.setWorkProgress(progress); });
+}
+
+void MainThreadUi::showRunResult(const QString& line, bool succeeded)
+{
+    show([this, line, succeeded] { m_target.showRunResult(line, succeeded); });
+}
+
 void MainThreadUi::setTrayIcon(TrayIcon image, const QString& hint)
 {
     show([this, image, hint] { m_target.setTrayIcon(image, hint); });

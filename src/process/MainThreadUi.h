@@ -34,6 +34,8 @@ public:
     void runStarted(const QString& taskName, bool showProgressWindow) override;
     void runFinished() override;
     void setOverallProgressParts(int done, int total) override;
+    void setWorkProgress(const WorkProgress& progress) override;
+    void showRunResult(const QString& line, bool succeeded) override;
     void setTrayIcon(TrayIcon image, const QString& hint) override;
     void showTransferWindow(const QString& fileName, int volumes) override;
     void closeTransferWindow() override;

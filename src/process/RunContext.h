@@ -6,6 +6,8 @@
 
 namespace corvellan {
 
+class WorkProgressMeter;
+
 /// What a step of a backup run needs of the run around it: the run log, the cancel flag, the progress
 /// window and the user's choice of seeing error boxes.
 class RunContext
@@ -26,6 +28,8 @@ public:
     /// The service program's variants of a step.
     virtual bool isService() const = 0;
     virtual UiPort& ui() = 0;
+    /// Where steps report the bytes they move; it hands the run's progress to ui().
+    virtual WorkProgressMeter& workProgress() = 0;
 
     /// An error box (when the user wants them) and the same text in the run log.
     void reportError(const QString& text);

@@ -2,6 +2,7 @@
 
 #include "process/StartupView.h"
 #include "process/UiIndicators.h"
+#include "process/WorkProgress.h"
 
 #include <QString>
 
@@ -35,6 +36,16 @@ public:
     virtual void runFinished() = 0;
     /// The progress window's overall bar, in parts of the run's phases.
     virtual void setOverallProgressParts(int done, int total) = 0;
+    /// How far the run's work is in bytes (the file at hand, its phase, the whole run, speed and time
+    /// left). The engine calls it at most ten times a second.
+    virtual void setWorkProgress(const WorkProgress& progress) { Q_UNUSED(progress) }
+    /// The outcome of the run as one line ("Copia terminada" or what failed), just before runFinished():
+    /// a shown progress window keeps it until it is closed or the next run begins.
+    virtual void showRunResult(const QString& line, bool succeeded)
+    {
+        Q_UNUSED(line)
+        Q_UNUSED(succeeded)
+    }
     /// The tray icon's image and, when not empty, its hint.
     virtual void setTrayIcon(TrayIcon image, const QString& hint) = 0;
     /// The progress window of an FTP download of `fileName` and its `volumes` volumes, a window of its own

@@ -47,6 +47,8 @@ bool FtpTransferProgress::progress(qint64 done, qint64 total)
         return false;
     if (total > 0)
         m_total = total;
+    if (onBytes)
+        onBytes(done);
     const int percent =
         m_total > 0 ? int(std::lround(double(done) * 100.0 / double(m_total))) : m_lastPercent;
     if (percent == m_lastPercent && m_sinceRepaint.isValid() && m_sinceRepaint.elapsed() < RepaintIntervalMs)
@@ -69,6 +71,9 @@ void FtpTransferProgress::reply(int code, const QString& text)
 
 void FtpTransferProgress::showBytes(qint64 done, qint64 total)
 {
+    // A run shows its bytes as sizes, with speed and time left, on the same line.
+    if (m_inRun)
+        return;
     m_ui.setProgressMessage(ProgressLine::Count, QString::number(done) + QStringLiteral(" de ") +
                                                      QString::number(total) + QStringLiteral(" bytes"));
 }

@@ -26,6 +26,9 @@ public:
 
     bool progress(qint64 done, qint64 total) override;
 
+    /// Called with the bytes done of the file at every progress event (the upload counts them into the
+    /// run's work).
+    std::function<void(qint64 done)> onBytes;
     /// Called for each server reply (the upload writes them into its log).
     std::function<void(int code, const QString& text)> onReply;
     void reply(int code, const QString& text) override;

@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/FileReplacement.h"
 #include "process/TraceLog.h"
+#include "process/WorkProgressMeter.h"
 #include "remote/FtpAccount.h"
 #include "remote/FtpClient.h"
 #include "remote/FtpListing.h"
@@ -167,13 +168,23 @@ bool FtpUpload::storeFiles(FtpClient& client, FtpTransferProgress& progress, con
                            const QString& localArchive, const QString& fileName, int cantVolumenes)
 {
     const int volumes = qMax(cantVolumenes, 0);
+    const auto localFileOf = [&](int k) {
+        return k > 0 ? QString::fromStdString(zip::volumePath(localArchive.toStdString(), k).string())
+                     : localArchive;
+    };
+    // The upload sends the archive's bytes, all its pieces together.
+    WorkProgressMeter& meter = m_run.workProgress();
+    qint64 archiveBytes = 0;
+    for (int k = volumes; k >= 0; --k)
+        archiveBytes += qMax<qint64>(QFileInfo(localFileOf(k)).size(), 0);
+    meter.startPhase(archiveBytes);
+    qint64 sentBefore = 0;
     QStringList begun;
     for (int k = volumes; k >= 0; --k) {
         const QString remoteName =
             k > 0 ? QString::fromStdString(zip::volumePath(fileName.toStdString(), k).string()) : fileName;
-        const QString localFile =
-            k > 0 ? QString::fromStdString(zip::volumePath(localArchive.toStdString(), k).string())
-                  : localArchive;
+        const QString localFile = localFileOf(k);
+        progress.onBytes = [&](qint64 done) { meter.advance(remoteName, sentBefore + done); };
         const QString position =
             QString::number(volumes - k + 1) + QLatin1Char('/') + QString::number(volumes + 1);
         m_run.ui().setStatusPane(StatusPane::Step, QStringLiteral("Transfiriendo Archivo...") + position);
@@ -206,6 +217,7 @@ bool FtpUpload::storeFiles(FtpClient& client, FtpTransferProgress& progress, con
                                  QStringLiteral("]: ") + client.lastError();
         }
         if (m_run.CopiaCancelada() || !m_storeFailure.isEmpty()) {
+            progress.onBytes = nullptr;
             removeStored(client, remoteDirectory, begun);
             client.logOff();
             if (!m_storeFailure.isEmpty()) {
@@ -220,7 +232,10 @@ bool FtpUpload::storeFiles(FtpClient& client, FtpTransferProgress& progress, con
         m_run.AgregarAlLog(QStringLiteral("El archivo ") + remoteName +
                            QStringLiteral(" se transfirio al sitio FTP"));
         trace(QStringLiteral("FTP El archivo ") + remoteName + QStringLiteral(" fue transferido"));
+        sentBefore += QFileInfo(localFile).size();
     }
+    progress.onBytes = nullptr;
+    meter.finishPhase();
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "ui/TFBarraDeProgreso.h"
 #include "ui/TFPrincipal.h"
 #include "ui/TFSplashScreen.h"
+#include "ui/WorkProgressText.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -32,6 +33,7 @@ DesktopUi::~DesktopUi()
 {
     delete m_transfer;
     delete m_progress;
+    delete m_finished;
 }
 
 QWidget* DesktopUi::parentWindow() const
@@ -109,6 +111,7 @@ bool DesktopUi::askYesNo(const QString& question)
 
 void DesktopUi::runStarted(const QString& taskName, bool showProgressWindow)
 {
+    delete m_finished;
     delete m_progress;
     // The run cleared the cancel request itself before it came here; clearing it again here, later on
     // another thread, could take back a cancel the run made meanwhile.
@@ -131,20 +134,50 @@ void DesktopUi::runStarted(const QString& taskName, bool showProgressWindow)
 
 void DesktopUi::runFinished()
 {
-    if (m_progress) {
+    // A window the user is watching stays with the run's result until it is closed or the next run
+    // begins; nobody is left to read a hidden one.
+    if (m_progress && m_progress->isVisible() && m_progress->showsResult()) {
+        m_finished = m_progress;
+    } else if (m_progress) {
         m_progress->hide();
         m_progress->deleteLater();
-        m_progress = nullptr;
     }
+    m_progress = nullptr;
     if (m_window)
         m_window->runFinished();
 }
 
 void DesktopUi::setOverallProgressParts(int done, int total)
 {
-    if (TFBarraDeProgreso* window = progressWindow()) {
-        window->overallBar()->setRange(0, std::max(total, 1));
-        window->overallBar()->setValue(std::clamp(done, 0, std::max(total, 1)));
+    // The run's window follows the run's bytes (setWorkProgress); the parts move only a download's.
+    if (!m_transfer)
+        return;
+    m_transfer->overallBar()->setRange(0, std::max(total, 1));
+    m_transfer->overallBar()->setValue(std::clamp(done, 0, std::max(total, 1)));
+}
+
+void DesktopUi::setWorkProgress(const WorkProgress& progress)
+{
+    if (!m_progress)
+        return;
+    constexpr int permille = 1000;
+    QProgressBar* overall = m_progress->overallBar();
+    const int value = progress.runTotal > 0
+                          ? int(std::min(progress.runDone, progress.runTotal) * permille / progress.runTotal)
+                          : 0;
+    overall->setRange(0, permille);
+    // A phase that turns out bigger than reckoned lowers the share done; the bar never goes back for it.
+    overall->setValue(std::max(overall->value(), value));
+    overall->setFormat(WorkProgressText::overallFormat(progress));
+    setLine(*m_progress, ProgressLine::Count, WorkProgressText::phaseLine(progress));
+    m_progress->setPathMessage(static_cast<int>(ProgressLine::File), progress.file);
+}
+
+void DesktopUi::showRunResult(const QString& line, bool succeeded)
+{
+    if (m_progress) {
+        m_progress->overallBar()->setFormat(QStringLiteral("%p%"));
+        m_progress->showResult(EngineTexts::translated(line), succeeded);
     }
 }
 

@@ -32,6 +32,8 @@ public:
     void setMainWindow(TFPrincipal* window) { m_window = window; }
     /// The window progress goes to: an FTP download's while one runs, else the run's; nothing between.
     TFBarraDeProgreso* progressWindow() const { return m_transfer ? m_transfer : m_progress; }
+    /// The last run's window while it stays open with the run's result.
+    TFBarraDeProgreso* finishedWindow() const { return m_finished; }
     void setWaitingWindow(TFMensaje* window) { m_waiting = window; }
 
     // StartupView
@@ -51,6 +53,8 @@ public:
     void runStarted(const QString& taskName, bool showProgressWindow) override;
     void runFinished() override;
     void setOverallProgressParts(int done, int total) override;
+    void setWorkProgress(const WorkProgress& progress) override;
+    void showRunResult(const QString& line, bool succeeded) override;
     void setTrayIcon(TrayIcon image, const QString& hint) override;
     void setSchedulerState(SchedulerGlyph glyph, const QString& hint) override;
     void showTransferWindow(const QString& fileName, int volumes) override;
@@ -66,6 +70,8 @@ private:
     QPointer<TFSplashScreen> m_splash;
     QPointer<TFPrincipal> m_window;
     QPointer<TFBarraDeProgreso> m_progress;
+    /// The last run's window, kept with its result while the user has it open.
+    QPointer<TFBarraDeProgreso> m_finished;
     QPointer<TFBarraDeProgreso> m_transfer;
     QPointer<TFMensaje> m_waiting;
 };

@@ -90,14 +90,28 @@ QLabel* TFBarraDeProgreso::messageLabel(int line) const
 
 void TFBarraDeProgreso::setMessage(int line, const QString& text)
 {
-    if (QLabel* label = messageLabel(line))
+    if (QLabel* label = messageLabel(line)) {
+        m_paths[line - 1].clear();
+        label->setToolTip(QString());
         label->setText(text);
+    }
+}
+
+void TFBarraDeProgreso::setPathMessage(int line, const QString& path)
+{
+    if (QLabel* label = messageLabel(line)) {
+        m_paths[line - 1] = path;
+        label->setToolTip(path);
+        label->setText(label->fontMetrics().elidedText(path, Qt::ElideMiddle, label->width()));
+    }
 }
 
 QString TFBarraDeProgreso::message(int line) const
 {
     const QLabel* label = messageLabel(line);
-    return label ? label->text() : QString();
+    if (!label)
+        return QString();
+    return m_paths[line - 1].isEmpty() ? label->text() : m_paths[line - 1];
 }
 
 QProgressBar* TFBarraDeProgreso::partialBar()
@@ -136,6 +150,23 @@ void TFBarraDeProgreso::reshapeForFtp(bool connectionTest)
     setFixedSize(width(), kFtpWindowHeight - kOriginalFrameHeight);
 }
 
+void TFBarraDeProgreso::showResult(const QString& line, bool succeeded)
+{
+    m_showsResult = true;
+    QLabel* result = m_mensaje[0];
+    // A failure's reason names a file and a path: it gets the two lines the partial bar leaves free.
+    result->setGeometry(kInnerLeft, kMessageTops[0], kInnerWidth, kBar1Top + kBarHeight - kMessageTops[0]);
+    result->setWordWrap(true);
+    setMessage(1, line);
+    result->setToolTip(line);
+    m_rzProgressBar1->hide();
+    if (succeeded)
+        m_rzProgressBar2->setValue(m_rzProgressBar2->maximum());
+    m_btnCancelar->setText(tr("Cerrar"));
+    m_btnCancelar->setEnabled(true);
+    setAttribute(Qt::WA_DeleteOnClose);
+}
+
 void TFBarraDeProgreso::showEvent(QShowEvent* event)
 {
     // Centred on the screen even when a parent is given, and only the first time: a window shown
@@ -150,6 +181,10 @@ void TFBarraDeProgreso::showEvent(QShowEvent* event)
 
 void TFBarraDeProgreso::BtnCancelarClick()
 {
+    if (m_showsResult) {
+        close();
+        return;
+    }
     m_cancelarProceso->setText(QStringLiteral("1"));
     m_btnCancelar->setEnabled(false);
     hide();

@@ -26,6 +26,9 @@ public:
     void setGroupCaption(const QString& caption);
     /// The message line `line`, 1..4 (Mensaje1..Mensaje4); other lines are ignored.
     void setMessage(int line, const QString& text);
+    /// Message line `line` showing a path: too long for the line, it loses its middle rather than its
+    /// file name, and the whole path is the line's tooltip. message() gives the whole path.
+    void setPathMessage(int line, const QString& path);
     /// The text of message line `line`, 1..4; empty for other lines.
     QString message(int line) const;
 
@@ -43,6 +46,12 @@ public:
     /// The shape used by the FTP connection test and FTP downloads: a shorter window without the
     /// overall bar. The connection test captions the button "Cerrar".
     void reshapeForFtp(bool connectionTest);
+
+    /// The run is over: the first message shows `line` over the partial bar's place, the overall bar is
+    /// full after a success, and the button, captioned "Cerrar", closes the window for good.
+    void showResult(const QString& line, bool succeeded);
+    /// showResult() was called: the button closes instead of cancelling.
+    bool showsResult() const { return m_showsResult; }
 
 Q_SIGNALS:
     /// "Cancelar" was pressed; by then the field reads "1", the button is disabled and the window hidden.
@@ -64,6 +73,9 @@ private:
     QPushButton* m_btnCancelar = nullptr;
     QLineEdit* m_cancelarProceso = nullptr;
     bool m_placed = false;
+    bool m_showsResult = false;
+    /// The whole paths of lines shown elided, by line.
+    QString m_paths[4];
 };
 
 } // namespace corvellan

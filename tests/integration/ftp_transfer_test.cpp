@@ -168,6 +168,14 @@ TEST_F(FtpTransferTest, AFullRunStoresOnTheSiteRetentionDeletesThereAndADownload
         << core.runLog().join('\n').toStdString();
     EXPECT_TRUE(logHas("]: Fin Transferencia Archivo"));
     EXPECT_EQ(historyRows(), 1);
+    // The upload's share of the run's work is the archive's bytes, every volume with it.
+    qint64 sent = 0;
+    for (const QString& name : first)
+        sent += QFileInfo(QDir(remoteCopy(server, 1)).filePath(name)).size();
+    ASSERT_FALSE(ui.workProgress.isEmpty());
+    EXPECT_EQ(ui.workProgress.last().phaseTotal, sent);
+    EXPECT_EQ(ui.workProgress.last().runDone, ui.workProgress.last().runTotal);
+    EXPECT_EQ(ui.runResults, QStringList{"ok: Copia terminada"});
 
     core.EjecutarCopia(Id);
     EXPECT_FALSE(QDir(remoteCopy(server, 1)).exists()) << "retention keeps one full copy";

@@ -98,9 +98,11 @@ TEST_F(Screenshots, MainWindowProgressPickerAndLog)
     QTimer sampler;
     sampler.setInterval(0);
     QObject::connect(&sampler, &QTimer::timeout, [&] {
+        // Time goes on between two turns of the event loop, so the window has a speed and a time left.
+        fake.clock.advance(std::chrono::milliseconds(150));
         TFBarraDeProgreso* progress = ui.progressWindow();
         if (!taken && core.runState().CopiaEnProgreso && progress && progress->isVisible() &&
-            progress->message(1).contains(QStringLiteral("..."))) {
+            progress->message(1).contains(QStringLiteral("...")) && !progress->message(4).isEmpty()) {
             taken = true;
             save(*progress, QStringLiteral("progress"));
             save(*window, QStringLiteral("main_running"));
@@ -109,10 +111,25 @@ TEST_F(Screenshots, MainWindowProgressPickerAndLog)
     core.setMostrarProgreso(true);
     sampler.start();
     window->IniciarClick();
+    core.waitForRun();
+    ASSERT_NE(ui.finishedWindow(), nullptr);
+    save(*ui.finishedWindow(), QStringLiteral("progress_done"));
     window->taskGrid()->selectRow(0);
     window->IniciarClick();
+    core.waitForRun();
     sampler.stop();
     EXPECT_TRUE(taken);
+
+    // A run whose destination cannot take the copy: a file stands where its folder should go.
+    const QString blocked = QDir(root.path()).filePath(QStringLiteral("unidad-llena"));
+    ASSERT_TRUE(writeFile(blocked, QByteArray("x")));
+    ASSERT_TRUE(core.catalogue().exec(QStringLiteral("UPDATE backups SET Ruta = ? WHERE Id_backup = ?"),
+                                      {blocked, QStringLiteral("90311562")}));
+    window->refreshTasks(QStringLiteral("90311562"));
+    window->IniciarClick();
+    core.waitForRun();
+    ASSERT_NE(ui.finishedWindow(), nullptr);
+    save(*ui.finishedWindow(), QStringLiteral("progress_failed"));
 
     window->refreshTasks("48213377");
     save(*window, QStringLiteral("main_tasks"));

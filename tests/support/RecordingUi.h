@@ -59,6 +59,11 @@ public:
     {
         overallParts << QStringLiteral("%1/%2").arg(done).arg(total);
     }
+    void setWorkProgress(const WorkProgress& work) override { workProgress << work; }
+    void showRunResult(const QString& line, bool succeeded) override
+    {
+        runResults << (succeeded ? QStringLiteral("ok: ") : QStringLiteral("failed: ")) + line;
+    }
     void setSchedulerState(SchedulerGlyph glyph, const QString& hint) override
     {
         schedulerStates << QString::number(static_cast<int>(glyph)) + QLatin1Char(' ') + hint;
@@ -99,6 +104,10 @@ public:
     QStringList runEvents;
     /// "done/total" of the overall bar.
     QStringList overallParts;
+    /// Every byte progress handed over, in order.
+    QList<WorkProgress> workProgress;
+    /// "ok: line" or "failed: line".
+    QStringList runResults;
     /// "image" or "image: hint".
     QStringList trayIcons;
     /// "glyph hint" of the scheduler-state pane.

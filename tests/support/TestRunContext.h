@@ -1,6 +1,8 @@
 #pragma once
 
 #include "process/RunContext.h"
+#include "process/WorkProgressMeter.h"
+#include "support/FakeClock.h"
 #include "support/RecordingUi.h"
 
 #include <QStringList>
@@ -25,9 +27,12 @@ public:
     bool MostrarMensajesDeError() const override { return showErrors; }
     bool isService() const override { return service; }
     UiPort& ui() override { return recordingUi; }
+    WorkProgressMeter& workProgress() override { return meter; }
 
     QStringList log;
     RecordingUi recordingUi;
+    FakeClock clock;
+    WorkProgressMeter meter{recordingUi, clock};
     /// Asked at every cancel test; the first true cancels the run for good.
     std::function<bool()> cancelWhen;
     mutable bool cancelled = false;

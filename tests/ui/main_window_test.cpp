@@ -22,9 +22,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
@@ -36,6 +38,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace corvellan;
 using namespace corvellan::test;
@@ -106,6 +110,16 @@ protected:
     }
     static constexpr qsizetype LargeSourceBytes = 96 * 1024 * 1024;
 
+    /// The overall bar of a progress window, in thousandths of its length.
+    static int overallPermille(TFBarraDeProgreso& progress)
+    {
+        const QProgressBar* bar = progress.overallBar();
+        return bar->maximum() > 0 ? bar->value() * 1000 / bar->maximum() : 0;
+    }
+
+    /// Runs the deferred deletions a closed window asked for.
+    static void deleteClosedWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
     RecordingMessageBoxes boxes;
     std::unique_ptr<TFPrincipal> window;
 };
@@ -165,6 +179,108 @@ TEST_F(MainWindowTest, StartingARunShowsItsProgressAndRecordsIt)
     clickToolButton("actionTareas");
     EXPECT_FALSE(window->historyShown());
     EXPECT_TRUE(window->action("actionIniciar")->isVisible());
+}
+
+TEST_F(MainWindowTest, ARunByHandShowsItsBytesAndKeepsItsResultUntilClosed)
+{
+    // A few MB that do not compress, so that archiving and delivery both move real bytes.
+    QRandomGenerator random(7);
+    for (int i = 0; i < 4; ++i) {
+        QByteArray bytes(1 << 20, Qt::Uninitialized);
+        random.fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
+        source(QStringLiteral("datos/parte%1.bin").arg(i), bytes);
+    }
+    // The run goes on beside the event loop: it needs long enough for the bar to be seen moving.
+    addLargeSource();
+    addTask("1");
+    window->refreshTasks();
+
+    bool shown = false;
+    QList<int> overall;
+    QList<int> whileArchiving;
+    QStringList files;
+    QStringList counts;
+    duringRun([&] { clickToolButton("actionIniciar"); },
+              [&] {
+                  // Time goes on between two turns of the event loop, as a real clock's would.
+                  fake.clock.advance(std::chrono::milliseconds(150));
+                  TFBarraDeProgreso* progress = ui.progressWindow();
+                  if (!progress)
+                      return;
+                  shown = shown || progress->isVisible();
+                  overall << overallPermille(*progress);
+                  if (progress->message(1) == "Comprimiendo Archivos...")
+                      whileArchiving << overallPermille(*progress);
+                  files << progress->message(4);
+                  counts << progress->message(2);
+              });
+
+    EXPECT_TRUE(shown) << "a run started by hand shows its window at once";
+    QStringList overallTexts;
+    for (int value : overall)
+        overallTexts << QString::number(value);
+    EXPECT_TRUE(std::is_sorted(overall.begin(), overall.end())) << overallTexts.join(' ').toStdString();
+    whileArchiving.erase(std::unique(whileArchiving.begin(), whileArchiving.end()), whileArchiving.end());
+    EXPECT_GE(whileArchiving.size(), 3) << "the bar moves during the compression";
+    EXPECT_LE(whileArchiving.last(), 600) << "delivery still has its share to go";
+    EXPECT_TRUE(std::any_of(files.begin(), files.end(), [](const QString& file) {
+        return file.contains(QRegularExpression("datos/parte[0-3]\\.bin$"));
+    })) << files.join('\n').toStdString();
+    const QRegularExpression byteCount("^\\d+ (B|KB|MB) de \\d+ (KB|MB)");
+    EXPECT_TRUE(std::any_of(counts.begin(), counts.end(), [&](const QString& count) {
+        return byteCount.match(count).hasMatch();
+    })) << counts.join('\n').toStdString();
+
+    ASSERT_EQ(historyRows(), 1);
+    QPointer<TFBarraDeProgreso> finished = ui.finishedWindow();
+    ASSERT_FALSE(finished.isNull());
+    EXPECT_TRUE(finished->isVisible());
+    EXPECT_EQ(finished->message(1), "Copia terminada");
+    EXPECT_EQ(overallPermille(*finished), 1000);
+    EXPECT_EQ(finished->cancelButton()->text(), "Cerrar");
+    EXPECT_TRUE(finished->cancelButton()->isEnabled());
+    QTest::mouseClick(finished->cancelButton(), Qt::LeftButton);
+    deleteClosedWindows();
+    EXPECT_TRUE(finished.isNull()) << "Cerrar closes the window for good";
+    EXPECT_FALSE(core.CopiaCancelada());
+
+    // The scheduler's runs keep the window hidden, and a hidden window goes with its run.
+    bool shownWhenScheduled = false;
+    duringRun([&] { core.EjecutarCopia("1"); },
+              [&] {
+                  if (TFBarraDeProgreso* progress = ui.progressWindow())
+                      shownWhenScheduled = shownWhenScheduled || progress->isVisible();
+              });
+    EXPECT_FALSE(shownWhenScheduled);
+    EXPECT_EQ(ui.finishedWindow(), nullptr);
+    EXPECT_EQ(historyRows(), 2);
+}
+
+TEST_F(MainWindowTest, AFailedRunByHandLeavesItsReasonUntilTheNextRun)
+{
+    addTask("1");
+    // A file where the computer's folder would go: the destination cannot take the copy.
+    const QString inTheWay = QDir(destination).filePath("TESTHOST");
+    ASSERT_TRUE(writeFile(inTheWay, "no es una carpeta"));
+    window->refreshTasks();
+
+    clickToolButton("actionIniciar");
+    core.waitForRun();
+    QPointer<TFBarraDeProgreso> failed = ui.finishedWindow();
+    ASSERT_FALSE(failed.isNull());
+    EXPECT_TRUE(failed->isVisible());
+    EXPECT_EQ(failed->message(1),
+              "Error[301] No se ha podido copiar el archivo copia.zip a la siguiente ruta " + destination);
+    EXPECT_LT(overallPermille(*failed), 1000);
+    EXPECT_EQ(failed->cancelButton()->text(), "Cerrar");
+    EXPECT_EQ(historyRows(), 0);
+
+    ASSERT_TRUE(QFile::remove(inTheWay));
+    clickToolButton("actionIniciar");
+    core.waitForRun();
+    EXPECT_TRUE(failed.isNull()) << "the next run takes the old window's place";
+    ASSERT_NE(ui.finishedWindow(), nullptr);
+    EXPECT_EQ(ui.finishedWindow()->message(1), "Copia terminada");
 }
 
 TEST_F(MainWindowTest, StopDuringARunCancelsItAndHistoryWaits)

@@ -7,6 +7,7 @@
 #include "ui/TFSeleccionTipoBackup.h"
 #include "ui/TFVerLog.h"
 #include "ui/TFrmGM_Error.h"
+#include "ui/WorkProgressText.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -124,6 +125,33 @@ TEST(SmallWindowsProgress, NewWindowStartsEmptyAndUncancelled)
     window.setMessage(0, QStringLiteral("fuera"));
     for (int line = 1; line <= 4; ++line)
         EXPECT_EQ(window.message(line), QString()) << line;
+}
+
+TEST(SmallWindowsProgress, ByteCountsShowWholeNumbersInAUnitThatKeepsTwoDigits)
+{
+    const QList<QPair<qint64, QString>> sizes = {
+        {0, "0 B"},
+        {10239, "10239 B"},
+        {10240, "10 KB"},
+        {10752, "10 KB"},
+        {11776, "12 KB"},
+        {3 << 20, "3072 KB"},
+        {12 << 20, "12 MB"},
+        {qint64(5) << 40, "5120 GB"},
+        {qint64(20000) << 40, "20000 TB"},
+    };
+    for (const auto& [bytes, text] : sizes)
+        EXPECT_EQ(WorkProgressText::size(bytes), text) << bytes;
+
+    WorkProgress progress;
+    progress.phaseDone = 12 << 20;
+    progress.phaseTotal = 40 << 20;
+    EXPECT_EQ(WorkProgressText::phaseLine(progress), "12 MB de 40 MB") << "no speed before it is known";
+    EXPECT_EQ(WorkProgressText::overallFormat(progress), "%p%");
+    progress.bytesPerSecond = 5 << 20;
+    progress.secondsLeft = 3665;
+    EXPECT_EQ(WorkProgressText::phaseLine(progress), "12 MB de 40 MB - 5120 KB/s");
+    EXPECT_EQ(WorkProgressText::overallFormat(progress), "%p% - quedan 01:01:05");
 }
 
 TEST(SmallWindowsProgress, FtpShapeKeepsEverythingVisibleInsideTheShorterWindow)
