@@ -14,6 +14,7 @@
 #include "ui/Translations.h"
 
 #include <QApplication>
+#include <QRandomGenerator>
 #include <QTest>
 #include <QTimer>
 #include <QTabWidget>
@@ -92,7 +93,11 @@ protected:
 
 TEST_F(Screenshots, MainWindowProgressPickerAndLog)
 {
-    // The progress window in the middle of a run.
+    // The progress window in the middle of a run, which works beside the event loop: a large file
+    // keeps it going long enough to be seen.
+    QByteArray model(64 * 1024 * 1024, Qt::Uninitialized);
+    QRandomGenerator(11).fillRange(reinterpret_cast<quint32*>(model.data()), model.size() / 4);
+    source("Proyectos/maqueta.bin", model);
     window->taskGrid()->selectRow(1);
     bool taken = false;
     QTimer sampler;
