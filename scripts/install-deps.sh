@@ -14,8 +14,8 @@ packages=(
   # tests: frameworks, the pinned formatter, real servers, independent archive readers, a display for window tests
   googletest clang-format-14 libgtest-dev libgmock-dev libbenchmark-dev python3 python3-pyftpdlib python3-aiosmtpd
   mariadb-server postgresql firebird3.0-server firebird3.0-utils 7zip libarchive-tools unzip zip xvfb time openssl libfaketime
-  # systemd-analyze, which checks the service's unit file
-  systemd
+  # systemd-analyze, which checks the service's unit file; lintian, which checks the Debian package
+  systemd lintian
   # time zones with daylight saving, for the scheduler tests
   tzdata
 )

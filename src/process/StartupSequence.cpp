@@ -11,6 +11,7 @@
 #include "platform/Clock.h"
 #include "platform/Platform.h"
 #include "platform/Registry.h"
+#include "platform/ShippedFiles.h"
 #include "process/ErrorHandler.h"
 #include "process/ProcessState.h"
 #include "process/StartupView.h"
@@ -83,11 +84,16 @@ void StartupSequence::fatal(const QString& message, const QString& detail)
     m_view.showFatalError(message, detail);
 }
 
-bool StartupSequence::prepareCatalogueFile()
+bool StartupSequence::prepareCatalogueFile(const QString& programDirectory)
 {
     const QDir dir(m_state.workingDirectory);
     const QString cataloguePath = dir.filePath(CatalogueSchema::CatalogueFileName);
     const QString templatePath = dir.filePath(CatalogueSchema::TemplateFileName);
+    // An installed program keeps its template read-only in the data folder: a new working folder gets
+    // a copy of it, which then becomes the catalogue as a template beside the program would.
+    const QString shipped = shippedFilesFolder(programDirectory);
+    if (shipped != programDirectory && !QFile::exists(cataloguePath) && !QFile::exists(templatePath))
+        QFile::copy(QDir(shipped).filePath(CatalogueSchema::TemplateFileName), templatePath);
     if (QFile::exists(templatePath) && !QFile::exists(cataloguePath)) {
         QFile templateFile(templatePath);
         if (!templateFile.rename(cataloguePath)) {
@@ -195,7 +201,7 @@ StartupSequence::Outcome StartupSequence::run(const QStringList& arguments, cons
         return Outcome::Ended;
     }
 
-    if (!prepareCatalogueFile() || !connect() || !verifyStructure())
+    if (!prepareCatalogueFile(programDirectory) || !connect() || !verifyStructure())
         return Outcome::Ended;
     loadSettings();
 

@@ -63,7 +63,7 @@ public:
     Outcome run(const QStringList& arguments, const QString& programDirectory);
 
 private:
-    bool prepareCatalogueFile();
+    bool prepareCatalogueFile(const QString& programDirectory);
     bool connect();
     bool verifyStructure();
     void loadSettings();

@@ -11,6 +11,7 @@
 #include "engine/TaskListing.h"
 #include "platform/Platform.h"
 #include "platform/Registry.h"
+#include "platform/ShippedFiles.h"
 #include "process/ProcessState.h"
 #include "copies/RunLogFiles.h"
 #include "ui/GridCells.h"
@@ -115,7 +116,8 @@ void setUpGrid(QTableView* grid, QAbstractItemModel* model, const QList<int>& wi
 } // namespace
 
 TFPrincipal::TFPrincipal(CorvellanCore& core, QWidget* parent)
-    : QMainWindow(parent), m_core(core), m_helpFolder(QCoreApplication::applicationDirPath())
+    : QMainWindow(parent), m_core(core),
+      m_helpFolder(shippedFilesFolder(QCoreApplication::applicationDirPath()))
 {
     setObjectName(QStringLiteral("FPrincipal"));
     setWindowTitle(QStringLiteral("Corvellan"));

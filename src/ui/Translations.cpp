@@ -2,6 +2,7 @@
 
 #include "catalogue/MachineSettings.h"
 #include "platform/Registry.h"
+#include "platform/ShippedFiles.h"
 #include "ui/EngineTexts.h"
 
 #include <QCoreApplication>
@@ -46,10 +47,10 @@ bool install(const QString& language, const QString& folder)
             program = nullptr;
         }
     } else {
-        const QString qmFolder =
-            folder.isEmpty()
-                ? QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("translations"))
-                : folder;
+        const QString qmFolder = folder.isEmpty()
+                                     ? QDir(shippedFilesFolder(QCoreApplication::applicationDirPath()))
+                                           .filePath(QStringLiteral("translations"))
+                                     : folder;
         installed = replace(program)->load(QStringLiteral("corvellan_") + language, qmFolder);
         if (installed)
             QCoreApplication::installTranslator(program);

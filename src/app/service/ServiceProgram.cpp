@@ -26,11 +26,17 @@ namespace corvellan {
 namespace {
 
 int g_signalPipe[2] = {-1, -1};
+constexpr char StopByte = 1;
+constexpr char ReloadByte = 2;
 
 void onStopSignal(int)
 {
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[1], &byte, 1);
+    [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[1], &StopByte, 1);
+}
+
+void onReloadSignal(int)
+{
+    [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[1], &ReloadByte, 1);
 }
 
 void printToTerminal(const QString& text)
@@ -49,7 +55,9 @@ bool installStopSignals(bool alsoInterrupt)
     bool ok = ::sigaction(SIGTERM, &action, nullptr) == 0;
     if (alsoInterrupt)
         ok = ::sigaction(SIGINT, &action, nullptr) == 0 && ok;
-    return ok;
+    // `systemctl reload` (SIGHUP) has the tasks read again from the catalogue.
+    action.sa_handler = onReloadSignal;
+    return ::sigaction(SIGHUP, &action, nullptr) == 0 && ok;
 }
 
 } // namespace
@@ -155,6 +163,12 @@ int ServiceProgram::run(int argc, char** argv)
     QObject::connect(&stopNotifier, &QSocketNotifier::activated, [&] {
         char byte = 0;
         [[maybe_unused]] const ssize_t got = ::read(g_signalPipe[0], &byte, 1);
+        if (byte == ReloadByte) {
+            // A run in progress rebuilds the alarms from the catalogue itself when it ends.
+            if (!core.runState().CopiaEnProgreso)
+                core.scheduledRuns().rebuild(true);
+            return;
+        }
         // systemd hears at once that the stop is under way, even while a run still has to finish.
         SystemdNotifier::notify("STOPPING=1");
         stopWhenIdle.start();

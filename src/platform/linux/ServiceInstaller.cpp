@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <sys/stat.h>
+
 namespace corvellan {
 
 namespace {
@@ -27,6 +29,19 @@ QString unitWord(const QString& path)
     escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
     escaped.replace(QLatin1Char('"'), QLatin1String("\\\""));
     return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+
+/// Why root must not trust `path` (canonical, without links): empty when only root can change it.
+QString untrustedByRoot(const QString& path)
+{
+    struct stat status = {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return path + QStringLiteral(" cannot be examined");
+    if (status.st_uid != 0)
+        return path + QStringLiteral(" is not owned by root");
+    if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return path + QStringLiteral(" is writable by group or others");
+    return {};
 }
 
 } // namespace
@@ -61,6 +76,7 @@ QString ServiceInstaller::unitText(const QString& programPath)
                           "ExecStart=") +
            unitWord(programPath) +
            QStringLiteral("\n"
+                          "ExecReload=/bin/kill -HUP $MAINPID\n"
                           "WorkingDirectory=") +
            unitPathValue(folder) +
            QStringLiteral("\n"
@@ -72,8 +88,28 @@ QString ServiceInstaller::unitText(const QString& programPath)
                           "WantedBy=multi-user.target\n");
 }
 
+QString ServiceInstaller::unsafeProgramReason(const QString& programPath)
+{
+    const QString canonical = QFileInfo(programPath).canonicalFilePath();
+    if (canonical.isEmpty())
+        return programPath + QStringLiteral(" does not exist");
+    for (QString path = canonical;; path = QFileInfo(path).path()) {
+        const QString reason = untrustedByRoot(path);
+        if (!reason.isEmpty() || path == QLatin1String("/"))
+            return reason;
+    }
+}
+
 bool ServiceInstaller::install(const QString& programPath, QString* error)
 {
+    const QString unsafe = unsafeProgramReason(programPath);
+    if (!unsafe.isEmpty()) {
+        *error = QStringLiteral("refusing to install the service: ") + unsafe +
+                 QStringLiteral(", so another user could replace the program that systemd runs as root. "
+                                "Install the Debian package, whose unit FServicioBKP.service needs no "
+                                "/install, or put the program in a folder only root can change.");
+        return false;
+    }
     QDir().mkpath(m_unitFolder);
     QSaveFile unit(unitPath());
     if (!unit.open(QIODevice::WriteOnly) || unit.write(unitText(programPath).toUtf8()) < 0 ||
