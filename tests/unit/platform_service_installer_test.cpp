@@ -66,11 +66,12 @@ TEST_F(ServiceInstallerTest, RefusesAProgramSomeoneElseCouldReplaceNamingTheNear
     };
     const QString canonicalFolder = QFileInfo(folder()).canonicalFilePath();
     const std::vector<Case> cases = {
-        {"folder owned by another user", [&] { giveToNobody(folder()); }, canonicalFolder, " is not owned by root"},
-        {"program owned by another user", [&] { giveToNobody(programPath()); }, canonicalFolder + "/CorvellanSvc",
+        {"folder owned by another user", [&] { giveToNobody(folder()); }, canonicalFolder,
          " is not owned by root"},
-        {"group-writable folder", [&] { ::chmod(QFile::encodeName(folder()).constData(), 0775); }, canonicalFolder,
-         " is writable by group or others"},
+        {"program owned by another user", [&] { giveToNobody(programPath()); },
+         canonicalFolder + "/CorvellanSvc", " is not owned by root"},
+        {"group-writable folder", [&] { ::chmod(QFile::encodeName(folder()).constData(), 0775); },
+         canonicalFolder, " is writable by group or others"},
         {"world-writable program", [&] { ::chmod(QFile::encodeName(programPath()).constData(), 0757); },
          canonicalFolder + "/CorvellanSvc", " is writable by group or others"},
         // The sandbox lies in the temporary folder, which everybody may write to.
