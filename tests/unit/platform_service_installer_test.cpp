@@ -74,9 +74,12 @@ TEST_F(ServiceInstallerTest, RefusesAProgramSomeoneElseCouldReplaceNamingTheNear
          canonicalFolder, " is writable by group or others"},
         {"world-writable program", [&] { ::chmod(QFile::encodeName(programPath()).constData(), 0757); },
          canonicalFolder + "/CorvellanSvc", " is writable by group or others"},
-        // The sandbox lies in the temporary folder, which everybody may write to.
-        {"only the folders far above", [] {}, QFileInfo(QDir::tempPath()).canonicalFilePath(),
-         " is writable by group or others"},
+        {"world-writable folder above, without the sticky bit",
+         [&] { ::chmod(QFile::encodeName(m_sandbox.path()).constData(), 0777); },
+         QFileInfo(m_sandbox.path()).canonicalFilePath(), " is writable by group or others"},
+        // In a sticky folder nobody but root may rename what root owns, though anybody may write there.
+        {"sticky world-writable folder above",
+         [&] { ::chmod(QFile::encodeName(m_sandbox.path()).constData(), 01777); }, QString(), QString()},
     };
     for (const Case& c : cases) {
         c.weaken();

@@ -31,7 +31,9 @@ QString unitWord(const QString& path)
     return QLatin1Char('"') + escaped + QLatin1Char('"');
 }
 
-/// Why root must not trust `path` (canonical, without links): empty when only root can change it.
+/// Why root must not trust `path` (canonical, without links): empty when only root can change it. The
+/// walk goes from the program upwards, so what lies below a folder is already known to be root's: in a
+/// sticky folder such as /tmp nobody else may rename or remove it, whoever may write there.
 QString untrustedByRoot(const QString& path)
 {
     struct stat status = {};
@@ -39,7 +41,8 @@ QString untrustedByRoot(const QString& path)
         return path + QStringLiteral(" cannot be examined");
     if (status.st_uid != 0)
         return path + QStringLiteral(" is not owned by root");
-    if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+    const bool stickyFolder = S_ISDIR(status.st_mode) && (status.st_mode & S_ISVTX) != 0;
+    if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0 && !stickyFolder)
         return path + QStringLiteral(" is writable by group or others");
     return {};
 }
