@@ -47,7 +47,8 @@ protected:
             {"Destino", "2"},
             {"ServidorFtp", site.serverText()},
             {"Usuario", FtpServer::User},
-            {"Pass", Encriptar(password, CredentialKeys(fake.hklm).text(CredentialKey::Ftp))},
+            {"Pass", scrambleCredential(password, CredentialKey::Ftp,
+                                        CredentialKeys(fake.hklm).text(CredentialKey::Ftp))},
             {"Ruta", "/respaldos/"}};
         for (auto it = overrides.begin(); it != overrides.end(); ++it)
             columns.insert(it.key(), it.value());

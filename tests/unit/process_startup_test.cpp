@@ -1,3 +1,4 @@
+#include "catalogue/CredentialScrambler.h"
 #include "catalogue/CatalogueSchema.h"
 #include "catalogue/Configuracion.h"
 #include "catalogue/MachineSettings.h"
@@ -82,8 +83,10 @@ TEST_F(StartupSequenceTest, FirstStartMakesTheCatalogueFromTheTemplate)
     EXPECT_EQ(settings.LOG_DirectorioDeLosLogs, "./Log") << "the legacy default stays as it is";
     EXPECT_EQ(reviews, 1);
     const QStringList lines = traced();
-    ASSERT_EQ(lines.size(), FullUpgradeLines.size() + 1);
+    ASSERT_EQ(lines.size(), FullUpgradeLines.size() + 2);
     EXPECT_EQ(lines.first(), "Se agrego tabla 1.1 Modif. v.1.2.7.88");
+    EXPECT_EQ(lines.at(lines.size() - 2), "InstallationKeys: 4 values of the machine settings written");
+    EXPECT_TRUE(CredentialKeys(fake.hklm).hasOwnKeys());
     EXPECT_EQ(lines.last(), "Inicio del Programa");
     EXPECT_TRUE(readLines(file("BKP.dbg")).last().contains("Appl[" + state.instanceNumber + "]: "));
 }
