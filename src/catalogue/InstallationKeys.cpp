@@ -138,7 +138,8 @@ bool InstallationKeys::storeKeys(QString* error)
     }
     for (const SettingsCredential& credential : MachineCredentials) {
         QString stored = m_hklm.readText(ProgramKey, credential.name);
-        if (moveValue(stored, credential.kind, texts[static_cast<std::size_t>(credential.kind)]) == Outcome::Moved)
+        if (moveValue(stored, credential.kind, texts[static_cast<std::size_t>(credential.kind)]) ==
+            Outcome::Moved)
             changes.append({credential.name, stored});
     }
     QString restrictError;
@@ -153,7 +154,8 @@ bool InstallationKeys::storeKeys(QString* error)
         return fail(error, restrictError);
     if (!m_hklm.writeValues(ProgramKey, changes, error))
         return false;
-    m_trace(QStringLiteral("InstallationKeys: %1 values of the machine settings written").arg(changes.size()));
+    m_trace(
+        QStringLiteral("InstallationKeys: %1 values of the machine settings written").arg(changes.size()));
     return m_hklm.restrictToGroup(error);
 }
 
@@ -189,9 +191,10 @@ bool InstallationKeys::moveCatalogueValues(const CredentialKeys& keys, QString* 
         m_trace(QStringLiteral("InstallationKeys: %1 stored credentials moved to this installation's keys")
                     .arg(count.moved));
     if (count.unreadable > 0)
-        m_trace(QStringLiteral("InstallationKeys: %1 stored credentials cannot be read with this installation's "
-                               "keys and were left as they are")
-                    .arg(count.unreadable));
+        m_trace(
+            QStringLiteral("InstallationKeys: %1 stored credentials cannot be read with this installation's "
+                           "keys and were left as they are")
+                .arg(count.unreadable));
     return true;
 }
 
