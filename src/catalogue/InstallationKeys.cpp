@@ -99,6 +99,17 @@ Outcome moveConnectionPasswords(QString& connectionString, const QString& keyTex
     return Outcome::Moved;
 }
 
+const QString MissingKeysMessage = QStringLiteral(
+    "The catalogue holds credentials scrambled with keys that the machine settings do not hold; put back "
+    "LlaveCorreo, LlaveBaseDatos, LlaveFtp and LlaveArchivo from the machine or the settings file they come "
+    "from. No new keys are drawn meanwhile.");
+
+/// The marked form inside a column: at its start, or as the value of a connection string's item.
+QString markedPattern(const CredentialColumn& place)
+{
+    return place.connectionString ? QStringLiteral("%=~%") : QStringLiteral("~%");
+}
+
 } // namespace
 
 InstallationKeys::InstallationKeys(SqliteDatabase& db, Registry& hklm, Trace trace)
@@ -111,6 +122,10 @@ bool InstallationKeys::ensure(QString* error)
     WriteTransaction transaction(m_db);
     if (!transaction.isActive())
         return fail(error, transaction.error());
+    // Drawing now would bury the keys those values need for good (as when a package upgrade put back
+    // the shipped settings file): better leave the file to be mended, where a copy of it can still help.
+    if (!CredentialKeys(m_hklm).hasOwnKeys() && holdsMarkedCredentials())
+        return fail(error, MissingKeysMessage);
     if (!storeKeys(error))
         return false;
     const CredentialKeys keys(m_hklm);
@@ -119,6 +134,19 @@ bool InstallationKeys::ensure(QString* error)
     if (!moveCatalogueValues(keys, error))
         return false;
     return transaction.commit(error);
+}
+
+bool InstallationKeys::holdsMarkedCredentials()
+{
+    for (const CredentialColumn& place : CatalogueCredentials) {
+        const std::optional<QVariant> found =
+            m_db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIKE ? LIMIT 1")
+                            .arg(QLatin1String(place.table), QLatin1String(place.column)),
+                        {markedPattern(place)});
+        if (!found || found->isValid())
+            return true;
+    }
+    return false;
 }
 
 bool InstallationKeys::storeKeys(QString* error)

@@ -31,6 +31,8 @@ public:
     bool ensure(QString* error = nullptr);
 
 private:
+    /// Also true when the catalogue cannot tell: no keys are drawn on a doubt.
+    bool holdsMarkedCredentials();
     bool storeKeys(QString* error);
     bool moveCatalogueValues(const CredentialKeys& keys, QString* error);
 

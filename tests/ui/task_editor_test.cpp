@@ -452,7 +452,9 @@ TEST_F(TaskEditorTest, BlankFtpPasswordAnsweredYesSavesTheFtpDestination)
     EXPECT_EQ(row.value("Usuario").toString(), "usuario");
     EXPECT_EQ(row.value("Ruta").toString(), "/");
     EXPECT_EQ(row.value("Filename").toString(), "copia.ZIP");
-    EXPECT_EQ(row.value("Pass").toString().size(), 12) << "the empty password is stored scrambled";
+    const QString pass = row.value("Pass").toString();
+    EXPECT_TRUE(isMarkedCredential(pass)) << "the empty password is stored scrambled";
+    EXPECT_EQ(unscrambleCredential(pass, CredentialKey::Ftp, key(CredentialKey::Ftp)), QString(""));
     EXPECT_TRUE(row.value("Llave").toString().isEmpty());
     EXPECT_TRUE(row.value("ProximaTarea").isNull()) << "an unscheduled task has no next run";
     EXPECT_TRUE(row.value("Programacion_detalle").toString().isEmpty());

@@ -38,13 +38,17 @@ protected:
     {
         writeCurrentCatalogue(dir.filePath("Corvellan.db3"));
         ASSERT_TRUE(db.open(dir.filePath("Corvellan.db3")));
-        ASSERT_TRUE(db.exec("INSERT INTO backups (Id_backup, Nombre, Pass, Llave) VALUES (1, 'Contable', ?, ?)",
-                            {old("clave ftp", CredentialKey::Ftp), old("llave del zip", CredentialKey::Archivo)}));
-        const QString connection = "Provider=SQLOLEDB;User ID=sa;Password=" +
-                                 old("clave cadena", CredentialKey::BaseDatos) + ";Data Source=SRV";
-        ASSERT_TRUE(db.exec("INSERT INTO motordb (Id_motordb, Id_backup, PassDB, ConnectionString) VALUES (1, 1, ?, ?)",
-                            {old("clave base", CredentialKey::BaseDatos), connection}));
-        ASSERT_TRUE(db.exec("UPDATE sys_config SET SMTP_Pass = ?", {old("clave correo", CredentialKey::Correo)}));
+        ASSERT_TRUE(
+            db.exec("INSERT INTO backups (Id_backup, Nombre, Pass, Llave) VALUES (1, 'Contable', ?, ?)",
+                    {old("clave ftp", CredentialKey::Ftp), old("llave del zip", CredentialKey::Archivo)}));
+        const QString connection =
+            "Provider=SQLOLEDB;User ID=sa;Password=" + old("clave cadena", CredentialKey::BaseDatos) +
+            ";Data Source=SRV";
+        ASSERT_TRUE(db.exec(
+            "INSERT INTO motordb (Id_motordb, Id_backup, PassDB, ConnectionString) VALUES (1, 1, ?, ?)",
+            {old("clave base", CredentialKey::BaseDatos), connection}));
+        ASSERT_TRUE(
+            db.exec("UPDATE sys_config SET SMTP_Pass = ?", {old("clave correo", CredentialKey::Correo)}));
     }
 
     static QString old(const QString& plain, CredentialKey kind)
@@ -66,7 +70,8 @@ protected:
             {CredentialKey::Archivo, task.value("Llave").toString(), "llave del zip"},
             {CredentialKey::BaseDatos, database.value("PassDB").toString(), "clave base"},
             {CredentialKey::BaseDatos, inString, "clave cadena"},
-            {CredentialKey::Correo, db.scalar("SELECT SMTP_Pass FROM sys_config")->toString(), "clave correo"},
+            {CredentialKey::Correo, db.scalar("SELECT SMTP_Pass FROM sys_config")->toString(),
+             "clave correo"},
             {CredentialKey::Correo, hklm.readText(ProgramKey, SoportePass), "clave soporte"},
         };
     }
@@ -77,7 +82,8 @@ protected:
         const CredentialKeys keys(hklm);
         for (const StoredSecret& secret : secrets(hklm)) {
             QString error;
-            EXPECT_EQ(unscrambleCredential(secret.stored, secret.kind, keys.text(secret.kind), &error), secret.plain)
+            EXPECT_EQ(unscrambleCredential(secret.stored, secret.kind, keys.text(secret.kind), &error),
+                      secret.plain)
                 << qPrintable(secret.plain + ": " + error);
         }
     }
@@ -112,9 +118,6 @@ TEST_F(InstallationKeysTest, AnOldInstallationMovesOntoDrawnKeysInItsMachineSett
                                         old("clave soporte", CredentialKey::Correo).toUtf8() + "\n"));
     ASSERT_TRUE(QFile::setPermissions(hklmPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
                                                     QFile::ReadOther));
-    // A credential copied from another installation cannot be read here; it stays for that one.
-    const QString foreign = scrambleCredential("ajena", CredentialKey::Ftp, "Otra1234");
-    ASSERT_TRUE(db.exec("INSERT INTO backups (Id_backup, Nombre, Pass) VALUES (2, 'Ajena', ?)", {foreign}));
     IniRegistry hklm(hklmPath);
 
     ASSERT_TRUE(InstallationKeys(db, hklm, trace).ensure()) << qPrintable(traced.join('\n'));
@@ -123,18 +126,19 @@ TEST_F(InstallationKeysTest, AnOldInstallationMovesOntoDrawnKeysInItsMachineSett
     ASSERT_TRUE(keys.hasOwnKeys());
     expectAllMoved(hklm);
     EXPECT_EQ(hklm.readText(ProgramKey, DirectorioTrabajo), "/var/lib/corvellan");
-    EXPECT_EQ(db.scalar("SELECT Pass FROM backups WHERE Id_backup = 2")->toString(), foreign);
-    EXPECT_EQ(traced, (QStringList{"InstallationKeys: 5 values of the machine settings written",
-                                   "InstallationKeys: 5 stored credentials moved to this installation's keys",
-                                   "InstallationKeys: 1 stored credentials cannot be read with this installation's "
-                                   "keys and were left as they are"}));
+    EXPECT_EQ(traced,
+              (QStringList{"InstallationKeys: 5 values of the machine settings written",
+                           "InstallationKeys: 5 stored credentials moved to this installation's keys"}));
     struct stat file = {};
     ASSERT_EQ(::stat(QFile::encodeName(hklmPath).constData(), &file), 0);
     const struct group* shared = ::getgrnam("corvellan");
     const bool groupShared = shared && file.st_gid == shared->gr_gid;
     EXPECT_EQ(file.st_mode & 07777, groupShared ? 0640u : 0600u);
 
-    // The next start finds everything done and changes nothing.
+    // The next start finds everything done and changes nothing; a credential copied in from another
+    // installation cannot be read here and stays as it is for that one.
+    const QString foreign = scrambleCredential("ajena", CredentialKey::Ftp, "Otra1234");
+    ASSERT_TRUE(db.exec("INSERT INTO backups (Id_backup, Nombre, Pass) VALUES (2, 'Ajena', ?)", {foreign}));
     const QList<StoredSecret> before = secrets(hklm);
     traced.clear();
     ASSERT_TRUE(InstallationKeys(db, hklm, trace).ensure());
@@ -143,7 +147,10 @@ TEST_F(InstallationKeysTest, AnOldInstallationMovesOntoDrawnKeysInItsMachineSett
         EXPECT_EQ(after.at(i).stored, before.at(i).stored);
     for (const CredentialKey kind : AllCredentialKeys)
         EXPECT_EQ(CredentialKeys(hklm).text(kind), keys.text(kind));
-    EXPECT_EQ(traced.size(), 1) << "only the foreign credential is mentioned again";
+    EXPECT_EQ(db.scalar("SELECT Pass FROM backups WHERE Id_backup = 2")->toString(), foreign);
+    EXPECT_EQ(traced,
+              QStringList{"InstallationKeys: 1 stored credentials cannot be read with this installation's "
+                          "keys and were left as they are"});
 }
 
 // Each step can fail on its own: the machine settings may not be writable (the desktop program of an
@@ -162,7 +169,8 @@ TEST_F(InstallationKeysTest, AnInterruptedMoveLosesNothingAndTheNextStartFinishe
 
     hklm.setReadOnly(false);
     // The last table of the move fails, after the others were changed inside the transaction.
-    ASSERT_TRUE(db.exec("CREATE TRIGGER stop BEFORE UPDATE ON sys_config BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    ASSERT_TRUE(db.exec(
+        "CREATE TRIGGER stop BEFORE UPDATE ON sys_config BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
     QString error;
     EXPECT_FALSE(InstallationKeys(db, hklm, trace).ensure(&error));
     EXPECT_EQ(error, "disk full");
@@ -175,6 +183,32 @@ TEST_F(InstallationKeysTest, AnInterruptedMoveLosesNothingAndTheNextStartFinishe
 
     ASSERT_TRUE(db.exec("DROP TRIGGER stop"));
     ASSERT_TRUE(InstallationKeys(db, hklm, trace).ensure(&error)) << qPrintable(error);
+    expectAllMoved(hklm);
+}
+
+// The settings file lost its keys (a package upgrade put the shipped one back) or the catalogue came from
+// another machine: drawing keys now would bury the ones its values need.
+TEST_F(InstallationKeysTest, MarkedValuesWithoutTheirKeysStopTheDrawUntilTheKeysAreBack)
+{
+    MemoryRegistry hklm;
+    ASSERT_TRUE(InstallationKeys(db, hklm, trace).ensure());
+    QList<QPair<QString, QString>> keys;
+    for (const CredentialKey kind : AllCredentialKeys)
+        keys.append({CredentialKeys::valueName(kind), CredentialKeys(hklm).text(kind)});
+    for (const auto& key : keys)
+        ASSERT_TRUE(hklm.deleteValue(ProgramKey, key.first));
+
+    QString error;
+    EXPECT_FALSE(InstallationKeys(db, hklm, trace).ensure(&error));
+    EXPECT_TRUE(error.contains("LlaveCorreo, LlaveBaseDatos, LlaveFtp and LlaveArchivo"))
+        << qPrintable(error);
+    EXPECT_TRUE(hklm.readText(ProgramKey, MachineSettings::LlaveFtp).isEmpty());
+
+    ASSERT_TRUE(hklm.writeValues(ProgramKey, keys));
+    ASSERT_TRUE(InstallationKeys(db, hklm, trace).ensure(&error)) << qPrintable(error);
+    hklm.writeValue(ProgramKey, SoportePass,
+                    scrambleCredential("clave soporte", CredentialKey::Correo,
+                                       CredentialKeys(hklm).text(CredentialKey::Correo)));
     expectAllMoved(hklm);
 }
 

@@ -117,6 +117,28 @@ TEST_F(StartupSequenceTest, EmptyLogFolderBecomesTheWorkingDirectorysLogFolder)
     EXPECT_EQ(settings.LOG_DirectorioDeLosLogs, file("Log"));
 }
 
+// An earlier version left its credentials under the built-in keys; the mail password must load the same
+// on the start that moves it, and only the installation's keys open it afterwards.
+TEST_F(StartupSequenceTest, UpgradeMovesTheCataloguesCredentialsOntoTheDrawnKeys)
+{
+    writeCurrentCatalogue(file("Corvellan.db3"));
+    const QString builtIn = CredentialKeys::builtInText(CredentialKey::Correo);
+    {
+        SqliteDatabase old;
+        ASSERT_TRUE(old.open(file("Corvellan.db3")));
+        ASSERT_TRUE(old.exec("UPDATE sys_config SET SMTP_Pass = ?", {Encriptar("clave correo", builtIn)}));
+    }
+
+    ASSERT_EQ(start(), StartupSequence::Outcome::Normal);
+
+    EXPECT_EQ(settings.SMTP_Pass, "clave correo");
+    const QString stored = catalogue.scalar("SELECT SMTP_Pass FROM sys_config")->toString();
+    EXPECT_FALSE(Desencriptar(stored, builtIn).has_value());
+    EXPECT_EQ(unscrambleCredential(stored, CredentialKey::Correo,
+                                   CredentialKeys(fake.hklm).text(CredentialKey::Correo)),
+              QString("clave correo"));
+}
+
 TEST_F(StartupSequenceTest, MissingCatalogueAndTemplateEndStartUpAndCreateNothing)
 {
     EXPECT_EQ(start(), StartupSequence::Outcome::Ended);
