@@ -8,12 +8,12 @@ namespace corvellan {
 
 namespace {
 
+} // namespace
+
 bool isPasswordItem(const QPair<QString, QString>& item)
 {
     return item.first.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0;
 }
-
-} // namespace
 
 QList<QPair<QString, QString>> splitConnectionString(const QString& connectionString)
 {
@@ -57,9 +57,10 @@ std::optional<QString> ConvertirPasswordConexion(const QString& connectionString
         if (!isPasswordItem(item))
             continue;
         if (encrypt) {
-            item.second = Encriptar(item.second, databaseKeyText);
+            item.second = scrambleCredential(item.second, CredentialKey::BaseDatos, databaseKeyText);
         } else if (decrypt) {
-            std::optional<QString> plain = Desencriptar(item.second, databaseKeyText, error);
+            std::optional<QString> plain =
+                unscrambleCredential(item.second, CredentialKey::BaseDatos, databaseKeyText, error);
             if (!plain)
                 return std::nullopt;
             // Keep the "=" even for an empty password, so the item reads the same as before.

@@ -13,6 +13,9 @@ namespace corvellan {
 /// in "=" has an empty, non-null value. Empty items (as from a trailing ";") are kept.
 QList<QPair<QString, QString>> splitConnectionString(const QString& connectionString);
 
+/// True for the item that holds the password (its name without regard to case).
+bool isPasswordItem(const QPair<QString, QString>& item);
+
 /// Joins the items with ";" and then, as the stored form always has, drops every double quote and
 /// turns every "," into ";".
 QString joinConnectionString(const QList<QPair<QString, QString>>& items);

@@ -9,13 +9,11 @@
 #include <algorithm>
 
 #include <openssl/evp.h>
+#include <openssl/rand.h>
 
 namespace corvellan {
 
 namespace {
-
-constexpr std::array<CredentialKey, 4> AllKeys = {CredentialKey::Correo, CredentialKey::BaseDatos,
-                                                  CredentialKey::Ftp, CredentialKey::Archivo};
 
 std::size_t indexOf(CredentialKey key)
 {
@@ -96,13 +94,30 @@ std::optional<QString> fail(QString* error, const QString& reason)
     return std::nullopt;
 }
 
+constexpr QChar CredentialMark = u'~';
+constexpr qsizetype KeyCheckLength = 4;
+
+/// Four Base64 characters from a digest of the key text. They tell keys apart; knowing them helps no
+/// one find the key, as any stored form already lets a guess be tried.
+QString keyCheck(const QString& keyText)
+{
+    const QByteArray input = QByteArrayLiteral("corvellan credential key\n") + keyText.toUtf8();
+    unsigned char digest[EVP_MAX_MD_SIZE] = {};
+    unsigned int size = 0;
+    EVP_Digest(input.constData(), static_cast<std::size_t>(input.size()), digest, &size, EVP_sha256(),
+               nullptr);
+    constexpr int CheckBytes = 3;
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest), CheckBytes).toBase64());
+}
+
 } // namespace
 
 CredentialKeys::CredentialKeys(const Registry& hklm)
 {
-    for (const CredentialKey key : AllKeys) {
+    for (const CredentialKey key : AllCredentialKeys) {
         const QString value = hklm.readText(MachineSettings::ProgramKey, valueName(key));
         m_texts[indexOf(key)] = value.isEmpty() ? builtInText(key) : value;
+        m_own = m_own && !value.isEmpty() && value != builtInText(key);
     }
 }
 
@@ -139,6 +154,27 @@ QString CredentialKeys::valueName(CredentialKey key)
         return MachineSettings::LlaveArchivo;
     }
     return {};
+}
+
+QString CredentialKeys::drawKeyText()
+{
+    static const QByteArray alphabet =
+        QByteArrayLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+    constexpr int KeyLength = 8;
+    // Bytes at or above the largest multiple of the alphabet's size are dropped, so every character
+    // is equally likely.
+    const int limit = 256 / alphabet.size() * alphabet.size();
+    QString text;
+    while (text.size() < KeyLength) {
+        unsigned char bytes[16];
+        if (RAND_bytes(bytes, sizeof bytes) != 1)
+            return {};
+        for (const unsigned char byte : bytes) {
+            if (byte < limit && text.size() < KeyLength)
+                text.append(QLatin1Char(alphabet.at(byte % alphabet.size())));
+        }
+    }
+    return text;
 }
 
 QString Encriptar(const QString& plain, const QString& keyText)
@@ -181,6 +217,28 @@ std::optional<QString> Desencriptar(const QString& stored, const QString& keyTex
         return fail(error, InvalidFormat);
     data->truncate(closingOffset + remaining);
     return QString::fromUtf8(*data);
+}
+
+QString scrambleCredential(const QString& plain, CredentialKey kind, const QString& keyText)
+{
+    if (keyText == CredentialKeys::builtInText(kind))
+        return Encriptar(plain, keyText);
+    return CredentialMark + keyCheck(keyText) + Encriptar(plain, keyText);
+}
+
+std::optional<QString> unscrambleCredential(const QString& stored, CredentialKey kind, const QString& keyText,
+                                            QString* error)
+{
+    if (!isMarkedCredential(stored))
+        return Desencriptar(stored, CredentialKeys::builtInText(kind), error);
+    if (stored.mid(1, KeyCheckLength) != keyCheck(keyText))
+        return fail(error, QStringLiteral("Scrambled with another installation's key"));
+    return Desencriptar(stored.mid(1 + KeyCheckLength), keyText, error);
+}
+
+bool isMarkedCredential(const QString& stored)
+{
+    return stored.startsWith(CredentialMark);
 }
 
 } // namespace corvellan

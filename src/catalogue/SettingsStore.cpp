@@ -120,7 +120,8 @@ bool SettingsStore::CargarConfiguracion(Configuracion& record, QString* error) c
             if (isMailPassword(s)) {
                 if (stored.isEmpty())
                     continue;
-                const std::optional<QString> plain = Desencriptar(stored, m_mailKeyText, error);
+                const std::optional<QString> plain =
+                    unscrambleCredential(stored, CredentialKey::Correo, m_mailKeyText, error);
                 if (!plain)
                     return false;
                 stored = *plain;
@@ -144,7 +145,9 @@ bool SettingsStore::GuardarConfiguracion(const Configuracion& record, QString* e
         assignments << QLatin1String(s.column) + QStringLiteral(" = ?");
         if (const auto* text = std::get_if<TextMember>(&s.member)) {
             const QString& plain = record.*(*text);
-            values << (isMailPassword(s) && !plain.isEmpty() ? Encriptar(plain, m_mailKeyText) : plain);
+            values << (isMailPassword(s) && !plain.isEmpty()
+                           ? scrambleCredential(plain, CredentialKey::Correo, m_mailKeyText)
+                           : plain);
         } else if (const auto* flag = std::get_if<FlagMember>(&s.member)) {
             values << QString(record.*(*flag) ? QStringLiteral("1") : QStringLiteral("0"));
         } else {
@@ -183,7 +186,8 @@ bool SettingsStore::ImportarIni(const QString& path, Configuracion& record, QStr
         if (const auto* text = std::get_if<TextMember>(&s.member)) {
             QString value = ini.value(section, key).value_or(defaults.*(*text));
             if (isMailPassword(s) && !value.isEmpty()) {
-                const std::optional<QString> plain = Desencriptar(value, m_mailKeyText, error);
+                const std::optional<QString> plain =
+                    unscrambleCredential(value, CredentialKey::Correo, m_mailKeyText, error);
                 if (!plain)
                     return false;
                 value = *plain;

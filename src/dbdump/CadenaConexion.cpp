@@ -27,7 +27,7 @@ QString CadenaConexion::ArmarCadenaConexion(const QString& connectionString, con
         } else if (name == QLatin1String("Password")) {
             dropPassword = password.isEmpty() || windows;
             if (!dropPassword)
-                value = Encriptar(password, databaseKeyText);
+                value = scrambleCredential(password, CredentialKey::BaseDatos, databaseKeyText);
         }
     }
     auto remove = [&](const QLatin1String& name, bool marked) {
@@ -48,7 +48,8 @@ QString CadenaConexion::ArmarCadenaConexion(const QString& connectionString, con
             prependUnless("Integrated Security", QStringLiteral("Integrated Security=SSPI;"));
         prependUnless("Persist Security Info", QStringLiteral("Persist Security Info=False;"));
     } else {
-        result += QStringLiteral("Password=") + Encriptar(password, databaseKeyText) + QLatin1Char(';');
+        result += QStringLiteral("Password=") +
+                  scrambleCredential(password, CredentialKey::BaseDatos, databaseKeyText) + QLatin1Char(';');
         prependUnless("Persist Security Info", QStringLiteral("Persist Security Info=True;"));
     }
     if (!result.contains(QLatin1String("User ID")) && !user.isEmpty() && !windows)

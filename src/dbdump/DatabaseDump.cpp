@@ -63,7 +63,7 @@ QString DatabaseDump::CrearArchivoSQL(const QVariantMap& motordbRow, const QStri
     QString name;
     std::optional<QString> password = QString();
     if (!row.passDB.isEmpty())
-        password = Desencriptar(row.passDB, m_databaseKeyText);
+        password = unscrambleCredential(row.passDB, CredentialKey::BaseDatos, m_databaseKeyText);
     if (!password) {
         m_trace.trace(1, NoConnection);
     } else if (row.motorDB == QLatin1String("MySQL") || row.motorDB == QLatin1String("PostgreSQL")) {

@@ -335,8 +335,8 @@ BackupRun::Flow BackupRun::phaseArchive()
         // Without its key the archive would go out unencrypted: that is a failed copy, not a plain one.
         const CredentialKeys keys(m_core.platform().hklm);
         QString error;
-        const std::optional<QString> plain =
-            Desencriptar(m_task.llave, keys.text(CredentialKey::Archivo), &error);
+        const std::optional<QString> plain = unscrambleCredential(m_task.llave, CredentialKey::Archivo,
+                                                                  keys.text(CredentialKey::Archivo), &error);
         if (!plain || plain->isEmpty())
             return archiveFailed(QStringLiteral("No se pudo leer la llave de encriptación: ") + error);
         key = *plain;

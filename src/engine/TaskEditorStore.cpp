@@ -253,9 +253,11 @@ bool guardarTarea(SqliteDatabase& db, const TaskSave& save, QString* error)
     Task task = save.task;
     task.idBackup = save.idBackup;
     if (task.destino == Task::Destination::Ftp)
-        task.pass = Encriptar(save.ftpPassword, save.ftpKeyText);
+        task.pass = scrambleCredential(save.ftpPassword, CredentialKey::Ftp, save.ftpKeyText);
     // The key is kept even while encryption is off, so switching it on again needs no retyping.
-    task.llave = save.llave.isEmpty() ? QString() : Encriptar(save.llave, save.archiveKeyText);
+    task.llave = save.llave.isEmpty()
+                     ? QString()
+                     : scrambleCredential(save.llave, CredentialKey::Archivo, save.archiveKeyText);
     const bool newCycle = save.isNew || !task.incremental;
     if (newCycle)
         task.numInc = -1;

@@ -28,8 +28,9 @@ MonitoringAccount MonitoringAccount::fromMachine(const Registry& hklm, const QSt
         MonitoringServer::parse(hklm.readText(ProgramKey, MonitoreoServidorAlterno), SecondaryPort);
     account.database = hklm.readText(ProgramKey, MonitoreoBase).trimmed();
     account.user = hklm.readText(ProgramKey, MonitoreoUsuario).trimmed();
-    account.password =
-        Desencriptar(hklm.readText(ProgramKey, MonitoreoClave), databaseKeyText).value_or(QString());
+    account.password = unscrambleCredential(hklm.readText(ProgramKey, MonitoreoClave),
+                                            CredentialKey::BaseDatos, databaseKeyText)
+                           .value_or(QString());
     return account;
 }
 

@@ -9,7 +9,8 @@ namespace corvellan {
 SupportMail::SupportMail(const Registry& hklm, const QString& mailKeyText)
 {
     using namespace MachineSettings;
-    const std::optional<QString> password = Desencriptar(hklm.readText(ProgramKey, SoportePass), mailKeyText);
+    const std::optional<QString> password =
+        unscrambleCredential(hklm.readText(ProgramKey, SoportePass), CredentialKey::Correo, mailKeyText);
     m_passwordReadable = password.has_value();
     m_account = SmtpAccount::of(hklm.readText(ProgramKey, SoporteServidor).trimmed(),
                                 hklm.readInteger(ProgramKey, SoportePuerto, SoportePuertoDefault),

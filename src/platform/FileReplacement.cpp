@@ -45,6 +45,11 @@ mode_t modeForNewFile()
     return 0666 & ~mask;
 }
 
+bool isReplacement(const struct stat& existing)
+{
+    return existing.st_mode != 0;
+}
+
 /// Makes the rename itself survive a power loss.
 void syncFolder(const QByteArray& folder)
 {
@@ -65,14 +70,21 @@ bool replaceFile(const QString& path, const QByteArray& contents, QString* error
     if (fd < 0)
         return fail(error, path, "create", errno);
     struct stat existing = {};
-    const mode_t mode =
-        ::stat(target.constData(), &existing) == 0 ? (existing.st_mode & 07777) : modeForNewFile();
+    if (::stat(target.constData(), &existing) != 0)
+        existing.st_mode = 0;
+    const mode_t mode = isReplacement(existing) ? (existing.st_mode & 07777) : modeForNewFile();
     const auto discard = [&](const char* what) {
         const int code = errno;
         ::close(fd);
         ::unlink(temporary.constData());
         return fail(error, path, what, code);
     };
+    // A replaced file keeps its group as well, or a settings file shared with a group (the machine
+    // settings with their keys) would turn unreadable to it, or readable to the writer's group.
+    // A process outside that group cannot give it; the file then has the writer's group instead.
+    if (isReplacement(existing)) {
+        [[maybe_unused]] const int groupKept = ::fchown(fd, uid_t(-1), existing.st_gid);
+    }
     if (::fchmod(fd, mode) != 0)
         return discard("chmod");
     if (!writeAll(fd, contents))

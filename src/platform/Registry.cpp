@@ -22,6 +22,19 @@ QString Registry::readText(const QString& keyPath, const QString& name, const QS
     return readValue(keyPath, name).value_or(defaultValue);
 }
 
+bool Registry::writeValues(const QString& keyPath, const QList<QPair<QString, QString>>& values,
+                           QString* error)
+{
+    for (const auto& [name, value] : values) {
+        if (!writeValue(keyPath, name, value)) {
+            if (error)
+                *error = QStringLiteral("Cannot write %1").arg(name);
+            return false;
+        }
+    }
+    return true;
+}
+
 QString Registry::sectionOf(const QString& keyPath)
 {
     QString section = keyPath;

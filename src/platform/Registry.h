@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
 
 #include <optional>
@@ -16,6 +18,16 @@ public:
     /// The value, or nothing when the key or the value does not exist.
     virtual std::optional<QString> readValue(const QString& keyPath, const QString& name) const = 0;
     virtual bool writeValue(const QString& keyPath, const QString& name, const QString& value) = 0;
+    /// Writes all the values or none of them (a reader never sees some of them alone).
+    virtual bool writeValues(const QString& keyPath, const QList<QPair<QString, QString>>& values,
+                             QString* error = nullptr);
+    /// Makes the values readable by their owner and the program's group only, for values that must
+    /// stay private (the scrambling keys); false, with the reason, when that cannot be done.
+    virtual bool restrictToGroup(QString* error = nullptr)
+    {
+        static_cast<void>(error);
+        return true;
+    }
     /// True when the value is gone afterwards (also when it never existed).
     virtual bool deleteValue(const QString& keyPath, const QString& name) = 0;
     /// False, with the reason, when the values are there but cannot be read: every value would then

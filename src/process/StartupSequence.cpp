@@ -3,6 +3,7 @@
 #include "catalogue/CatalogueSchema.h"
 #include "catalogue/Configuracion.h"
 #include "catalogue/CredentialScrambler.h"
+#include "catalogue/InstallationKeys.h"
 #include "catalogue/Identifiers.h"
 #include "catalogue/MachineSettings.h"
 #include "catalogue/SchemaUpgrade.h"
@@ -150,6 +151,17 @@ bool StartupSequence::verifyStructure()
     return true;
 }
 
+void StartupSequence::ensureInstallationKeys()
+{
+    InstallationKeys keys(m_catalogue, m_platform.hklm,
+                          [this](const QString& line) { m_trace.RegistrarTraza(line); });
+    QString error;
+    // Not fatal: until a start that may write the machine settings (the service's) succeeds, every
+    // credential stays under the key it was stored with and reads as before.
+    if (!keys.ensure(&error))
+        m_trace.RegistrarTraza(QStringLiteral("InstallationKeys: ") + error);
+}
+
 void StartupSequence::loadSettings()
 {
     m_view.setSplashText(QStringLiteral("Configurando..."));
@@ -203,6 +215,7 @@ StartupSequence::Outcome StartupSequence::run(const QStringList& arguments, cons
 
     if (!prepareCatalogueFile(programDirectory) || !connect() || !verifyStructure())
         return Outcome::Ended;
+    ensureInstallationKeys();
     loadSettings();
 
     const QString instance = Identifiers::IdAleatorio(m_catalogue, 5);

@@ -66,6 +66,7 @@ private:
     bool prepareCatalogueFile(const QString& programDirectory);
     bool connect();
     bool verifyStructure();
+    void ensureInstallationKeys();
     void loadSettings();
     Outcome handleCommandLine();
     void fatal(const QString& message, const QString& detail = {});

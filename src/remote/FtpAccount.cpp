@@ -44,8 +44,8 @@ std::optional<FtpAccount> FtpAccount::ofTask(SqliteDatabase& catalogue, const Re
     FtpAccount account = fromServerText(server);
     account.user = query->value(QStringLiteral("Usuario")).toString();
     const std::optional<QString> password =
-        Desencriptar(query->value(QStringLiteral("Pass")).toString(),
-                     CredentialKeys(hklm).text(CredentialKey::Ftp), error);
+        unscrambleCredential(query->value(QStringLiteral("Pass")).toString(), CredentialKey::Ftp,
+                             CredentialKeys(hklm).text(CredentialKey::Ftp), error);
     if (!password)
         return std::nullopt;
     account.password = *password;

@@ -77,8 +77,8 @@ int TaskDatabasesPage::currentRow() const
 bool TaskDatabasesPage::editRow(QVariantMap& row, const QString& key)
 {
     QString error;
-    const std::optional<QString> plain =
-        Desencriptar(row.value(QStringLiteral("PassDB")).toString(), key, &error);
+    const std::optional<QString> plain = unscrambleCredential(row.value(QStringLiteral("PassDB")).toString(),
+                                                              CredentialKey::BaseDatos, key, &error);
     if (!plain)
         m_core.errorHandler().AppException(QStringLiteral("Exception"), error);
     QVariantMap edited = row;
@@ -89,7 +89,8 @@ bool TaskDatabasesPage::editRow(QVariantMap& row, const QString& key)
     for (const QString& field : TaskEditorStore::databaseFields())
         row.insert(field, edited.value(field));
     const QString pass = edited.value(QStringLiteral("PassDB")).toString();
-    row.insert(QStringLiteral("PassDB"), pass.isEmpty() ? QString() : Encriptar(pass, key));
+    row.insert(QStringLiteral("PassDB"),
+               pass.isEmpty() ? QString() : scrambleCredential(pass, CredentialKey::BaseDatos, key));
     return true;
 }
 

@@ -160,7 +160,8 @@ void TaskDestinationPage::loadStoredDestination(const Task& task)
         m_usuario->setText(task.usuario);
         QString error;
         const std::optional<QString> pass =
-            Desencriptar(task.pass, CredentialKeys(m_core.platform().hklm).text(CredentialKey::Ftp), &error);
+            unscrambleCredential(task.pass, CredentialKey::Ftp,
+                                 CredentialKeys(m_core.platform().hklm).text(CredentialKey::Ftp), &error);
         if (!pass)
             m_core.errorHandler().AppException(QStringLiteral("Exception"), error);
         m_pass1->setText(pass.value_or(QString()));

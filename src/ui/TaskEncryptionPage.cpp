@@ -46,8 +46,9 @@ void TaskEncryptionPage::loadStoredKey(const Task& task)
 {
     if (!task.llave.isEmpty()) {
         QString error;
-        const std::optional<QString> plain = Desencriptar(
-            task.llave, CredentialKeys(m_core.platform().hklm).text(CredentialKey::Archivo), &error);
+        const std::optional<QString> plain =
+            unscrambleCredential(task.llave, CredentialKey::Archivo,
+                                 CredentialKeys(m_core.platform().hklm).text(CredentialKey::Archivo), &error);
         if (!plain)
             m_core.errorHandler().AppException(QStringLiteral("Exception"), error);
         m_llave1->setText(plain.value_or(QString()));

@@ -115,7 +115,7 @@ TEST_F(BackupRunTest, SplitEncryptedTaskDeliversEveryVolume)
     addTask("7", {{"Split", "1"},
                   {"Split_tamano", "100000"},
                   {"Encriptar", "1"},
-                  {"Llave", Encriptar("llave secreta", key)}});
+                  {"Llave", scrambleCredential("llave secreta", CredentialKey::Archivo, key)}});
 
     core.EjecutarCopia("7");
 
@@ -440,7 +440,9 @@ TEST_F(BackupRunTest, NewTaskAfterADeletedOneStartsWithNothingOfIt)
 {
     const QString secret = source("secreto/clave.txt", "privado");
     const QString key = CredentialKeys(fake.hklm).text(CredentialKey::Archivo);
-    addTask("1", {{"Incremental", "1"}, {"Encriptar", "1"}, {"Llave", Encriptar("llave", key)}});
+    addTask("1", {{"Incremental", "1"},
+                  {"Encriptar", "1"},
+                  {"Llave", scrambleCredential("llave", CredentialKey::Archivo, key)}});
     ASSERT_TRUE(core.catalogue().exec("UPDATE filesandfolders SET Path = ? WHERE Id_backup = 1",
                                       {QFileInfo(secret).path()}));
     ASSERT_EQ(core.EjecutarCopia("1"), RunOutcome::Recorded) << core.runLog().join('\n').toStdString();

@@ -165,7 +165,9 @@ public:
             "PassDB, "
             "TipoConexion, ConnectionString, AuthWindows) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 2, '', 0)",
             {id, idBackup, motor, servidor, puerto, nombre, user,
-             password.isEmpty() ? QString() : Encriptar(password, databaseKey(fake))}));
+             password.isEmpty()
+                 ? QString()
+                 : scrambleCredential(password, CredentialKey::BaseDatos, databaseKey(fake))}));
     }
 
     void addMySql(const QString& idBackup, const QString& nombre = "ventas",

@@ -1,4 +1,5 @@
 #include "catalogue/CredentialScrambler.h"
+#include "catalogue/InstallationKeys.h"
 #include "engine/CorvellanCore.h"
 #include "engine/NativePath.h"
 #include "process/ProcessState.h"
@@ -47,7 +48,8 @@ protected:
             {"Destino", "2"},
             {"ServidorFtp", site.serverText()},
             {"Usuario", FtpServer::User},
-            {"Pass", Encriptar(password, CredentialKeys(fake.hklm).text(CredentialKey::Ftp))},
+            {"Pass", scrambleCredential(password, CredentialKey::Ftp,
+                                        CredentialKeys(fake.hklm).text(CredentialKey::Ftp))},
             {"Ruta", "/respaldos/"}};
         for (auto it = overrides.begin(); it != overrides.end(); ++it)
             columns.insert(it.key(), it.value());
@@ -194,6 +196,46 @@ TEST_F(FtpTransferTest, AFullRunStoresOnTheSiteRetentionDeletesThereAndADownload
               "");
     EXPECT_TRUE(ui.runEvents.contains("transfer window: copia.zip, 2"));
     EXPECT_EQ(ui.runEvents.last(), "transfer window closed");
+}
+
+// A catalogue written by an earlier version (or copied from one) holds credentials under the built-in
+// keys: its runs must go on with the right password and archive key, before the move and after it.
+TEST_F(FtpTransferTest, AnOldCataloguesPasswordAndArchiveKeyWorkBeforeAndAfterTheyMoveToTheInstallationKeys)
+{
+    const QString data = source("datos.txt", "contenido privado");
+    const QString builtInFtp = CredentialKeys::builtInText(CredentialKey::Ftp);
+    const QString builtInArchive = CredentialKeys::builtInText(CredentialKey::Archivo);
+    addFtpTask(Id, server,
+               {{"Pass", Encriptar(FtpServer::Password, builtInFtp)},
+                {"Encriptar", "1"},
+                {"Llave", Encriptar("llave antigua", builtInArchive)},
+                {"Nro_full", "3"}});
+    ASSERT_TRUE(CredentialKeys(fake.hklm).hasOwnKeys()) << "the start-up drew the keys";
+    ReaderCheck withKey;
+    withKey.password = "llave antigua";
+    const std::vector<ExpectedEntry> expected = {{data.mid(1).toStdString(), toNativePath(data)}};
+
+    core.EjecutarCopia(Id);
+    ASSERT_EQ(ui.runResults, QStringList{"ok: Copia terminada"}) << core.runLog().join('\n').toStdString();
+    EXPECT_EQ(
+        checkWithSevenZip(toNativePath(QDir(remoteCopy(server, 1)).filePath("copia.zip")), expected, withKey),
+        "");
+
+    QStringList traced;
+    ASSERT_TRUE(
+        InstallationKeys(core.catalogue(), fake.hklm, [&](const QString& line) { traced << line; }).ensure());
+    const QVariantMap row =
+        core.catalogue().rows("SELECT Pass, Llave FROM backups WHERE Id_backup = ?", {Id}).value(0);
+    EXPECT_TRUE(isMarkedCredential(row.value("Pass").toString()));
+    EXPECT_TRUE(isMarkedCredential(row.value("Llave").toString()));
+    EXPECT_FALSE(Desencriptar(row.value("Pass").toString(), builtInFtp).has_value());
+
+    core.EjecutarCopia(Id);
+    ASSERT_EQ(ui.runResults.size(), 2);
+    EXPECT_EQ(ui.runResults.last(), "ok: Copia terminada") << core.runLog().join('\n').toStdString();
+    EXPECT_EQ(
+        checkWithSevenZip(toNativePath(QDir(remoteCopy(server, 2)).filePath("copia.zip")), expected, withKey),
+        "");
 }
 
 /// A run that died after its upload but before recording it leaves a copy directory with no history row:

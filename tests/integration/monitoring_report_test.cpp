@@ -51,7 +51,9 @@ public:
         fake.hklm.writeValue(ProgramKey, MonitoreoServidorAlterno, secondary);
         fake.hklm.writeValue(ProgramKey, MonitoreoBase, "monitoreo");
         fake.hklm.writeValue(ProgramKey, MonitoreoUsuario, MariaDbServer::user());
-        fake.hklm.writeValue(ProgramKey, MonitoreoClave, Encriptar(MariaDbServer::password(), databaseKey()));
+        fake.hklm.writeValue(
+            ProgramKey, MonitoreoClave,
+            scrambleCredential(MariaDbServer::password(), CredentialKey::BaseDatos, databaseKey()));
     }
 
     QString databaseKey() { return CredentialKeys(fake.hklm).text(CredentialKey::BaseDatos); }

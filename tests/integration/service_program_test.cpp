@@ -1,5 +1,6 @@
 #include "catalogue/Configuracion.h"
 #include "catalogue/CredentialScrambler.h"
+#include "platform/linux/IniRegistry.h"
 #include "catalogue/SettingsStore.h"
 #include "catalogue/SqliteDatabase.h"
 #include "support/UpgradeTraceLines.h"
@@ -50,9 +51,10 @@ TEST(ServiceProgramTest, FirstStartUpgradesTheTemplateAndSigtermEndsIt)
     const QString rule(29, '#');
     const QStringList review = {"ReCalcular Todas Las Proximas Tareas", rule, "Listado de Tareas Programadas",
                                 rule, rule};
-    const QStringList expected = QStringList{"Inicio del Programa"} + FullUpgradeLines +
-                                 QStringList{"Inicio del Programa"} + review +
-                                 QStringList{"Fin del Programa"};
+    const QStringList expected =
+        QStringList{"Inicio del Programa"} + FullUpgradeLines +
+        QStringList{"InstallationKeys: 4 values of the machine settings written", "Inicio del Programa"} +
+        review + QStringList{"Fin del Programa"};
     EXPECT_EQ(sandbox.traceMessages(), expected);
     const QStringList lines = readLines(sandbox.file("BKP.dbg"));
     EXPECT_TRUE(lines.first().contains(" - Serv[]: ")) << "written before the instance number is drawn";
@@ -92,7 +94,11 @@ TEST(ServiceProgramTest, LegacySettingsFileIsImportedOnTheFirstStartAndRenamed)
     EXPECT_EQ(readFile(sandbox.file("cvbackup.ini.mig")), ini);
     SqliteDatabase db;
     ASSERT_TRUE(db.open(sandbox.file("Corvellan.db3")));
-    SettingsStore store(db, CredentialKeys::builtInText(CredentialKey::Correo));
+    // The legacy file's password was scrambled with the built-in key; the catalogue keeps it under the
+    // installation's own.
+    const IniRegistry hklm(sandbox.hklmPath());
+    EXPECT_TRUE(isMarkedCredential(db.scalar("SELECT SMTP_Pass FROM sys_config")->toString()));
+    SettingsStore store(db, CredentialKeys(hklm).text(CredentialKey::Correo));
     Configuracion loaded;
     ASSERT_TRUE(store.CargarConfiguracion(loaded));
     EXPECT_EQ(loaded.SMTP_Servidor, "correo.example.org");

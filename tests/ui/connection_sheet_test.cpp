@@ -255,8 +255,8 @@ TEST_F(EditorDatabaseSheetTest, AgregarStoresTheSheetsRowWithTheScrambledPasswor
     EXPECT_EQ(query->value("TipoConexion").toInt(), 1);
     EXPECT_EQ(query->value("AuthWindows").toInt(), 0);
     EXPECT_NE(query->value("PassDB").toString(), "clave");
-    EXPECT_EQ(Desencriptar(query->value("PassDB").toString(),
-                           CredentialKeys(fake.hklm).text(CredentialKey::BaseDatos))
+    EXPECT_EQ(unscrambleCredential(query->value("PassDB").toString(), CredentialKey::BaseDatos,
+                                   CredentialKeys(fake.hklm).text(CredentialKey::BaseDatos))
                   .value_or(""),
               "clave");
 }

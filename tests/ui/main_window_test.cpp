@@ -598,12 +598,12 @@ TEST_F(MainWindowTest, RestoreOfACopyOnAnFtpSiteDownloadsItFirst)
 {
     FtpServer site;
     ASSERT_TRUE(site.isRunning());
-    addTask("1",
-            {{"Destino", "2"},
-             {"ServidorFtp", site.serverText()},
-             {"Usuario", FtpServer::User},
-             {"Pass", Encriptar(FtpServer::Password, CredentialKeys(fake.hklm).text(CredentialKey::Ftp))},
-             {"Ruta", "/"}});
+    addTask("1", {{"Destino", "2"},
+                  {"ServidorFtp", site.serverText()},
+                  {"Usuario", FtpServer::User},
+                  {"Pass", scrambleCredential(FtpServer::Password, CredentialKey::Ftp,
+                                              CredentialKeys(fake.hklm).text(CredentialKey::Ftp))},
+                  {"Ruta", "/"}});
     window->refreshTasks();
     window->action("actionIniciar")->trigger();
     core.waitForRun();

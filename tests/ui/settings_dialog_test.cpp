@@ -361,7 +361,8 @@ protected:
         fake.hklm.writeValue(ProgramKey, SoportePuerto, QString::number(port));
         fake.hklm.writeValue(ProgramKey, SoporteUsuario, User);
         fake.hklm.writeValue(ProgramKey, SoportePass,
-                             Encriptar(Password, CredentialKeys(fake.hklm).text(CredentialKey::Correo)));
+                             scrambleCredential(Password, CredentialKey::Correo,
+                                                CredentialKeys(fake.hklm).text(CredentialKey::Correo)));
         fake.hklm.writeValue(ProgramKey, SoporteRemitente, "errores@example.com");
         fake.hklm.writeValue(ProgramKey, SoporteDestinatario, "desarrollo@example.com");
     }

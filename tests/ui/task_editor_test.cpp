@@ -205,7 +205,8 @@ TEST_F(TaskEditorTest, NewFilesAndFoldersTaskIsSavedScheduledAndRuns)
     for (auto it = expected.begin(); it != expected.end(); ++it)
         EXPECT_EQ(row.value(it.key()).toString(), it.value().toString()) << it.key().toStdString();
     EXPECT_NE(row.value("Llave").toString(), "llave secreta");
-    EXPECT_EQ(Desencriptar(row.value("Llave").toString(), key(CredentialKey::Archivo)),
+    EXPECT_EQ(unscrambleCredential(row.value("Llave").toString(), CredentialKey::Archivo,
+                                   key(CredentialKey::Archivo)),
               QString("llave secreta"));
 
     auto items = core.catalogue().query(
@@ -451,7 +452,9 @@ TEST_F(TaskEditorTest, BlankFtpPasswordAnsweredYesSavesTheFtpDestination)
     EXPECT_EQ(row.value("Usuario").toString(), "usuario");
     EXPECT_EQ(row.value("Ruta").toString(), "/");
     EXPECT_EQ(row.value("Filename").toString(), "copia.ZIP");
-    EXPECT_EQ(row.value("Pass").toString().size(), 12) << "the empty password is stored scrambled";
+    const QString pass = row.value("Pass").toString();
+    EXPECT_TRUE(isMarkedCredential(pass)) << "the empty password is stored scrambled";
+    EXPECT_EQ(unscrambleCredential(pass, CredentialKey::Ftp, key(CredentialKey::Ftp)), QString(""));
     EXPECT_TRUE(row.value("Llave").toString().isEmpty());
     EXPECT_TRUE(row.value("ProximaTarea").isNull()) << "an unscheduled task has no next run";
     EXPECT_TRUE(row.value("Programacion_detalle").toString().isEmpty());
@@ -459,19 +462,20 @@ TEST_F(TaskEditorTest, BlankFtpPasswordAnsweredYesSavesTheFtpDestination)
 
 TEST_F(TaskEditorTest, ExistingTaskLoadsItsDestinationSecretsAndSize)
 {
-    addTask("5", {{"Destino", "2"},
-                  {"ServidorFtp", "ftp.ejemplo.com"},
-                  {"Usuario", "pepe"},
-                  {"Pass", Encriptar("clave ftp", key(CredentialKey::Ftp))},
-                  {"Ruta", "/copias/"},
-                  {"Encriptar", ""},
-                  {"Llave", Encriptar("mi llave", key(CredentialKey::Archivo))},
-                  {"Split_tamano", "5000000000"},
-                  {"Programacion", "Mensual"},
-                  {"Cada_dia", "15º"},
-                  {"ALasHora", "03"},
-                  {"ALasMin", "45"},
-                  {"ALasAMPM", "p.m."}});
+    addTask("5",
+            {{"Destino", "2"},
+             {"ServidorFtp", "ftp.ejemplo.com"},
+             {"Usuario", "pepe"},
+             {"Pass", scrambleCredential("clave ftp", CredentialKey::Ftp, key(CredentialKey::Ftp))},
+             {"Ruta", "/copias/"},
+             {"Encriptar", ""},
+             {"Llave", scrambleCredential("mi llave", CredentialKey::Archivo, key(CredentialKey::Archivo))},
+             {"Split_tamano", "5000000000"},
+             {"Programacion", "Mensual"},
+             {"Cada_dia", "15º"},
+             {"ALasHora", "03"},
+             {"ALasMin", "45"},
+             {"ALasAMPM", "p.m."}});
 
     ASSERT_TRUE(editor->cargarTarea("5"));
     editor->show();
@@ -838,7 +842,8 @@ TEST_F(TaskEditorTest, DatabaseTaskEditsItsDatabaseRows)
         for (const QVariantMap& row :
              core.catalogue().rows("SELECT * FROM motordb WHERE Id_backup = ? ORDER BY Id_motordb", {task}))
             found << row.value("Id_motordb").toString() + "|" + row.value("NombreDB").toString() + "|" +
-                         Desencriptar(row.value("PassDB").toString(), key(CredentialKey::BaseDatos))
+                         unscrambleCredential(row.value("PassDB").toString(), CredentialKey::BaseDatos,
+                                              key(CredentialKey::BaseDatos))
                              .value_or("?");
         return found;
     };

@@ -41,14 +41,15 @@ TEST(ArmarCadenaConexion, BuildsAndUpdatesTheStringFromTheFields)
          "Data Source=SRV;Initial Catalog=Ventas;User ID=sa;Persist Security "
          "Info=True;Provider=SQLOLEDB;Password=pw"},
         {"Windows authentication drops user and password",
-         "Provider=SQLOLEDB;Data Source=OLD;Initial Catalog=X;User ID=sa;Password=" + Encriptar("pw", Key),
+         "Provider=SQLOLEDB;Data Source=OLD;Initial Catalog=X;User ID=sa;Password=" +
+             scrambleCredential("pw", CredentialKey::BaseDatos, Key),
          fields("sa", "pw", true),
          "Persist Security Info=False;Integrated Security=SSPI;Provider=SQLOLEDB;Data Source=SRV;Initial "
          "Catalog=Ventas"},
         {"existing items take the fields' values",
          "Provider=SQLOLEDB;Persist Security Info=True;Data Source=OLD;Initial Catalog=X;User "
          "ID=old;Password=" +
-             Encriptar("old", Key),
+             scrambleCredential("old", CredentialKey::BaseDatos, Key),
          fields("sa", "nueva", false),
          "Provider=SQLOLEDB;Persist Security Info=True;Data Source=SRV;Initial Catalog=Ventas;User ID=sa;"
          "Password=nueva"},

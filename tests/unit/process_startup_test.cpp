@@ -1,3 +1,4 @@
+#include "catalogue/CredentialScrambler.h"
 #include "catalogue/CatalogueSchema.h"
 #include "catalogue/Configuracion.h"
 #include "catalogue/MachineSettings.h"
@@ -82,8 +83,10 @@ TEST_F(StartupSequenceTest, FirstStartMakesTheCatalogueFromTheTemplate)
     EXPECT_EQ(settings.LOG_DirectorioDeLosLogs, "./Log") << "the legacy default stays as it is";
     EXPECT_EQ(reviews, 1);
     const QStringList lines = traced();
-    ASSERT_EQ(lines.size(), FullUpgradeLines.size() + 1);
+    ASSERT_EQ(lines.size(), FullUpgradeLines.size() + 2);
     EXPECT_EQ(lines.first(), "Se agrego tabla 1.1 Modif. v.1.2.7.88");
+    EXPECT_EQ(lines.at(lines.size() - 2), "InstallationKeys: 4 values of the machine settings written");
+    EXPECT_TRUE(CredentialKeys(fake.hklm).hasOwnKeys());
     EXPECT_EQ(lines.last(), "Inicio del Programa");
     EXPECT_TRUE(readLines(file("BKP.dbg")).last().contains("Appl[" + state.instanceNumber + "]: "));
 }
@@ -112,6 +115,28 @@ TEST_F(StartupSequenceTest, EmptyLogFolderBecomesTheWorkingDirectorysLogFolder)
     catalogue.close();
     EXPECT_EQ(start(), StartupSequence::Outcome::Normal);
     EXPECT_EQ(settings.LOG_DirectorioDeLosLogs, file("Log"));
+}
+
+// An earlier version left its credentials under the built-in keys; the mail password must load the same
+// on the start that moves it, and only the installation's keys open it afterwards.
+TEST_F(StartupSequenceTest, UpgradeMovesTheCataloguesCredentialsOntoTheDrawnKeys)
+{
+    writeCurrentCatalogue(file("Corvellan.db3"));
+    const QString builtIn = CredentialKeys::builtInText(CredentialKey::Correo);
+    {
+        SqliteDatabase old;
+        ASSERT_TRUE(old.open(file("Corvellan.db3")));
+        ASSERT_TRUE(old.exec("UPDATE sys_config SET SMTP_Pass = ?", {Encriptar("clave correo", builtIn)}));
+    }
+
+    ASSERT_EQ(start(), StartupSequence::Outcome::Normal);
+
+    EXPECT_EQ(settings.SMTP_Pass, "clave correo");
+    const QString stored = catalogue.scalar("SELECT SMTP_Pass FROM sys_config")->toString();
+    EXPECT_FALSE(Desencriptar(stored, builtIn).has_value());
+    EXPECT_EQ(unscrambleCredential(stored, CredentialKey::Correo,
+                                   CredentialKeys(fake.hklm).text(CredentialKey::Correo)),
+              QString("clave correo"));
 }
 
 TEST_F(StartupSequenceTest, MissingCatalogueAndTemplateEndStartUpAndCreateNothing)

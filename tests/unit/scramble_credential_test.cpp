@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace corvellan {
 namespace {
 
@@ -230,6 +232,75 @@ TEST(ScrambleCredentialKeys, RegistryValuesReplaceTheBuiltInTexts)
     // Later edits must not change the keys of a run already under way.
     hklm.writeValue(MachineSettings::ProgramKey, MachineSettings::LlaveFtp, QStringLiteral("Cambiada"));
     EXPECT_EQ(keys.text(CredentialKey::Ftp), QStringLiteral("ClaveFtpPropia"));
+}
+
+TEST(ScrambleCredentialKeys, DrawnKeysAreFreshEightCharacterAlphanumerics)
+{
+    const QRegularExpression alphanumeric8(QStringLiteral("^[A-Za-z0-9]{8}$"));
+    QSet<QString> drawn;
+    QSet<QChar> characters;
+    for (int i = 0; i < 500; ++i) {
+        const QString text = CredentialKeys::drawKeyText();
+        ASSERT_TRUE(alphanumeric8.match(text).hasMatch()) << qPrintable(text);
+        drawn.insert(text);
+        for (const QChar c : text)
+            characters.insert(c);
+    }
+    EXPECT_EQ(drawn.size(), 500);
+    EXPECT_EQ(characters.size(), 62) << "every letter and digit turns up";
+}
+
+TEST(ScrambleCredentialKeys, OwnKeysOnlyWhenEveryKindHasOneThatIsNotBuiltIn)
+{
+    test::MemoryRegistry hklm;
+    const auto setAll = [&](const std::function<QString(CredentialKey)>& text) {
+        for (const CredentialKey key : AllKeys)
+            hklm.writeValue(MachineSettings::ProgramKey, CredentialKeys::valueName(key), text(key));
+    };
+    EXPECT_FALSE(CredentialKeys(hklm).hasOwnKeys());
+    setAll([](CredentialKey) { return CredentialKeys::drawKeyText(); });
+    EXPECT_TRUE(CredentialKeys(hklm).hasOwnKeys());
+    hklm.writeValue(MachineSettings::ProgramKey, MachineSettings::LlaveFtp,
+                    CredentialKeys::builtInText(CredentialKey::Ftp));
+    EXPECT_FALSE(CredentialKeys(hklm).hasOwnKeys());
+}
+
+// Each stored form reads with exactly one key, the one that made it: a wrong key must give an error,
+// never a wrong password.
+TEST(ScrambleInstallationCredential, EachFormReadsOnlyWithTheKeyThatMadeIt)
+{
+    const QString plain = QStringLiteral("contraseña del sitio");
+    const QString own = QStringLiteral("Zq81mWpo");
+    const QString otherInstallation = QStringLiteral("Hh20LkeR");
+    for (const CredentialKey kind : AllKeys) {
+        const QString builtIn = CredentialKeys::builtInText(kind);
+        SCOPED_TRACE(qPrintable(builtIn));
+        const QString bare = Encriptar(plain, builtIn);
+        const QString marked = scrambleCredential(plain, kind, own);
+
+        EXPECT_EQ(scrambleCredential(plain, kind, builtIn), bare) << "older programs read it";
+        EXPECT_FALSE(isMarkedCredential(bare));
+        ASSERT_TRUE(isMarkedCredential(marked));
+        EXPECT_EQ(unscrambleCredential(bare, kind, own), plain) << "an old value still reads";
+        EXPECT_EQ(unscrambleCredential(marked, kind, own), plain);
+
+        QString error;
+        EXPECT_FALSE(unscrambleCredential(marked, kind, otherInstallation, &error).has_value());
+        EXPECT_EQ(error, QStringLiteral("Scrambled with another installation's key"));
+        EXPECT_FALSE(unscrambleCredential(marked, kind, builtIn).has_value());
+        EXPECT_FALSE(Desencriptar(marked, builtIn).has_value()) << "older programs refuse it";
+        EXPECT_NE(Desencriptar(marked.mid(5), builtIn).value_or(QString()), plain);
+    }
+}
+
+TEST(ScrambleInstallationCredential, NoDrawnKeyIsTakenForAnother)
+{
+    const QString plain = QStringLiteral("x");
+    const QString key = CredentialKeys::drawKeyText();
+    const QString marked = scrambleCredential(plain, CredentialKey::Ftp, key);
+    for (int i = 0; i < 2000; ++i)
+        ASSERT_FALSE(
+            unscrambleCredential(marked, CredentialKey::Ftp, CredentialKeys::drawKeyText()).has_value());
 }
 
 } // namespace

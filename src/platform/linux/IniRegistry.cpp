@@ -8,7 +8,14 @@
 #include <QFileInfo>
 #include <QLockFile>
 
+#include <cerrno>
+#include <cstring>
 #include <utility>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace corvellan {
 
@@ -17,6 +24,16 @@ namespace {
 // Readers need no lock: QSaveFile replaces the file by a rename, so a reader sees the old or the new
 // file whole. Writers do, or two processes changing different values would lose one of the changes.
 constexpr int writeLockTimeoutMs = 10000;
+
+/// The group of the people who manage backups; the service and the desktop program share files through it.
+constexpr const char* SharedGroup = "corvellan";
+
+bool fail(QString* error, const QString& reason)
+{
+    if (error)
+        *error = reason;
+    return false;
+}
 
 } // namespace
 
@@ -32,17 +49,48 @@ std::optional<QString> IniRegistry::readValue(const QString& keyPath, const QStr
 
 bool IniRegistry::writeValue(const QString& keyPath, const QString& name, const QString& value)
 {
+    return writeValues(keyPath, {{name, value}});
+}
+
+bool IniRegistry::writeValues(const QString& keyPath, const QList<QPair<QString, QString>>& values,
+                              QString* error)
+{
     if (!QDir().mkpath(QFileInfo(m_path).absolutePath()))
-        return false;
+        return fail(error, QStringLiteral("Cannot make the folder of %1").arg(m_path));
     QLockFile lock(m_path + QLatin1String(".lock"));
     if (!lock.tryLock(writeLockTimeoutMs))
-        return false;
+        return fail(error, QStringLiteral("Cannot lock %1").arg(m_path));
     IniFile ini;
-    // An unreadable file must not be replaced by one holding only this value.
-    if (!ini.load(m_path))
+    // An unreadable file must not be replaced by one holding only these values.
+    if (!ini.load(m_path, error))
         return false;
-    ini.setValue(sectionOf(keyPath), name, value);
-    return ini.save(m_path);
+    for (const auto& [name, value] : values)
+        ini.setValue(sectionOf(keyPath), name, value);
+    return ini.save(m_path, error);
+}
+
+bool IniRegistry::restrictToGroup(QString* error)
+{
+    if (!QDir().mkpath(QFileInfo(m_path).absolutePath()))
+        return fail(error, QStringLiteral("Cannot make the folder of %1").arg(m_path));
+    const QByteArray path = QFile::encodeName(m_path);
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
+    struct stat file = {};
+    if (::stat(path.constData(), &file) != 0)
+        return fail(
+            error,
+            QStringLiteral("Cannot read %1: %2").arg(m_path, QString::fromLocal8Bit(std::strerror(errno))));
+    mode_t mode = 0600;
+    if (const struct group* shared = ::getgrnam(SharedGroup)) {
+        if (file.st_gid == shared->gr_gid || ::chown(path.constData(), uid_t(-1), shared->gr_gid) == 0)
+            mode = 0640;
+    }
+    if ((file.st_mode & 07777) != mode && ::chmod(path.constData(), mode) != 0)
+        return fail(error, QStringLiteral("Cannot restrict %1: %2")
+                               .arg(m_path, QString::fromLocal8Bit(std::strerror(errno))));
+    return true;
 }
 
 bool IniRegistry::deleteValue(const QString& keyPath, const QString& name)

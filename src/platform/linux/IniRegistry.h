@@ -13,7 +13,13 @@ public:
 
     std::optional<QString> readValue(const QString& keyPath, const QString& name) const override;
     bool writeValue(const QString& keyPath, const QString& name, const QString& value) override;
+    bool writeValues(const QString& keyPath, const QList<QPair<QString, QString>>& values,
+                     QString* error = nullptr) override;
     bool deleteValue(const QString& keyPath, const QString& name) override;
+    /// 0640 with the group "corvellan" when that group exists and the process may give the file to
+    /// it, else 0600; a missing file is made empty with that mode, so no value is ever written into a
+    /// file others can read.
+    bool restrictToGroup(QString* error = nullptr) override;
     bool canRead(QString* error = nullptr) const override;
 
     QString path() const { return m_path; }
