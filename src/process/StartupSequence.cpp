@@ -10,11 +10,13 @@
 #include "catalogue/SqliteDatabase.h"
 #include "platform/Clock.h"
 #include "platform/Platform.h"
+#include "platform/PrivateFiles.h"
 #include "platform/Registry.h"
 #include "process/ErrorHandler.h"
 #include "process/ProcessState.h"
 #include "process/StartupView.h"
 #include "process/TraceLog.h"
+#include "process/WorkFileAccess.h"
 
 #include <QDir>
 #include <QFile>
@@ -94,6 +96,8 @@ bool StartupSequence::prepareCatalogueFile()
             fatal(TemplateRenameMessage, templateFile.errorString());
             return false;
         }
+        // The template is shipped readable by all; the catalogue it becomes will hold secrets.
+        PrivateFiles::forWorkingFolder(m_state.workingDirectory).tighten(cataloguePath);
         m_platform.clock.sleep(std::chrono::seconds(3));
     }
     if (!QFile::exists(cataloguePath)) {
@@ -142,6 +146,15 @@ bool StartupSequence::verifyStructure()
     m_view.setSplashText(QStringLiteral("Integridad Verificada"));
     m_view.processPendingEvents();
     return true;
+}
+
+void StartupSequence::tightenAccess(int changedBefore)
+{
+    const int changed =
+        changedBefore + tightenRunLogs(m_state.workingDirectory, m_settings.LOG_DirectorioDeLosLogs);
+    if (changed > 0)
+        m_trace.RegistrarTraza(QStringLiteral("Permisos de los archivos de trabajo ajustados: ") +
+                               QString::number(changed));
 }
 
 void StartupSequence::loadSettings()
@@ -195,6 +208,9 @@ StartupSequence::Outcome StartupSequence::run(const QStringList& arguments, cons
         return Outcome::Ended;
     }
 
+    // Before this start writes anything, so that only what was there before counts.
+    const int tightened =
+        tightenWorkingFolderFiles(m_state.workingDirectory) + m_platform.hkcu.tightenAccess();
     if (!prepareCatalogueFile() || !connect() || !verifyStructure())
         return Outcome::Ended;
     loadSettings();
@@ -207,6 +223,7 @@ StartupSequence::Outcome StartupSequence::run(const QStringList& arguments, cons
 
     if (m_settings.LOG_DirectorioDeLosLogs.isEmpty())
         m_settings.LOG_DirectorioDeLosLogs = QDir(m_state.workingDirectory).filePath(QStringLiteral("Log"));
+    tightenAccess(tightened);
 
     const Outcome outcome = handleCommandLine();
     if (outcome == Outcome::CommandLineRun)

@@ -67,6 +67,9 @@ private:
     bool connect();
     bool verifyStructure();
     void loadSettings();
+    /// The run logs written before they were made private are made so too; one trace line gives how many
+    /// files were changed in all.
+    void tightenAccess(int changedBefore);
     Outcome handleCommandLine();
     void fatal(const QString& message, const QString& detail = {});
 
