@@ -13,12 +13,16 @@ namespace {
 /// Only names the programs write: in a build tree the working folder also holds the binaries.
 const QStringList& workFilePatterns()
 {
-    static const QStringList patterns = {
-        QStringLiteral("Corvellan.db3"),  QStringLiteral("Corvellan.db3-*"),
-        QStringLiteral("Corvellan.bak"),  QStringLiteral("BKP.dbg"),
-        QStringLiteral("CorvellanScheduler.ini*"), QStringLiteral("Corvellan.lock"),
-        QStringLiteral("cvbackup.ini"),   QStringLiteral("*.txt"),
-        QStringLiteral("corvellan-run-*"), QStringLiteral("Log")};
+    static const QStringList patterns = {QStringLiteral("Corvellan.db3"),
+                                         QStringLiteral("Corvellan.db3-*"),
+                                         QStringLiteral("Corvellan.bak"),
+                                         QStringLiteral("BKP.dbg"),
+                                         QStringLiteral("CorvellanScheduler.ini*"),
+                                         QStringLiteral("Corvellan.lock"),
+                                         QStringLiteral("cvbackup.ini"),
+                                         QStringLiteral("*.txt"),
+                                         QStringLiteral("corvellan-run-*"),
+                                         QStringLiteral("Log")};
     return patterns;
 }
 
