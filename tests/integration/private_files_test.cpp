@@ -65,8 +65,9 @@ QList<Entry> entriesUnder(const QString& root, const QStringList& leftOut)
     while (it.hasNext()) {
         const QString path = it.next();
         const QString relative = QDir(root).relativeFilePath(path);
-        if (std::any_of(leftOut.begin(), leftOut.end(),
-                        [&](const QString& out) { return relative == out || relative.startsWith(out + '/'); }))
+        if (std::any_of(leftOut.begin(), leftOut.end(), [&](const QString& out) {
+                return relative == out || relative.startsWith(out + '/');
+            }))
             continue;
         struct stat status
         {
@@ -85,8 +86,12 @@ QStringList readableByNobody(const QString& root, const QStringList& leftOut)
 {
     QStringList arguments = {"--reuid=nobody", "--regid=nogroup", "--clear-groups", "find", root};
     for (const QString& out : leftOut)
-        arguments << "-path" << QDir(root).filePath(out) << "-prune" << "-o";
-    arguments << "-type" << "f" << "-readable" << "-print";
+        arguments << "-path" << QDir(root).filePath(out) << "-prune"
+                  << "-o";
+    arguments << "-type"
+              << "f"
+              << "-readable"
+              << "-print";
     // Folders nobody may not enter make find complain and end non-zero; what it printed still counts.
     return runCommand("setpriv", arguments).output.split('\n', Qt::SkipEmptyParts);
 }
@@ -124,15 +129,6 @@ void checkPrivate(const FolderCase& c, const ServiceSandbox& sandbox, const QStr
     EXPECT_EQ(readableByNobody(sandbox.path(), leftOut), QStringList());
 }
 
-bool endsInTime(QProcess& process)
-{
-    if (process.waitForFinished(120000))
-        return true;
-    process.kill();
-    process.waitForFinished();
-    return false;
-}
-
 } // namespace
 
 /// The real programs run a files task and a database task in working folders set up both ways, one run
@@ -143,9 +139,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(serversUp) << "the private database servers did not start";
-        ASSERT_TRUE(mariadb->sql("CREATE DATABASE IF NOT EXISTS privada; "
-                                 "CREATE TABLE IF NOT EXISTS privada.clientes (nombre TEXT); "
-                                 "INSERT INTO privada.clientes VALUES ('dato secreto');")
+        ASSERT_TRUE(mariadb
+                        ->sql("CREATE DATABASE IF NOT EXISTS privada; "
+                              "CREATE TABLE IF NOT EXISTS privada.clientes (nombre TEXT); "
+                              "INSERT INTO privada.clientes VALUES ('dato secreto');")
                         .ok);
         // Left from an earlier case, the database is there already: fine.
         postgres->sql("CREATE DATABASE privada");
@@ -165,20 +162,23 @@ protected:
                 "Incremental, Num_inc, Nro_full, Ciclo_full, Nro_backup, Split, Split_tamano, Tipo_backup, "
                 "Monitorear_hs, ReiniciarAppl) VALUES (?, '0', ?, 'copia.zip', '1', ?, '0', "
                 "'0', '-1', '2', '3', '1', '0', '0', ?, 24, 0)",
-                {id, QString("Tarea" + id), sandbox.file("destino"), QString(id == FilesTask ? "FF" : "DB")}));
+                {id, QString("Tarea" + id), sandbox.file("destino"),
+                 QString(id == FilesTask ? "FF" : "DB")}));
         }
-        ASSERT_TRUE(db.exec("INSERT INTO filesandfolders (Id_fileandfolder, Id_backup, ArchivoOCarpeta, Path, "
-                            "OpcionesDeCarpeta, FiltroDeCarpeta, IncluirSubcarpetas) "
-                            "VALUES (1, ?, 'Carpeta', ?, 'AllFiles', '*.*', '1')",
-                            {FilesTask, sandbox.file("origen")}));
+        ASSERT_TRUE(
+            db.exec("INSERT INTO filesandfolders (Id_fileandfolder, Id_backup, ArchivoOCarpeta, Path, "
+                    "OpcionesDeCarpeta, FiltroDeCarpeta, IncluirSubcarpetas) "
+                    "VALUES (1, ?, 'Carpeta', ?, 'AllFiles', '*.*', '1')",
+                    {FilesTask, sandbox.file("origen")}));
         const QString key = CredentialKeys(IniRegistry(sandbox.hklmPath())).text(CredentialKey::BaseDatos);
         const struct
         {
             const char* motor;
             int port;
             QString user, password;
-        } databases[] = {{"MySQL", mariadb->port(), MariaDbServer::user(), MariaDbServer::password()},
-                         {"PostgreSQL", postgres->port(), PostgresServer::user(), PostgresServer::password()}};
+        } databases[] = {
+            {"MySQL", mariadb->port(), MariaDbServer::user(), MariaDbServer::password()},
+            {"PostgreSQL", postgres->port(), PostgresServer::user(), PostgresServer::password()}};
         int row = 0;
         for (const auto& d : databases) {
             ASSERT_TRUE(db.exec("INSERT INTO motordb (Id_motordb, Id_backup, MotorDB, ServidorDB, PuertoDB, "
@@ -219,7 +219,8 @@ TEST_F(PrivateFilesProgramTest, NothingWrittenIsReadableOutsideTheGroupAndAKille
             EXPECT_EQ(run.exitCode(), 0) << task.toStdString() << "\n"
                                          << sandbox.traceMessages().join('\n').toStdString();
         }
-        EXPECT_EQ(sandbox.traceMessages().filter("Permisos de los archivos de trabajo ajustados: ").size(), 1);
+        EXPECT_EQ(sandbox.traceMessages().filter("Permisos de los archivos de trabajo ajustados: ").size(),
+                  1);
         // A private folder is the user's own and stays as it was; a shared one is closed to others.
         EXPECT_EQ(QFileInfo(sandbox.path()).permissions() & QFileDevice::ReadOther,
                   c.folderMode == 0755 ? QFileDevice::ReadOther : QFileDevice::Permissions());
