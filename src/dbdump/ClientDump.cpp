@@ -7,9 +7,11 @@
 #include "dbdump/ServerLogin.h"
 #include "process/TraceLog.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QFileInfo>
 #include <QTemporaryFile>
 
 namespace corvellan {
@@ -115,8 +117,10 @@ QByteArray ClientDump::secretsText(Engine engine, const QString& password)
 
 bool ClientDump::volcar(const ServerLogin& login, const QString& path)
 {
-    // QTemporaryFile creates its file readable and writable by its owner only.
-    QTemporaryFile secrets;
+    // QTemporaryFile creates its file readable and writable by its owner only. It lives beside the dump,
+    // in the run's own folder, so a run killed before it could remove the file leaves it where the next
+    // start sweeps, never in a shared /tmp.
+    QTemporaryFile secrets(QFileInfo(path).absoluteDir().filePath(QStringLiteral("credenciales-XXXXXX")));
     if (!secrets.open())
         return false;
     secrets.write(secretsText(m_engine, login.password));

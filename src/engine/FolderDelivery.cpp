@@ -6,12 +6,15 @@
 #include "process/UiPort.h"
 #include "process/WorkProgressMeter.h"
 #include "copies/CopyFolder.h"
+#include "platform/PrivateFiles.h"
 #include "zip/ZipWriter.h"
 
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <filesystem>
+#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <system_error>
@@ -24,6 +27,20 @@ namespace {
 QString systemMessage(const std::error_code& error)
 {
     return QString::fromLocal8Bit(error.message());
+}
+
+QFileDevice::Permissions permissionsOf(mode_t mode)
+{
+    QFileDevice::Permissions permissions;
+    const std::pair<mode_t, QFileDevice::Permission> bits[] = {
+        {S_IRUSR, QFileDevice::ReadOwner}, {S_IWUSR, QFileDevice::WriteOwner},
+        {S_IRGRP, QFileDevice::ReadGroup}, {S_IWGRP, QFileDevice::WriteGroup},
+        {S_IROTH, QFileDevice::ReadOther}, {S_IWOTH, QFileDevice::WriteOther}};
+    for (const auto& [bit, permission] : bits) {
+        if (mode & bit)
+            permissions |= permission;
+    }
+    return permissions;
 }
 
 } // namespace
@@ -111,9 +128,15 @@ bool FolderDelivery::deliver(const QString& nombre, const QString& nroBackup, co
 
 bool FolderDelivery::crearCarpeta(const QString& folder, bool* made)
 {
-    std::error_code error;
-    const bool created = std::filesystem::create_directory(toNativePath(folder), error);
-    if (error) {
+    const QByteArray name = QFile::encodeName(folder);
+    // Made with its final mode: a copy folder opened for a moment is a moment someone may list it.
+    const bool created =
+        ::mkdir(name.constData(), deliveredFolderMode(QFileInfo(folder).absolutePath())) == 0;
+    const int code = created ? 0 : errno;
+    struct stat existing;
+    if (!created &&
+        (code != EEXIST || ::stat(name.constData(), &existing) != 0 || !S_ISDIR(existing.st_mode))) {
+        const std::error_code error(code, std::generic_category());
         logFailure(systemMessage(error), folder);
         return false;
     }
@@ -148,7 +171,8 @@ FolderDelivery::FileCopy FolderDelivery::copiarArchivo(const QString& source, co
     }
     QFile output(destination);
     // Unbuffered, so that a full disk shows in the write of the block that did not fit.
-    if (!output.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+    if (!output.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered,
+                     permissionsOf(deliveredFileMode(QFileInfo(destination).absolutePath())))) {
         logFailure(output.errorString(), destination);
         return FileCopy::Failed;
     }

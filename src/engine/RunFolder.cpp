@@ -1,5 +1,6 @@
 #include "engine/RunFolder.h"
 
+#include "platform/PrivateFiles.h"
 #include "platform/RunLock.h"
 
 #include <QDir>
@@ -32,6 +33,8 @@ bool RunFolder::create(const QString& workingDirectory, QString* error)
     }
     folder.setAutoRemove(false);
     m_path = folder.path();
+    // Still empty: opening it to the working folder's group now shows nobody anything early.
+    PrivateFiles::forWorkingFolder(workingDirectory).tighten(m_path);
     return true;
 }
 

@@ -17,8 +17,8 @@ public:
     RunFolder(const RunFolder&) = delete;
     RunFolder& operator=(const RunFolder&) = delete;
 
-    /// Makes a new folder, readable by its owner alone, under `workingDirectory`; false with the reason
-    /// when it cannot be made.
+    /// Makes a new folder under `workingDirectory`, readable by no one the working folder keeps out;
+    /// false with the reason when it cannot be made.
     bool create(const QString& workingDirectory, QString* error = nullptr);
     /// Lets a database server that writes its backup file itself into the folder with the same access
     /// the working folder gives it, and no more.

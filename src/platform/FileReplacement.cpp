@@ -1,5 +1,7 @@
 #include "platform/FileReplacement.h"
 
+#include "platform/PrivateFiles.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -40,9 +42,7 @@ bool writeAll(int fd, const QByteArray& contents)
 
 mode_t modeForNewFile()
 {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+    return 0666 & ~PrivateFiles::currentUmask();
 }
 
 bool isReplacement(const struct stat& existing)
@@ -62,7 +62,7 @@ void syncFolder(const QByteArray& folder)
 
 } // namespace
 
-bool replaceFile(const QString& path, const QByteArray& contents, QString* error)
+bool replaceFile(const QString& path, const QByteArray& contents, QString* error, bool ownerOnly)
 {
     const QByteArray target = QFile::encodeName(path);
     QByteArray temporary = target + ".XXXXXX";
@@ -72,7 +72,9 @@ bool replaceFile(const QString& path, const QByteArray& contents, QString* error
     struct stat existing = {};
     if (::stat(target.constData(), &existing) != 0)
         existing.st_mode = 0;
-    const mode_t mode = isReplacement(existing) ? (existing.st_mode & 07777) : modeForNewFile();
+    const mode_t mode = ownerOnly                 ? mode_t(0600)
+                        : isReplacement(existing) ? (existing.st_mode & 07777)
+                                                  : modeForNewFile();
     const auto discard = [&](const char* what) {
         const int code = errno;
         ::close(fd);

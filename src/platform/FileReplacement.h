@@ -10,7 +10,9 @@ namespace corvellan {
 /// checked, and only then does a rename put the new file in place. A full disk or a failing device
 /// therefore never leaves an empty or cut file where a whole one stood. False, with the reason, when
 /// the file was not replaced. A new file gets the permissions the process's umask allows; a replaced
-/// one keeps its own, and its group when the process may give it.
-bool replaceFile(const QString& path, const QByteArray& contents, QString* error = nullptr);
+/// one keeps its own, and its group when the process may give it. A file meant for its owner alone
+/// passes `ownerOnly` and is 0600 either way.
+bool replaceFile(const QString& path, const QByteArray& contents, QString* error = nullptr,
+                 bool ownerOnly = false);
 
 } // namespace corvellan

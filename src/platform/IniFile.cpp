@@ -172,9 +172,9 @@ QStringList IniFile::keys(const QString& section) const
     return names;
 }
 
-bool IniFile::save(const QString& path, QString* error) const
+bool IniFile::save(const QString& path, QString* error, bool ownerOnly) const
 {
-    return replaceFile(path, toText().toUtf8(), error);
+    return replaceFile(path, toText().toUtf8(), error, ownerOnly);
 }
 
 QString IniFile::toText() const

@@ -28,7 +28,8 @@ public:
     QStringList keys(const QString& section) const;
 
     /// Writes UTF-8 with LF through a temporary file and a rename, so a failed write leaves the old file.
-    bool save(const QString& path, QString* error = nullptr) const;
+    /// `ownerOnly` makes the file 0600, whatever it was before.
+    bool save(const QString& path, QString* error = nullptr, bool ownerOnly = false) const;
     QString toText() const;
 
 private:

@@ -37,6 +37,9 @@ public:
         static_cast<void>(error);
         return true;
     }
+    /// Brings the file that holds the values of a private hive back to its owner alone; gives the
+    /// number of files changed. Hives that are no file of their own, or not private, change nothing.
+    virtual int tightenAccess() { return 0; }
 
     /// An integer value; a missing or non-numeric value gives the default.
     int readInteger(const QString& keyPath, const QString& name, int defaultValue) const;

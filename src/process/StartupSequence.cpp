@@ -11,12 +11,14 @@
 #include "catalogue/SqliteDatabase.h"
 #include "platform/Clock.h"
 #include "platform/Platform.h"
+#include "platform/PrivateFiles.h"
 #include "platform/Registry.h"
 #include "platform/ShippedFiles.h"
 #include "process/ErrorHandler.h"
 #include "process/ProcessState.h"
 #include "process/StartupView.h"
 #include "process/TraceLog.h"
+#include "process/WorkFileAccess.h"
 
 #include <QDir>
 #include <QFile>
@@ -101,6 +103,8 @@ bool StartupSequence::prepareCatalogueFile(const QString& programDirectory)
             fatal(TemplateRenameMessage, templateFile.errorString());
             return false;
         }
+        // The template is shipped readable by all; the catalogue it becomes will hold secrets.
+        PrivateFiles::forWorkingFolder(m_state.workingDirectory).tighten(cataloguePath);
         m_platform.clock.sleep(std::chrono::seconds(3));
     }
     if (!QFile::exists(cataloguePath)) {
@@ -162,6 +166,15 @@ void StartupSequence::ensureInstallationKeys()
         m_trace.RegistrarTraza(QStringLiteral("InstallationKeys: ") + error);
 }
 
+void StartupSequence::tightenAccess(int changedBefore)
+{
+    const int changed =
+        changedBefore + tightenRunLogs(m_state.workingDirectory, m_settings.LOG_DirectorioDeLosLogs);
+    if (changed > 0)
+        m_trace.RegistrarTraza(QStringLiteral("Permisos de los archivos de trabajo ajustados: ") +
+                               QString::number(changed));
+}
+
 void StartupSequence::loadSettings()
 {
     m_view.setSplashText(QStringLiteral("Configurando..."));
@@ -213,6 +226,9 @@ StartupSequence::Outcome StartupSequence::run(const QStringList& arguments, cons
         return Outcome::Ended;
     }
 
+    // Before this start writes anything, so that only what was there before counts.
+    const int tightened =
+        tightenWorkingFolderFiles(m_state.workingDirectory) + m_platform.hkcu.tightenAccess();
     if (!prepareCatalogueFile(programDirectory) || !connect() || !verifyStructure())
         return Outcome::Ended;
     ensureInstallationKeys();
@@ -226,6 +242,7 @@ StartupSequence::Outcome StartupSequence::run(const QStringList& arguments, cons
 
     if (m_settings.LOG_DirectorioDeLosLogs.isEmpty())
         m_settings.LOG_DirectorioDeLosLogs = QDir(m_state.workingDirectory).filePath(QStringLiteral("Log"));
+    tightenAccess(tightened);
 
     const Outcome outcome = handleCommandLine();
     if (outcome == Outcome::CommandLineRun)

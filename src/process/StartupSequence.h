@@ -68,6 +68,9 @@ private:
     bool verifyStructure();
     void ensureInstallationKeys();
     void loadSettings();
+    /// The run logs written before they were made private are made so too; one trace line gives how many
+    /// files were changed in all.
+    void tightenAccess(int changedBefore);
     Outcome handleCommandLine();
     void fatal(const QString& message, const QString& detail = {});
 

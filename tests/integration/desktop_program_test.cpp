@@ -94,16 +94,6 @@ int historyRows(const ServiceSandbox& sandbox)
     return rows ? rows->toInt() : -1;
 }
 
-/// Waits for a process that may hang; a hang is killed and reported as false.
-bool endsInTime(QProcess& process)
-{
-    if (process.waitForFinished(120000))
-        return true;
-    process.kill();
-    process.waitForFinished();
-    return false;
-}
-
 struct CommandLineCase
 {
     const char* name;

@@ -51,7 +51,8 @@ TEST(ScrambleTool, ScramblesWithTheInstallationsKeyOfEachKind)
         const ToolResult result = scramble(hklm.path(), c.arguments, "contraseña del soporte");
         ASSERT_EQ(result.exitCode, 0);
         EXPECT_TRUE(isMarkedCredential(result.output)) << qPrintable(result.output);
-        EXPECT_EQ(unscrambleCredential(result.output, c.kind, keys.text(c.kind)), QString("contraseña del soporte"));
+        EXPECT_EQ(unscrambleCredential(result.output, c.kind, keys.text(c.kind)),
+                  QString("contraseña del soporte"));
         EXPECT_FALSE(Desencriptar(result.output, CredentialKeys::builtInText(c.kind)).has_value());
     }
 }

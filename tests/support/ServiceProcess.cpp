@@ -115,4 +115,13 @@ bool ServiceSandbox::waitForTrace(const QString& message, int occurrences, int t
     return false;
 }
 
+bool endsInTime(QProcess& process)
+{
+    if (process.waitForFinished(120000))
+        return true;
+    process.kill();
+    process.waitForFinished();
+    return false;
+}
+
 } // namespace corvellan::test

@@ -49,4 +49,7 @@ private:
     bool m_fakeClock = false;
 };
 
+/// Waits for a process that may hang; a hang is killed and reported as false.
+bool endsInTime(QProcess& process);
+
 } // namespace corvellan::test

@@ -7,6 +7,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <csignal>
 #include <cstring>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace corvellan;
 using namespace corvellan::test;
@@ -81,6 +83,51 @@ TEST_F(FolderDeliveryTest, ArchiveLandsInTheCopyFolderOfComputerTaskAndNumber)
     EXPECT_TRUE(run.recordingUi.boxes.isEmpty());
     // The source stays for the run's own clean-up.
     EXPECT_TRUE(QFileInfo::exists(source));
+}
+
+/// A copy is its owner's alone, even in a process whose umask lets everyone read; a destination whose
+/// default ACL says who may read what is made there decides instead.
+TEST_F(FolderDeliveryTest, CopiesAreMadeForTheirOwnerUnlessTheDestinationsDefaultAclSaysOtherwise)
+{
+    const struct
+    {
+        const char* name;
+        QStringList defaultAcl;
+        QFileDevice::Permissions groupBits;
+    } cases[] = {
+        {"no default ACL", {}, {}},
+        {"default ACL for the group",
+         {QStringLiteral("-d"), QStringLiteral("-m"), QStringLiteral("u::rwx,g::rx,o::-")},
+         QFileDevice::ReadGroup},
+    };
+    const mode_t previous = ::umask(022);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir caseDir;
+        if (!c.defaultAcl.isEmpty()) {
+            QProcess setfacl;
+            setfacl.start(QStringLiteral("setfacl"), c.defaultAcl + QStringList{caseDir.path()});
+            ASSERT_TRUE(setfacl.waitForFinished() && setfacl.exitCode() == 0)
+                << setfacl.readAllStandardError().toStdString();
+        }
+        const QString source = writeArchive(1000);
+        TestRunContext caseRun;
+        ASSERT_TRUE(FolderDelivery(caseRun, QStringLiteral("PC01"))
+                        .CopiarACarpeta(QStringLiteral("1"), QStringLiteral("Contable"), QStringLiteral("7"),
+                                        source, caseDir.path(), QStringLiteral("copia.zip"), 0));
+        const QString folder = caseDir.path() + QStringLiteral("/PC01/Contable/7");
+        const QStringList made = {caseDir.path() + QStringLiteral("/PC01"), folder,
+                                  folder + QStringLiteral("/copia.zip")};
+        for (const QString& path : made) {
+            SCOPED_TRACE(path.toStdString());
+            const QFileDevice::Permissions permissions = QFileInfo(path).permissions();
+            EXPECT_TRUE(permissions & QFileDevice::ReadOwner);
+            EXPECT_EQ(permissions & (QFileDevice::ReadGroup | QFileDevice::WriteGroup), c.groupBits);
+            EXPECT_FALSE(permissions &
+                         (QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther));
+        }
+    }
+    ::umask(previous);
 }
 
 TEST_F(FolderDeliveryTest, VolumesGoLastFirstAndTheArchiveLast)

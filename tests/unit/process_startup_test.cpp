@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -70,6 +71,10 @@ TEST_F(StartupSequenceTest, FirstStartMakesTheCatalogueFromTheTemplate)
 
     EXPECT_FALSE(QFile::exists(file("Corvellan_base.dll")));
     EXPECT_TRUE(QFile::exists(file("Corvellan.db3")));
+    // The template is readable by all; the catalogue, in a folder of its owner's alone, by its owner only.
+    EXPECT_EQ(QFileInfo(file("Corvellan.db3")).permissions() &
+                  (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup),
+              QFileDevice::Permissions());
     EXPECT_EQ(fake.clock.sleeps(), QList<std::chrono::milliseconds>{3000ms});
     EXPECT_EQ(ui.splashTexts,
               (QStringList{"Conectando...", "Conectado", "Verificando Integridad...", "Integridad Verificada",

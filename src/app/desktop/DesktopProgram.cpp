@@ -3,6 +3,7 @@
 #include "app/GuardedApplication.h"
 #include "catalogue/CredentialScrambler.h"
 #include "engine/CorvellanCore.h"
+#include "platform/PrivateFiles.h"
 #include "engine/RunOutcome.h"
 #include "engine/ScheduledRuns.h"
 #include "notify/SupportMail.h"
@@ -92,6 +93,10 @@ int DesktopProgram::run(int argc, char** argv)
     }
 
     LinuxPlatform linux(QStringLiteral("Corvellan"));
+    // Before the first file and the first run thread: the umask belongs to the whole process.
+    PrivateFiles::forWorkingFolder(
+        resolveWorkingDirectory(linux.platform().hklm, QCoreApplication::applicationDirPath()))
+        .restrictNewFiles();
     Translations::install(Translations::chosenLanguage(linux.platform().hkcu));
     ProcessState state;
     state.runMode = RunMode::ApplNormal;

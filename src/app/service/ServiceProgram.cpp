@@ -2,6 +2,7 @@
 
 #include "app/GuardedApplication.h"
 #include "engine/CorvellanCore.h"
+#include "platform/PrivateFiles.h"
 #include "engine/HeadlessUi.h"
 #include "engine/ScheduledRuns.h"
 #include "platform/EventLog.h"
@@ -138,6 +139,8 @@ int ServiceProgram::run(int argc, char** argv)
     state.programPath = QCoreApplication::applicationFilePath();
     state.programVersion = QStringLiteral(CORVELLAN_VERSION);
     state.workingDirectory = resolveWorkingDirectory(platform.hklm, QCoreApplication::applicationDirPath());
+    // Before the first file and the first run thread: the umask belongs to the whole process.
+    PrivateFiles::forWorkingFolder(state.workingDirectory).restrictNewFiles();
 
     HeadlessUi ui(platform.eventLog,
                   switches.foreground ? HeadlessUi::Echo(printToTerminal) : HeadlessUi::Echo());

@@ -37,7 +37,19 @@ bool fail(QString* error, const QString& reason)
 
 } // namespace
 
-IniRegistry::IniRegistry(QString path) : m_path(std::move(path)) {}
+IniRegistry::IniRegistry(QString path, bool ownerOnly) : m_path(std::move(path)), m_ownerOnly(ownerOnly) {}
+
+int IniRegistry::tightenAccess()
+{
+    struct stat file
+    {
+    };
+    const QByteArray name = QFile::encodeName(m_path);
+    if (!m_ownerOnly || ::lstat(name.constData(), &file) != 0 || !S_ISREG(file.st_mode) ||
+        (file.st_mode & 077) == 0)
+        return 0;
+    return ::chmod(name.constData(), file.st_mode & 0700) == 0 ? 1 : 0;
+}
 
 std::optional<QString> IniRegistry::readValue(const QString& keyPath, const QString& name) const
 {
@@ -66,7 +78,7 @@ bool IniRegistry::writeValues(const QString& keyPath, const QList<QPair<QString,
         return false;
     for (const auto& [name, value] : values)
         ini.setValue(sectionOf(keyPath), name, value);
-    return ini.save(m_path, error);
+    return ini.save(m_path, error, m_ownerOnly);
 }
 
 bool IniRegistry::restrictToGroup(QString* error)
@@ -105,7 +117,7 @@ bool IniRegistry::deleteValue(const QString& keyPath, const QString& name)
         return false;
     if (!ini.removeValue(sectionOf(keyPath), name))
         return true;
-    return ini.save(m_path);
+    return ini.save(m_path, nullptr, m_ownerOnly);
 }
 
 bool IniRegistry::canRead(QString* error) const

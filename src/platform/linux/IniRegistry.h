@@ -9,7 +9,8 @@ namespace corvellan {
 class IniRegistry : public Registry
 {
 public:
-    explicit IniRegistry(QString path);
+    /// An `ownerOnly` hive (the user's) is written 0600; another keeps the mode its file was given.
+    explicit IniRegistry(QString path, bool ownerOnly = false);
 
     std::optional<QString> readValue(const QString& keyPath, const QString& name) const override;
     bool writeValue(const QString& keyPath, const QString& name, const QString& value) override;
@@ -21,6 +22,7 @@ public:
     /// file others can read.
     bool restrictToGroup(QString* error = nullptr) override;
     bool canRead(QString* error = nullptr) const override;
+    int tightenAccess() override;
 
     QString path() const { return m_path; }
 
@@ -31,6 +33,7 @@ public:
 
 private:
     QString m_path;
+    bool m_ownerOnly = false;
 };
 
 } // namespace corvellan
