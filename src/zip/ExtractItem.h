@@ -6,7 +6,8 @@
 
 namespace corvellan::zip {
 
-/// What to do when the final name of an entry already exists.
+/// What to do when the final name of an entry already exists. An existing symbolic link is judged by its
+/// own time and, when replaced, replaced itself: nothing is written through it.
 enum class Overwrite
 {
     Never,

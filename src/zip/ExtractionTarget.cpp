@@ -18,8 +18,10 @@ using extract::systemError;
 namespace {
 
 constexpr std::uint32_t DefaultFolderMode = 0755;
-// A folder made here stays its maker's alone until its own mode is applied at the end.
+// A folder entry's folder stays its maker's alone until its own mode is applied at the end; one made only
+// to hold entries gets the usual mode the umask leaves.
 constexpr mode_t FolderModeWhileWriting = 0700;
+constexpr mode_t ImpliedFolderMode = 0777;
 constexpr int TemporaryNameTries = 100;
 
 /// The components of a path made by SafeEntryPath; false for anything that is not such a path, so that a
@@ -56,8 +58,9 @@ bool replacesExisting(const struct stat& existing, const ExtractItem& item, Over
 
 std::string keptReason(const ExtractItem& item, Overwrite overwrite)
 {
-    return overwrite == Overwrite::Never ? item.relativePath + " exists and is kept"
-                                         : item.relativePath + " exists and is not older than the entry; kept";
+    return overwrite == Overwrite::Never
+               ? item.relativePath + " exists and is kept"
+               : item.relativePath + " exists and is not older than the entry; kept";
 }
 
 std::size_t depth(const std::string& path)
@@ -101,11 +104,11 @@ bool ExtractionTarget::open(const std::string& rootFolder, std::string* error)
         close(m_rootFd);
     m_rootFd = fd;
     m_folders.clear();
+    m_madeFolders.clear();
     return true;
 }
 
-int ExtractionTarget::openFolders(const std::vector<std::string>& components, bool create,
-                                  std::string* error) const
+int ExtractionTarget::openFolders(const std::vector<std::string>& components, bool create, std::string* error)
 {
     if (m_rootFd < 0) {
         setError(error, "the extraction folder is not open");
@@ -115,7 +118,9 @@ int ExtractionTarget::openFolders(const std::vector<std::string>& components, bo
     std::string path;
     for (const std::string& component : components) {
         path += path.empty() ? component : "/" + component;
-        if (create && mkdirat(fd, component.c_str(), FolderModeWhileWriting) != 0 && errno != EEXIST) {
+        if (create && mkdirat(fd, component.c_str(), ImpliedFolderMode) == 0) {
+            m_madeFolders.insert(path);
+        } else if (create && errno != EEXIST) {
             setError(error, systemError("cannot create the folder " + path));
             close(fd);
             return -1;
@@ -179,11 +184,11 @@ std::unique_ptr<PendingFile> ExtractionTarget::begin(const ExtractItem& item, Ov
         return nullptr;
     for (int attempt = 0; attempt < TemporaryNameTries; ++attempt) {
         std::string name = temporaryName();
-        const int fd = openat(placement.folderFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                              S_IRUSR | S_IWUSR);
+        const int fd = openat(placement.folderFd, name.c_str(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
         if (fd >= 0)
-            return std::make_unique<PendingFile>(placement.folderFd, fd, std::move(name), placement.name, item,
-                                                 placement.replace);
+            return std::make_unique<PendingFile>(placement.folderFd, fd, std::move(name), placement.name,
+                                                 item, placement.replace);
         if (errno != EEXIST)
             break;
     }
@@ -212,7 +217,8 @@ ExtractionTarget::Outcome ExtractionTarget::makeSymlink(const ExtractItem& item,
         setError(message, systemError("cannot create the symbolic link " + item.relativePath));
         outcome = Outcome::Failed;
     } else if (!extract::applyToLink(placement.folderFd, name, item, message) ||
-               !extract::moveIntoPlace(placement.folderFd, name, placement.name, placement.replace, message)) {
+               !extract::moveIntoPlace(placement.folderFd, name, placement.name, placement.replace,
+                                       message)) {
         unlinkat(placement.folderFd, name.c_str(), 0);
         outcome = Outcome::Failed;
     }
@@ -230,7 +236,8 @@ bool ExtractionTarget::makeFolder(const ExtractItem& item, Overwrite overwrite, 
     const int parentFd = openFolders(components, true, error);
     if (parentFd < 0)
         return false;
-    const bool created = mkdirat(parentFd, name.c_str(), FolderModeWhileWriting) == 0;
+    const bool created = mkdirat(parentFd, name.c_str(), FolderModeWhileWriting) == 0 ||
+                         (errno == EEXIST && m_madeFolders.count(item.relativePath) > 0);
     int fd = -1;
     if (!created && errno != EEXIST)
         setError(error, systemError("cannot create the folder " + item.relativePath));

@@ -4,6 +4,7 @@
 #include "zip/PendingFile.h"
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,8 @@ public:
     ExtractionTarget(const ExtractionTarget&) = delete;
     ExtractionTarget& operator=(const ExtractionTarget&) = delete;
 
-    /// Opens the root folder, creating it (and its parents) when missing.
+    /// Opens the root folder, creating it (and its parents) when missing. The root itself may be a symbolic
+    /// link: it is the user's choice, not the archive's.
     bool open(const std::string& rootFolder, std::string* error);
 
     /// A file to write; nothing (outcome Kept or Failed, with the reason in `message`) when the policy keeps
@@ -56,7 +58,7 @@ private:
     };
 
     /// Opens (creating when asked) the folder of each component of `components`, from the root.
-    int openFolders(const std::vector<std::string>& components, bool create, std::string* error) const;
+    int openFolders(const std::vector<std::string>& components, bool create, std::string* error);
     /// The entry's folder and name, and whether an existing entry of that name is to be replaced.
     Outcome place(const ExtractItem& item, Overwrite overwrite, Placement* placement, std::string* message);
     std::string temporaryName();
@@ -64,6 +66,8 @@ private:
     int m_rootFd = -1;
     unsigned m_counter = 0;
     std::vector<ExtractItem> m_folders;
+    /// Folders this extraction created, entry or not: the overwrite policy protects only what was there.
+    std::set<std::string> m_madeFolders;
 };
 
 } // namespace corvellan::zip

@@ -16,12 +16,8 @@ constexpr std::uint32_t DefaultFileMode = 0644;
 
 PendingFile::PendingFile(int folderFd, int fileFd, std::string temporaryName, std::string finalName,
                          ExtractItem item, bool replace)
-    : m_folderFd(folderFd)
-    , m_fileFd(fileFd)
-    , m_temporaryName(std::move(temporaryName))
-    , m_finalName(std::move(finalName))
-    , m_item(std::move(item))
-    , m_replace(replace)
+    : m_folderFd(folderFd), m_fileFd(fileFd), m_temporaryName(std::move(temporaryName)),
+      m_finalName(std::move(finalName)), m_item(std::move(item)), m_replace(replace)
 {
 }
 

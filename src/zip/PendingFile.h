@@ -14,8 +14,8 @@ class PendingFile
 {
 public:
     /// Takes ownership of both descriptors.
-    PendingFile(int folderFd, int fileFd, std::string temporaryName, std::string finalName,
-                ExtractItem item, bool replace);
+    PendingFile(int folderFd, int fileFd, std::string temporaryName, std::string finalName, ExtractItem item,
+                bool replace);
     ~PendingFile();
     PendingFile(const PendingFile&) = delete;
     PendingFile& operator=(const PendingFile&) = delete;

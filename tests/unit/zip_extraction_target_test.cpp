@@ -47,7 +47,7 @@ protected:
 
     /// Writes a whole file entry and commits it.
     Outcome extractFile(const ExtractItem& item, Overwrite overwrite, const std::string& content,
-                      std::string* message)
+                        std::string* message)
     {
         Outcome outcome = Outcome::Failed;
         std::unique_ptr<PendingFile> file = target.begin(item, overwrite, &outcome, message);
@@ -70,7 +70,10 @@ protected:
         return st;
     }
 
-    QStringList tree(const std::string& relative) const { return fileTree(QString::fromStdString(path(relative))); }
+    QStringList tree(const std::string& relative) const
+    {
+        return fileTree(QString::fromStdString(path(relative)));
+    }
 
     QTemporaryDir temp;
     ExtractionTarget target;
@@ -83,8 +86,8 @@ TEST_F(ExtractionTargetTest, ALinkInTheTargetIsNeverFollowedOutside)
     EXPECT_EQ(extractFile(fileItem("link/x"), Overwrite::Always, "evil", &message), Outcome::Failed);
     EXPECT_NE(message.find("symbolic link"), std::string::npos) << message;
     EXPECT_EQ(extractFile(fileItem("link/sub/x"), Overwrite::Always, "evil", &message), Outcome::Failed);
-    EXPECT_FALSE(target.makeFolder(withKind(fileItem("link/sub"), ExtractItem::Kind::Folder), Overwrite::Always,
-                                   &message));
+    EXPECT_FALSE(target.makeFolder(withKind(fileItem("link/sub"), ExtractItem::Kind::Folder),
+                                   Overwrite::Always, &message));
     EXPECT_EQ(target.makeSymlink(withKind(fileItem("link/y"), ExtractItem::Kind::Symlink, "/etc"),
                                  Overwrite::Always, &message),
               Outcome::Failed);
@@ -113,14 +116,15 @@ TEST_F(ExtractionTargetTest, OnlyACommittedFileGetsItsNameAndNothingElseStays)
     ASSERT_EQ(extractFile(fileItem("kept.txt"), Overwrite::Always, "original", &message), Outcome::Done);
     Outcome outcome = Outcome::Failed;
     {
-        std::unique_ptr<PendingFile> dropped = target.begin(fileItem("a/dropped.txt"), Overwrite::Always, &outcome,
-                                                            &message);
+        std::unique_ptr<PendingFile> dropped =
+            target.begin(fileItem("a/dropped.txt"), Overwrite::Always, &outcome, &message);
         ASSERT_TRUE(dropped) << message;
         ASSERT_TRUE(dropped->write("half", 4, &message));
         EXPECT_EQ(tree("target/a").size(), 1);
         EXPECT_NE(tree("target/a").front().toStdString().find(dropped->temporaryName()), std::string::npos);
     }
-    std::unique_ptr<PendingFile> aborted = target.begin(fileItem("kept.txt"), Overwrite::Always, &outcome, &message);
+    std::unique_ptr<PendingFile> aborted =
+        target.begin(fileItem("kept.txt"), Overwrite::Always, &outcome, &message);
     ASSERT_TRUE(aborted) << message;
     ASSERT_TRUE(aborted->write("damaged", 7, &message));
     aborted->abort();
@@ -130,8 +134,9 @@ TEST_F(ExtractionTargetTest, OnlyACommittedFileGetsItsNameAndNothingElseStays)
     ASSERT_EQ(extractFile(fileItem("a/b/new.txt"), Overwrite::Always, "complete", &message), Outcome::Done);
     aborted.reset();
     EXPECT_EQ(content("target/a/b/new.txt"), "complete");
-    EXPECT_EQ(tree("target"), QStringList({path("target/a").c_str(), path("target/a/b").c_str(),
-                                           path("target/a/b/new.txt").c_str(), path("target/kept.txt").c_str()}));
+    EXPECT_EQ(tree("target"),
+              QStringList({path("target/a").c_str(), path("target/a/b").c_str(),
+                           path("target/a/b/new.txt").c_str(), path("target/kept.txt").c_str()}));
 }
 
 struct OverwriteCase
@@ -155,26 +160,32 @@ TEST_F(ExtractionTargetTest, OverwritePolicyDecidesOverFilesAndLinks)
     for (const OverwriteCase& c : cases) {
         SCOPED_TRACE(std::to_string(static_cast<int>(c.overwrite)) + " at " + std::to_string(c.entryTime));
         std::string message;
-        ASSERT_EQ(extractFile(fileItem("file", existingTime), Overwrite::Always, "old", &message), Outcome::Done);
+        ASSERT_EQ(extractFile(fileItem("file", existingTime), Overwrite::Always, "old", &message),
+                  Outcome::Done);
         ASSERT_EQ(target.makeSymlink(withKind(fileItem("link", existingTime), ExtractItem::Kind::Symlink,
                                               path("outside/secret")),
                                      Overwrite::Always, &message),
                   Outcome::Done);
 
-        EXPECT_EQ(extractFile(fileItem("file", c.entryTime), c.overwrite, "new", &message), c.outcome) << message;
+        EXPECT_EQ(extractFile(fileItem("file", c.entryTime), c.overwrite, "new", &message), c.outcome)
+            << message;
         EXPECT_EQ(content("target/file"), c.outcome == Outcome::Done ? "new" : "old");
-        EXPECT_EQ(extractFile(fileItem("link", c.entryTime), c.overwrite, "new", &message), c.outcome) << message;
+        EXPECT_EQ(extractFile(fileItem("link", c.entryTime), c.overwrite, "new", &message), c.outcome)
+            << message;
         EXPECT_EQ(S_ISLNK(linkStat("target/link").st_mode), c.outcome == Outcome::Kept);
-        ASSERT_EQ(extractFile(fileItem("other", existingTime), Overwrite::Always, "old", &message), Outcome::Done);
-        EXPECT_EQ(target.makeSymlink(withKind(fileItem("other", c.entryTime), ExtractItem::Kind::Symlink, "file"),
-                                     c.overwrite, &message),
-                  c.outcome)
+        ASSERT_EQ(extractFile(fileItem("other", existingTime), Overwrite::Always, "old", &message),
+                  Outcome::Done);
+        EXPECT_EQ(
+            target.makeSymlink(withKind(fileItem("other", c.entryTime), ExtractItem::Kind::Symlink, "file"),
+                               c.overwrite, &message),
+            c.outcome)
             << message;
         EXPECT_EQ(S_ISLNK(linkStat("target/other").st_mode), c.outcome == Outcome::Done);
         EXPECT_EQ(content("outside/secret"), "secret");
     }
     std::string message;
-    ASSERT_TRUE(target.makeFolder(withKind(fileItem("folder"), ExtractItem::Kind::Folder), Overwrite::Never, &message));
+    ASSERT_TRUE(target.makeFolder(withKind(fileItem("folder"), ExtractItem::Kind::Folder), Overwrite::Never,
+                                  &message));
     EXPECT_EQ(extractFile(fileItem("folder"), Overwrite::Always, "new", &message), Outcome::Failed);
     EXPECT_NE(message.find("folder"), std::string::npos) << message;
 }
@@ -199,6 +210,13 @@ TEST_F(ExtractionTargetTest, ModesTimesAndOwnersAreRestoredOnFilesFoldersAndLink
     link.uid = 12345;
     link.gid = 23456;
     ASSERT_EQ(target.makeSymlink(link, Overwrite::Never, &message), Outcome::Done) << message;
+    // A folder entry after its contents: the folder is this extraction's own, not one the policy keeps.
+    ASSERT_EQ(extractFile(fileItem("late/inner"), Overwrite::Never, "x", &message), Outcome::Done) << message;
+    ExtractItem late = withKind(fileItem("late", 1100000000), ExtractItem::Kind::Folder);
+    late.mode = 0710;
+    ASSERT_TRUE(target.makeFolder(late, Overwrite::Never, &message)) << message;
+    ASSERT_EQ(extractFile(fileItem("implied/inner"), Overwrite::Never, "x", &message), Outcome::Done)
+        << message;
     ASSERT_TRUE(target.finishFolders(&message)) << message;
 
     const struct stat folderStat = linkStat("target/dir");
@@ -207,6 +225,11 @@ TEST_F(ExtractionTargetTest, ModesTimesAndOwnersAreRestoredOnFilesFoldersAndLink
     EXPECT_EQ(folderStat.st_mode & 07777, 0750u);
     EXPECT_EQ(fileStat.st_mode & 07777, root ? 04755u : 0755u);
     EXPECT_EQ(linkStat("target/dir/plain").st_mode & 07777, 0644u);
+    EXPECT_EQ(linkStat("target/late").st_mode & 07777, 0710u);
+    EXPECT_EQ(linkStat("target/late").st_mtime, 1100000000);
+    const mode_t mask = umask(022);
+    umask(mask);
+    EXPECT_EQ(linkStat("target/implied").st_mode & 07777, 0777u & ~mask);
     EXPECT_EQ(folderStat.st_mtime, 1400000000);
     EXPECT_EQ(fileStat.st_mtime, 1300000000);
     EXPECT_EQ(linkStatus.st_mtime, 1200000000);
