@@ -20,7 +20,8 @@ VolumeReader::~VolumeReader()
 
 std::string VolumeReader::volumeName() const
 {
-    return m_disk < m_volumes.size() ? m_volumes[m_disk].filename().string() : "volume " + std::to_string(m_disk + 1);
+    return m_disk < m_volumes.size() ? m_volumes[m_disk].filename().string()
+                                     : "volume " + std::to_string(m_disk + 1);
 }
 
 bool VolumeReader::fail(const std::string& what, int systemError, std::string* error) const
@@ -46,7 +47,9 @@ bool VolumeReader::openVolume(std::uint32_t disk, std::string* error)
     m_fd = ::open(m_volumes[disk].c_str(), O_RDONLY | O_CLOEXEC);
     if (m_fd < 0)
         return fail(errno == ENOENT ? "missing" : "cannot be opened", errno == ENOENT ? 0 : errno, error);
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::fstat(m_fd, &info) != 0)
         return fail("cannot be read", errno, error);
     m_size = static_cast<std::uint64_t>(info.st_size);

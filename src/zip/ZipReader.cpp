@@ -141,7 +141,8 @@ void readExtraField(std::uint16_t tag, ByteCursor field, ReadEntry* entry, Centr
         const std::uint32_t nameCrc = field.u32();
         const std::string_view name = field.bytes(field.remaining());
         const auto* raw = reinterpret_cast<const Bytef*>(entry->rawName.data());
-        if (field.ok() && version == 1 && nameCrc == ::crc32(0, raw, static_cast<uInt>(entry->rawName.size())))
+        if (field.ok() && version == 1 &&
+            nameCrc == ::crc32(0, raw, static_cast<uInt>(entry->rawName.size())))
             fields->unicodeName = std::string(name);
         break;
     }
@@ -159,8 +160,8 @@ void readExtraFields(std::string_view extra, ReadEntry* entry, CentralFields* fi
         const std::string_view body = cursor.bytes(size);
         if (!cursor.ok())
             return;
-        readExtraField(tag, ByteCursor(reinterpret_cast<const unsigned char*>(body.data()), body.size()), entry,
-                       fields);
+        readExtraField(tag, ByteCursor(reinterpret_cast<const unsigned char*>(body.data()), body.size()),
+                       entry, fields);
     }
 }
 
@@ -177,9 +178,10 @@ void settleKindAndName(const CentralFields& fields, ReadEntry* entry)
     else
         entry->name = cp437ToUtf8(entry->rawName);
     entry->isSymlink = entry->unixMode && S_ISLNK(*entry->unixMode);
-    entry->isDirectory = !entry->isSymlink && ((!entry->rawName.empty() && entry->rawName.back() == '/') ||
-                                               (entry->unixMode && S_ISDIR(*entry->unixMode)) ||
-                                               (!entry->unixMode && (fields.externalAttributes & DosFolderAttribute)));
+    entry->isDirectory =
+        !entry->isSymlink && ((!entry->rawName.empty() && entry->rawName.back() == '/') ||
+                              (entry->unixMode && S_ISDIR(*entry->unixMode)) ||
+                              (!entry->unixMode && (fields.externalAttributes & DosFolderAttribute)));
 }
 
 /// One central record at the cursor, or false when it is not one.
@@ -256,7 +258,9 @@ bool ZipReader::readEndRecords(const std::filesystem::path& archive, EndRecords*
     const int fd = ::open(archive.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return failWith(error, name + " cannot be opened: " + std::strerror(errno));
-    struct stat info {};
+    struct stat info
+    {
+    };
     std::vector<unsigned char> tail;
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
         const auto size = static_cast<std::uint64_t>(info.st_size);
@@ -294,7 +298,8 @@ bool ZipReader::readEndRecords(const std::filesystem::path& archive, EndRecords*
         }
         return true;
     }
-    return failWith(error, name + " is not a ZIP archive, or is cut short (no end of central directory record)");
+    return failWith(error,
+                    name + " is not a ZIP archive, or is cut short (no end of central directory record)");
 }
 
 void ZipReader::findVolumes(const std::filesystem::path& archive, std::uint32_t count)
@@ -312,9 +317,16 @@ void ZipReader::findVolumes(const std::filesystem::path& archive, std::uint32_t 
 
 bool ZipReader::readCentralDirectory(const EndRecords& end, std::string* error)
 {
+    // A damaged end record must not make us reserve memory the archive cannot fill.
+    std::uint64_t available = 0;
+    for (std::size_t disk = end.directoryDisk; disk < m_volumes.size(); ++disk) {
+        std::error_code ec;
+        const std::uintmax_t size = std::filesystem::file_size(m_volumes[disk], ec);
+        available += ec ? 0 : size;
+    }
+    if (end.directorySize > available)
+        return failWith(error, "the end record is damaged: its central directory is larger than the archive");
     VolumeReader in(m_volumes);
-    if (end.directorySize > (std::uint64_t(1) << 34))
-        return failWith(error, "the central directory is implausibly large: archive damaged");
     std::vector<unsigned char> directory(end.directorySize);
     if (!in.seek(end.directoryDisk, end.directoryOffset, error) ||
         !in.read(directory.data(), directory.size(), error)) {
@@ -323,12 +335,14 @@ bool ZipReader::readCentralDirectory(const EndRecords& end, std::string* error)
         return false;
     }
     ByteCursor cursor(directory.data(), directory.size());
-    m_entries.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(end.entries, directory.size() / CentralHeaderSize)));
+    m_entries.reserve(
+        static_cast<std::size_t>(std::min<std::uint64_t>(end.entries, directory.size() / CentralHeaderSize)));
     while (cursor.remaining() > 0) {
         ReadEntry entry;
         if (!readCentralRecord(cursor, &entry))
-            return failWith(error, "central directory damaged at record " + std::to_string(m_entries.size() + 1) +
-                                       " (volume \"" + m_volumes[end.directoryDisk].filename().string() + "\")");
+            return failWith(error, "central directory damaged at record " +
+                                       std::to_string(m_entries.size() + 1) + " (volume \"" +
+                                       m_volumes[end.directoryDisk].filename().string() + "\")");
         m_entries.push_back(std::move(entry));
     }
     if (m_entries.size() != end.entries)
@@ -354,10 +368,12 @@ bool ZipReader::open(const std::string& archivePath, std::string* error)
         unsigned char record[Zip64EndSize];
         std::string why;
         if (!in.seek(end.zip64Disk, end.zip64Offset, &why) || !in.read(record, sizeof record, &why))
-            return failWith(error, "ZIP64 end record unreadable (volume \"" + in.volumeName() + "\"): " + why);
+            return failWith(error,
+                            "ZIP64 end record unreadable (volume \"" + in.volumeName() + "\"): " + why);
         ByteCursor cursor(record, sizeof record);
         if (cursor.u32() != Zip64EndSignature)
-            return failWith(error, "\"" + archive.filename().string() + "\": the ZIP64 end record is missing");
+            return failWith(error,
+                            "\"" + archive.filename().string() + "\": the ZIP64 end record is missing");
         cursor.u64(); // record size
         cursor.u16(); // made by
         cursor.u16(); // needed
@@ -393,9 +409,14 @@ struct EntryRead
 
 bool deliver(EntryRead& read, const unsigned char* data, std::size_t size)
 {
+    if (read.cancelled && read.cancelled()) {
+        read.stopped = true;
+        return false;
+    }
     read.crc = static_cast<std::uint32_t>(::crc32(read.crc, data, static_cast<uInt>(size)));
     read.produced += size;
-    if (read.produced > read.entry.uncompressedSize || !read.sink(reinterpret_cast<const char*>(data), size)) {
+    if (read.produced > read.entry.uncompressedSize ||
+        !read.sink(reinterpret_cast<const char*>(data), size)) {
         read.stopped = read.produced <= read.entry.uncompressedSize;
         return false;
     }
@@ -404,7 +425,8 @@ bool deliver(EntryRead& read, const unsigned char* data, std::size_t size)
 
 bool entryError(const EntryRead& read, const std::string& what, std::string* error)
 {
-    return failWith(error, "entry \"" + read.entry.name + "\" (volume \"" + read.in.volumeName() + "\"): " + what);
+    return failWith(error,
+                    "entry \"" + read.entry.name + "\" (volume \"" + read.in.volumeName() + "\"): " + what);
 }
 
 bool skipLocalHeader(EntryRead& read, std::string* error)
@@ -416,8 +438,9 @@ bool skipLocalHeader(EntryRead& read, std::string* error)
         return entryError(read, "local header unreadable: " + why, error);
     ByteCursor cursor(header, sizeof header);
     if (cursor.u32() != LocalHeaderSignature)
-        return entryError(read, "no local header where the central directory says (archive damaged, or a volume "
-                                "missing or out of order)",
+        return entryError(read,
+                          "no local header where the central directory says (archive damaged, or a volume "
+                          "missing or out of order)",
                           error);
     cursor.bytes(22);
     const std::uint16_t nameSize = cursor.u16();
@@ -427,8 +450,8 @@ bool skipLocalHeader(EntryRead& read, std::string* error)
     return true;
 }
 
-bool startDecryption(EntryRead& read, const std::string& password, AesEncryptor* aes, std::uint64_t* remaining,
-                     std::string* error)
+bool startDecryption(EntryRead& read, const std::string& password, AesEncryptor* aes,
+                     std::uint64_t* remaining, std::string* error)
 {
     const std::size_t saltSize = AesEncryptor::saltSize(read.entry.aesStrength);
     const std::size_t overhead = saltSize + AesEncryptor::VerifierSize + AesEncryptor::MacSize;
@@ -474,7 +497,8 @@ bool ZipReader::read(std::size_t index, const std::string& password,
     EntryRead read{m_entries[index], in, sink, cancelled};
     const ReadEntry& entry = read.entry;
     if (entry.method != EntryRecord::Stored && entry.method != EntryRecord::Deflated)
-        return entryError(read, "compression method " + std::to_string(entry.method) + " is not supported", error);
+        return entryError(read, "compression method " + std::to_string(entry.method) + " is not supported",
+                          error);
     if (entry.encrypted && entry.aesVersion == 0)
         return entryError(read, "encryption other than WinZip AES is not supported", error);
     if (!skipLocalHeader(read, error))
@@ -486,9 +510,12 @@ bool ZipReader::read(std::size_t index, const std::string& password,
         return false;
 
     auto inflater = entry.method == EntryRecord::Deflated ? std::make_unique<Inflater>() : nullptr;
-    std::vector<unsigned char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(remaining, ReadChunk)));
+    std::vector<unsigned char> buffer(
+        static_cast<std::size_t>(std::min<std::uint64_t>(remaining, ReadChunk)));
     std::string why;
-    const auto emit = [&read](const unsigned char* data, std::size_t size) { return deliver(read, data, size); };
+    const auto emit = [&read](const unsigned char* data, std::size_t size) {
+        return deliver(read, data, size);
+    };
     while (remaining > 0) {
         if (cancelled && cancelled())
             return entryError(read, "cancelled", error);
@@ -497,7 +524,8 @@ bool ZipReader::read(std::size_t index, const std::string& password,
             return entryError(read, why, error);
         if (entry.encrypted && !aes.decrypt(buffer.data(), take, &why))
             return entryError(read, why, error);
-        const bool delivered = inflater ? inflater->inflate(buffer.data(), take, emit, &why) : emit(buffer.data(), take);
+        const bool delivered =
+            inflater ? inflater->inflate(buffer.data(), take, emit, &why) : emit(buffer.data(), take);
         if (!delivered && read.stopped)
             return entryError(read, "cancelled", error);
         if (!delivered)
@@ -509,8 +537,9 @@ bool ZipReader::read(std::size_t index, const std::string& password,
     if (inflater && !inflater->finished())
         return entryError(read, "data damaged: the compressed stream ends early", error);
     if (read.produced != entry.uncompressedSize)
-        return entryError(read, "data damaged: " + std::to_string(read.produced) + " bytes where " +
-                                    std::to_string(entry.uncompressedSize) + " were recorded",
+        return entryError(read,
+                          "data damaged: " + std::to_string(read.produced) + " bytes where " +
+                              std::to_string(entry.uncompressedSize) + " were recorded",
                           error);
     // AE-2 leaves the CRC out on purpose: the authentication code stands for it.
     if (entry.aesVersion != 2 && read.crc != entry.crc32)

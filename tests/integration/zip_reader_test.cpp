@@ -115,7 +115,6 @@ protected:
     {
         return runProgram("bash", {"-c", QString::fromStdString("cd '" + dir.string() + "' && " + command)});
     }
-
 };
 
 struct OurArchiveCase
@@ -247,6 +246,7 @@ TEST_P(ZipReaderForeignArchiveTest, EveryEntryComesBack)
     std::map<std::string, std::size_t> byName;
     for (std::size_t i = 0; i < reader.entries().size(); ++i)
         byName[withoutSlash(reader.entries()[i].rawName)] = i;
+    int encrypted = 0;
     for (const TreeItem& item : items) {
         SCOPED_TRACE(item.name);
         ASSERT_EQ(byName.count(item.name), 1u);
@@ -258,8 +258,10 @@ TEST_P(ZipReaderForeignArchiveTest, EveryEntryComesBack)
         if (item.kind != EntryKind::Folder) {
             EXPECT_EQ(results[i].data, item.data);
         }
-        if (item.kind != EntryKind::Folder && c.aesStrength != 0) {
+        // Some tools leave empty files and links in the clear.
+        if (entry.encrypted) {
             EXPECT_EQ(entry.aesStrength, c.aesStrength);
+            ++encrypted;
         }
         if (c.keepsTimesAndModes) {
             EXPECT_EQ(entry.mtimeUtc, item.modifiedTime);
@@ -269,19 +271,28 @@ TEST_P(ZipReaderForeignArchiveTest, EveryEntryComesBack)
             }
         }
     }
+    EXPECT_EQ(encrypted > 0, c.aesStrength != 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Tools, ZipReaderForeignArchiveTest,
-    ::testing::Values(ForeignCase{"InfoZipSplit", "zip -q -r -y -s 64k ../out/copia.zip .", "", 0, true, true},
-                      ForeignCase{"InfoZipSplitUpperCaseVolumes",
-                                  "zip -q -r -y -s 64k ../out/copia.zip . && cd ../out && "
-                                  "for f in copia.z[0-9]*; do mv \"$f\" \"copia.Z${f##*.z}\"; done",
-                                  "", 0, true, true},
-                      ForeignCase{"SevenZipAes256", "7zz a -bd -snl -tzip -mem=AES256 -pclave ../out/copia.zip . >/dev/null",
-                                  "clave", 3, false, false},
-                      ForeignCase{"SevenZipAes128", "7zz a -bd -snl -tzip -mem=AES128 -pclave ../out/copia.zip . >/dev/null",
-                                  "clave", 1, false, false}),
+    ::testing::Values(
+        ForeignCase{"InfoZipSplit", "zip -q -r -y -s 64k ../out/copia.zip .", "", 0, true, true},
+        ForeignCase{"InfoZipSplitUpperCaseVolumes",
+                    "zip -q -r -y -s 64k ../out/copia.zip . && cd ../out && "
+                    "for f in copia.z[0-9]*; do mv \"$f\" \"copia.Z${f##*.z}\"; done",
+                    "", 0, true, true},
+        ForeignCase{"SevenZipAes256",
+                    "7zz a -bd -snl -tzip -mem=AES256 -pclave ../out/copia.zip . >/dev/null", "clave", 3,
+                    false, false},
+        // libarchive writes AE-1, which keeps the CRC as well, for all but the smallest files.
+        ForeignCase{"BsdtarAes128",
+                    "bsdtar --format zip --options zip:encryption=aes128 --passphrase clave -cf "
+                    "../out/copia.zip *",
+                    "clave", 1, false, true},
+        ForeignCase{"SevenZipAes128",
+                    "7zz a -bd -snl -tzip -mem=AES128 -pclave ../out/copia.zip . >/dev/null", "clave", 1,
+                    false, false}),
     [](const auto& param) { return std::string(param.param.label); });
 
 // A name stored in CP437 without the UTF-8 flag, as DOS-era writers do (Python would flag it, so the
@@ -397,21 +408,40 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, ZipReaderDamageTest,
     ::testing::Values(
         DamageCase{"FlippedByte", "", 0, flipDataByte, "", {"ruido.bin", "copia.zip", "damaged"}},
-        DamageCase{"FlippedByteEncrypted", "clave", 0, flipDataByte, "clave", {"ruido.bin", "authentication"}},
-        DamageCase{"WrongPassword", "clave", 0, [](const fs::path&) {}, "llave", {"informe.txt", "wrong password"}},
+        DamageCase{
+            "FlippedByteEncrypted", "clave", 0, flipDataByte, "clave", {"ruido.bin", "authentication"}},
+        DamageCase{
+            "WrongPassword", "clave", 0, [](const fs::path&) {}, "llave", {"informe.txt", "wrong password"}},
         DamageCase{"NoPassword", "clave", 0, [](const fs::path&) {}, "", {"informe.txt", "no password"}},
-        DamageCase{"TruncatedLastVolume", "", 64 * 1024,
-                   [](const fs::path& archive) { fs::resize_file(archive, fs::file_size(archive) - 30); }, "",
+        DamageCase{"TruncatedLastVolume",
+                   "",
+                   64 * 1024,
+                   [](const fs::path& archive) { fs::resize_file(archive, fs::file_size(archive) - 30); },
+                   "",
                    {"copia.zip", "not a ZIP archive"}},
-        DamageCase{"TruncatedArchive", "", 0,
-                   [](const fs::path& archive) { fs::resize_file(archive, fs::file_size(archive) / 2); }, "",
+        DamageCase{"TruncatedArchive",
+                   "",
+                   0,
+                   [](const fs::path& archive) { fs::resize_file(archive, fs::file_size(archive) / 2); },
+                   "",
                    {"copia.zip", "not a ZIP archive"}},
-        DamageCase{"MissingMiddleVolume", "", 64 * 1024,
-                   [](const fs::path& archive) { fs::remove(volumePath(archive, 2)); }, "",
+        DamageCase{"MissingMiddleVolume",
+                   "",
+                   64 * 1024,
+                   [](const fs::path& archive) { fs::remove(volumePath(archive, 2)); },
+                   "",
                    {"ruido.bin", "copia.z02", "missing"}},
-        DamageCase{"NotAZip", "", 0, [](const fs::path& archive) { writeBytes(archive, pseudoText(5000, 1)); }, "",
+        DamageCase{"NotAZip",
+                   "",
+                   0,
+                   [](const fs::path& archive) { writeBytes(archive, pseudoText(5000, 1)); },
+                   "",
                    {"copia.zip", "not a ZIP archive"}},
-        DamageCase{"EmptyFile", "", 0, [](const fs::path& archive) { writeBytes(archive, ""); }, "",
+        DamageCase{"EmptyFile",
+                   "",
+                   0,
+                   [](const fs::path& archive) { writeBytes(archive, ""); },
+                   "",
                    {"copia.zip", "not a ZIP archive"}}),
     [](const auto& param) { return std::string(param.param.label); });
 

@@ -25,7 +25,10 @@ protected:
         std::filesystem::remove_all(sources(), ec);
     }
 
-    std::filesystem::path sources() const { return std::filesystem::path(m_dir.path().toStdString()) / "src"; }
+    std::filesystem::path sources() const
+    {
+        return std::filesystem::path(m_dir.path().toStdString()) / "src";
+    }
     std::filesystem::path output() const { return std::filesystem::path(m_dir.path().toStdString()) / "out"; }
     std::filesystem::path archive() const { return output() / "copia.zip"; }
 

@@ -69,6 +69,16 @@ std::string describe(const char* what, const ProgramRun& run)
     return std::string(what) + " exited with " + std::to_string(run.exitCode) + ":\n" + output + "\n";
 }
 
+QString sevenZipProgram()
+{
+    for (const char* name : {"7zz", "7z"}) {
+        const QString found = QStandardPaths::findExecutable(QString::fromLatin1(name));
+        if (!found.isEmpty())
+            return found;
+    }
+    return {};
+}
+
 bool isFolderEntry(const std::string& name)
 {
     return !name.empty() && name.back() == '/';
@@ -269,16 +279,6 @@ ProgramRun extractTree(TreeReader reader, const fs::path& archive, const QString
 }
 
 } // namespace
-
-QString sevenZipProgram()
-{
-    for (const char* name : {"7zz", "7z"}) {
-        const QString found = QStandardPaths::findExecutable(QString::fromLatin1(name));
-        if (!found.isEmpty())
-            return found;
-    }
-    return {};
-}
 
 ProgramRun runProgram(const QString& program, const QStringList& arguments, const QStringList& environment)
 {

@@ -21,8 +21,6 @@ struct ProgramRun
 /// Runs a program in a UTF-8 locale, so that readers print and extract non-ASCII names as they are.
 ProgramRun runProgram(const QString& program, const QStringList& arguments,
                       const QStringList& environment = {});
-/// 7-Zip as the machine has it (7zz or 7z), empty when missing.
-QString sevenZipProgram();
 /// The build's corvellan-zip.
 QString corvellanZipProgram();
 
