@@ -108,7 +108,9 @@ void readExtraField(std::uint16_t tag, ByteCursor field, ReadEntry* entry, Centr
         const std::string_view vendor = field.bytes(2);
         const std::uint8_t strength = field.u8();
         const std::uint16_t method = field.u16();
-        if (field.ok() && vendor == "AE") {
+        // Any other strength or version is unknown to us, and the entry is refused as not supported.
+        if (field.ok() && vendor == "AE" && strength >= 1 && strength <= 3 &&
+            (version == 1 || version == 2)) {
             entry->aesVersion = version;
             entry->aesStrength = strength;
             entry->method = method;

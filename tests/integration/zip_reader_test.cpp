@@ -431,6 +431,18 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const fs::path& archive) { fs::remove(volumePath(archive, 2)); },
                    "",
                    {"ruido.bin", "copia.z02", "missing"}},
+        DamageCase{"UnknownAesStrength",
+                   "clave",
+                   0,
+                   [](const fs::path& archive) {
+                       std::string bytes = readBytes(archive);
+                       for (std::size_t at = 0;
+                            (at = bytes.find(std::string("\x02\0AE\x03", 5), at)) != std::string::npos;)
+                           bytes[at + 4] = '\x09';
+                       ASSERT_TRUE(writeBytes(archive, bytes));
+                   },
+                   "clave",
+                   {"informe.txt", "not supported"}},
         DamageCase{"NotAZip",
                    "",
                    0,

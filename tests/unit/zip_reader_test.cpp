@@ -42,7 +42,8 @@ TEST(ZipReaderZip64Test, OffsetsPastFourGibibytesComeFromTheZip64Fields)
     record.setUnixMode(0100640);
     record.setOwner(1001, 1002);
     record.setLocation(0, offset);
-    record.setResult(static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(data.data()), 5)), 5, 5);
+    record.setResult(static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(data.data()), 5)), 5,
+                     5);
     const ByteBuffer local = record.localHeader();
     const ByteBuffer central = record.centralHeader();
     const std::uint64_t directoryAt = offset + local.size() + data.size();
@@ -144,7 +145,8 @@ TEST_P(ZipReaderStopTest, StopsHalfWayAndSaysCancelled)
     EXPECT_EQ(pieces, 1u);
     EXPECT_NE(error.find("grande.txt"), std::string::npos) << error;
     EXPECT_NE(error.find("cancelled"), std::string::npos) << error;
-    EXPECT_FALSE(reader.read(1, "", [](const char*, std::size_t) { return true; }, &error));
+    EXPECT_FALSE(reader.read(
+        1, "", [](const char*, std::size_t) { return true; }, &error));
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, ZipReaderStopTest,
