@@ -177,6 +177,10 @@ void settleKindAndName(const CentralFields& fields, ReadEntry* entry)
         entry->name = entry->rawName;
     else if (!fields.unicodeName.empty())
         entry->name = fields.unicodeName;
+    // Unix writers such as Info-ZIP's zip store the file system's bytes unflagged, UTF-8 on any current
+    // system; CP437 is what DOS and Windows writers mean.
+    else if ((host == UnixHost || host == MacOsXHost) && EntryRecord::isValidUtf8(entry->rawName))
+        entry->name = entry->rawName;
     else
         entry->name = cp437ToUtf8(entry->rawName);
     entry->isSymlink = entry->unixMode && S_ISLNK(*entry->unixMode);

@@ -15,9 +15,10 @@ struct ReadEntry
 {
     /// The name bytes as stored.
     std::string rawName;
-    /// UTF-8: as stored when the archive flags the name as UTF-8 (or carries a matching Unicode path
-    /// field), else converted from CP437, the code page of readers that know no better. rawName keeps
-    /// the bytes of a name that was neither, as a Linux file system may hold.
+    /// UTF-8: as stored when the archive flags the name as UTF-8, carries a matching Unicode path field,
+    /// or was made on Unix and the bytes are valid UTF-8; else converted from CP437, the code page of
+    /// DOS and Windows writers. rawName keeps the bytes of a name that was neither, as a Linux file
+    /// system may hold.
     std::string name;
     bool isDirectory = false;
     bool isSymlink = false;

@@ -5,6 +5,7 @@
 #include "support/SourceTree.h"
 #include "support/ZipInspector.h"
 #include "support/ZipReaders.h"
+#include "zip/EntryRecord.h"
 #include "zip/ZipReader.h"
 #include "zip/ZipWriter.h"
 
@@ -253,6 +254,9 @@ TEST_P(ZipReaderForeignArchiveTest, EveryEntryComesBack)
         const std::size_t i = byName[item.name];
         const ReadEntry& entry = reader.entries()[i];
         ASSERT_TRUE(results[i].ok) << results[i].error;
+        if (EntryRecord::isValidUtf8(item.name)) {
+            EXPECT_EQ(withoutSlash(entry.name), item.name);
+        }
         EXPECT_EQ(entry.isDirectory, item.kind == EntryKind::Folder);
         EXPECT_EQ(entry.isSymlink, item.kind == EntryKind::SymbolicLink);
         if (item.kind != EntryKind::Folder) {
@@ -295,14 +299,17 @@ INSTANTIATE_TEST_SUITE_P(
                     false, false}),
     [](const auto& param) { return std::string(param.param.label); });
 
-// A name stored in CP437 without the UTF-8 flag, as DOS-era writers do (Python would flag it, so the
-// test makes it store the CP437 bytes), beside a flagged UTF-8 name; the times are DOS times only, read
-// in the reader's zone.
+// A name stored in CP437 without the UTF-8 flag, as DOS writers do (Python would flag it, so the test
+// makes it store the CP437 bytes from a DOS host), beside a flagged UTF-8 name; the times are DOS times only,
+// read in the reader's zone.
 TEST_F(ZipReaderTest, PythonArchiveNamesKindsAndLocalTimes)
 {
     const char* script = R"(
 import stat, sys, zipfile
 class Cp437Info(zipfile.ZipInfo):
+    def __init__(self, *args):
+        super().__init__(*args)
+        self.create_system = 0
     def _encodeFilenameFlags(self):
         return self.filename.encode('cp437'), self.flag_bits
 with zipfile.ZipFile(sys.argv[1], 'w') as z:
@@ -351,7 +358,9 @@ with zipfile.ZipFile(sys.argv[1], 'w') as z:
         EXPECT_EQ(entry.isSymlink, expected[i].isSymlink);
         EXPECT_EQ(entry.mtimeUtc, 1589711444 + 5 * 3600); // 2020-05-17 10:30:44 at UTC-5
     }
-    EXPECT_EQ(reader.entries()[0].unixMode, 0100640u);
+    // A DOS writer's attributes hold no Unix mode.
+    EXPECT_FALSE(reader.entries()[0].unixMode);
+    EXPECT_EQ(reader.entries()[1].unixMode, 0100640u);
 }
 
 struct DamageCase
