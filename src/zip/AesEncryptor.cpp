@@ -12,7 +12,7 @@ namespace corvellan::zip {
 
 namespace {
 
-constexpr std::size_t KeySize = 32;
+constexpr std::size_t MaxKeySize = 32;
 constexpr int Iterations = 1000;
 
 EVP_MAC* hmac()
@@ -42,16 +42,28 @@ AesEncryptor::~AesEncryptor()
 bool AesEncryptor::init(std::string_view password, const std::array<unsigned char, SaltSize>& salt,
                         std::string* error)
 {
-    m_salt = salt;
-    unsigned char keys[2 * KeySize + VerifierSize];
-    Pbkdf2Sha1::derive(password, salt.data(), salt.size(), Iterations, keys, sizeof keys);
-    std::memcpy(m_verifier.data(), keys + 2 * KeySize, VerifierSize);
+    return init(password, 3, salt.data(), error);
+}
+
+bool AesEncryptor::init(std::string_view password, int strength, const unsigned char* salt,
+                        std::string* error)
+{
+    if (strength < 1 || strength > 3)
+        return cryptoError("unknown AES strength", error);
+    const std::size_t keySize = 8 + 8 * static_cast<std::size_t>(strength);
+    const std::size_t saltLength = saltSize(strength);
+    std::memcpy(m_salt.data(), salt, saltLength);
+    unsigned char keys[2 * MaxKeySize + VerifierSize];
+    const std::size_t keysSize = 2 * keySize + VerifierSize;
+    Pbkdf2Sha1::derive(password, salt, saltLength, Iterations, keys, keysSize);
+    std::memcpy(m_verifier.data(), keys + 2 * keySize, VerifierSize);
+    static const EVP_CIPHER* const ciphers[] = {EVP_aes_128_ecb(), EVP_aes_192_ecb(), EVP_aes_256_ecb()};
 
     // WinZip's counter is little-endian, which OpenSSL's CTR mode is not: the counter blocks are built
     // here and run through the block cipher alone.
     m_cipher = EVP_CIPHER_CTX_new();
     const bool cipherReady =
-        m_cipher && EVP_EncryptInit_ex(m_cipher, EVP_aes_256_ecb(), nullptr, keys, nullptr) == 1;
+        m_cipher && EVP_EncryptInit_ex(m_cipher, ciphers[strength - 1], nullptr, keys, nullptr) == 1;
     if (cipherReady)
         EVP_CIPHER_CTX_set_padding(m_cipher, 0);
 
@@ -60,7 +72,7 @@ bool AesEncryptor::init(std::string_view password, const std::array<unsigned cha
     char digest[] = "SHA1";
     const OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
                                  OSSL_PARAM_construct_end()};
-    const bool macReady = m_mac && EVP_MAC_init(m_mac, keys + KeySize, KeySize, params) == 1;
+    const bool macReady = m_mac && EVP_MAC_init(m_mac, keys + keySize, keySize, params) == 1;
     OPENSSL_cleanse(keys, sizeof keys);
     if (!cipherReady)
         return cryptoError("AES", error);
@@ -85,10 +97,8 @@ bool AesEncryptor::refill(std::string* error)
     return true;
 }
 
-bool AesEncryptor::encrypt(unsigned char* data, std::size_t size, std::string* error)
+bool AesEncryptor::applyKeyStream(unsigned char* data, std::size_t size, std::string* error)
 {
-    unsigned char* const start = data;
-    const std::size_t total = size;
     while (size > 0) {
         if (m_used == m_keyStream.size() && !refill(error))
             return false;
@@ -109,9 +119,24 @@ bool AesEncryptor::encrypt(unsigned char* data, std::size_t size, std::string* e
         data += take;
         size -= take;
     }
-    if (total > 0 && EVP_MAC_update(m_mac, start, total) != 1)
+    return true;
+}
+
+bool AesEncryptor::authenticate(const unsigned char* data, std::size_t size, std::string* error)
+{
+    if (size > 0 && EVP_MAC_update(m_mac, data, size) != 1)
         return cryptoError("HMAC", error);
     return true;
+}
+
+bool AesEncryptor::encrypt(unsigned char* data, std::size_t size, std::string* error)
+{
+    return applyKeyStream(data, size, error) && authenticate(data, size, error);
+}
+
+bool AesEncryptor::decrypt(unsigned char* data, std::size_t size, std::string* error)
+{
+    return authenticate(data, size, error) && applyKeyStream(data, size, error);
 }
 
 bool AesEncryptor::finish(std::array<unsigned char, MacSize>* mac, std::string* error)

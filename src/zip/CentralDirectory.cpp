@@ -1,19 +1,15 @@
 #include "zip/CentralDirectory.h"
 
 #include "zip/ByteBuffer.h"
+#include "zip/ZipFormat.h"
 
 namespace corvellan::zip {
 
+using namespace format;
+
 namespace {
 
-constexpr std::uint32_t EndSignature = 0x06054b50;
-constexpr std::uint32_t Zip64EndSignature = 0x06064b50;
-constexpr std::uint32_t Zip64LocatorSignature = 0x07064b50;
-constexpr std::size_t EndRecordSize = 22;
-constexpr std::size_t Zip64EndSize = 56;
-constexpr std::size_t Zip64LocatorSize = 20;
 constexpr std::uint16_t Zip64Version = 45;
-constexpr std::uint16_t VersionMadeBy = (3 << 8) | 63;
 
 std::uint16_t clamp16(std::uint64_t value)
 {

@@ -1,27 +1,14 @@
 #include "zip/EntryRecord.h"
 
+#include "zip/ZipFormat.h"
+
 #include <ctime>
 
 #include <sys/stat.h>
 
 namespace corvellan::zip {
 
-namespace {
-
-constexpr std::uint32_t LocalHeaderSignature = 0x04034b50;
-constexpr std::uint32_t CentralHeaderSignature = 0x02014b50;
-constexpr std::uint16_t Zip64FieldTag = 0x0001;
-constexpr std::uint16_t AesFieldTag = 0x9901;
-constexpr std::uint16_t TimeFieldTag = 0x5455;
-constexpr std::uint16_t OwnerFieldTag = 0x7875;
-constexpr std::uint32_t DosFolderAttribute = 0x10;
-constexpr std::uint16_t AesMethod = 99;
-// Unix in the high byte so that readers restore the mode bits kept in the external attributes.
-constexpr std::uint16_t VersionMadeBy = (3 << 8) | 63;
-constexpr std::uint16_t Utf8Flag = 1 << 11;
-constexpr std::uint16_t EncryptedFlag = 1;
-
-} // namespace
+using namespace format;
 
 bool EntryRecord::isSafeName(std::string_view name)
 {

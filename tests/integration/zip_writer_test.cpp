@@ -1,6 +1,8 @@
 // The writer through its API: what it refuses, what it reports, how it cleans up, and what it guarantees
 // that the command line cannot show (rollback of a source failing half-way, cancellation, fixed salts).
+#include "support/ArchiveFolderTest.h"
 #include "support/ScopedTimeZone.h"
+#include "support/SourceTree.h"
 #include "support/ZipInspector.h"
 #include "support/ZipReaders.h"
 #include "zip/ZipWriter.h"
@@ -67,65 +69,9 @@ std::set<std::string> filesIn(const fs::path& dir)
     return names;
 }
 
-/// One item of a source tree, with the attributes a restore must bring back.
-struct TreeItem
-{
-    std::string name;
-    EntryKind kind;
-    /// A file's bytes or a link's target.
-    std::string data;
-    mode_t mode;
-    std::int64_t modifiedTime;
-};
-
-/// Makes the items (parents listed before their children), then sets their attributes in reverse order,
-/// so that making a child does not move its folder's time. As root each item gets an owner of its own.
-void makeTree(const fs::path& root, const std::vector<TreeItem>& items)
-{
-    for (const TreeItem& item : items) {
-        const fs::path path = root / item.name;
-        bool made = false;
-        if (item.kind == EntryKind::Folder)
-            made = fs::create_directories(path);
-        else if (item.kind == EntryKind::SymbolicLink)
-            made = ::symlink(item.data.c_str(), path.c_str()) == 0;
-        else
-            made = writeBytes(path, item.data);
-        ASSERT_TRUE(made) << item.name;
-    }
-    for (std::size_t i = items.size(); i-- > 0;) {
-        const TreeItem& item = items[i];
-        const fs::path path = root / item.name;
-        if (item.kind != EntryKind::SymbolicLink) {
-            ASSERT_EQ(::chmod(path.c_str(), item.mode), 0) << item.name;
-        }
-        if (::geteuid() == 0) {
-            ASSERT_EQ(::lchown(path.c_str(), static_cast<uid_t>(1000 + i), static_cast<gid_t>(2000 + i)), 0);
-        }
-        const timespec times[2] = {{item.modifiedTime, 0}, {item.modifiedTime, 0}};
-        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << item.name;
-    }
-}
-
-class ZipWriterTest : public ::testing::Test
+class ZipWriterTest : public ArchiveFolderTest
 {
 protected:
-    void SetUp() override
-    {
-        fs::create_directories(sources());
-        fs::create_directories(output());
-    }
-    // QTemporaryDir cannot remove a name that is not UTF-8.
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(sources(), ec);
-    }
-
-    fs::path sources() const { return fs::path(m_dir.path().toStdString()) / "src"; }
-    fs::path output() const { return fs::path(m_dir.path().toStdString()) / "out"; }
-    fs::path archive() const { return output() / "copia.zip"; }
-
     /// Writes the tree's archive in a far time zone and checks what the readers restore and what the
     /// headers say.
     void checkTreeArchive(const std::vector<TreeItem>& items, const std::vector<SourceFile>& files,
@@ -156,7 +102,6 @@ protected:
         return {file, entryName};
     }
 
-    QTemporaryDir m_dir;
     std::vector<ExpectedEntry> m_expected;
 };
 
