@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <thread>
+
 using namespace corvellan;
 
 namespace {
@@ -43,6 +46,42 @@ TEST_F(SqliteRowsTest, NoRowsAndAStatementThatCannotRunAreToldApart)
     EXPECT_TRUE(error.isEmpty());
     EXPECT_TRUE(db.rows("SELECT * FROM missing", {}, &error).isEmpty());
     EXPECT_FALSE(error.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+/// A backup run works on a thread of its own beside the windows: each thread has its own connection,
+/// so a window's statement never lands inside the run's open transaction, nor sees what it has not
+/// committed.
+TEST_F(SqliteRowsTest, AnotherThreadWorksOutsideThisThreadsOpenTransaction)
+{
+    auto countFromAnotherThread = [this] {
+        std::optional<QVariant> count;
+        bool inTransaction = true;
+        std::thread other([&] {
+            inTransaction = db.inTransaction();
+            count = db.scalar("SELECT COUNT(*) FROM t");
+            db.closeThreadConnection();
+        });
+        other.join();
+        EXPECT_FALSE(inTransaction);
+        return count ? count->toInt() : -1;
+    };
+    {
+        WriteTransaction transaction(db);
+        ASSERT_TRUE(transaction.isActive());
+        ASSERT_TRUE(db.exec("INSERT INTO t (Id) VALUES (3)"));
+        EXPECT_EQ(countFromAnotherThread(), 2) << "the other thread does not see what is not committed";
+    }
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM t")->toInt(), 2) << "the rollback took the row back";
+    {
+        WriteTransaction transaction(db);
+        ASSERT_TRUE(db.exec("INSERT INTO t (Id) VALUES (3)"));
+        ASSERT_TRUE(transaction.commit());
+    }
+    EXPECT_EQ(countFromAnotherThread(), 3);
 }
 
 } // namespace
