@@ -30,9 +30,10 @@ const QMap<QString, QStringList>& allowedIncludes()
         {"notify", {"platform", "catalogue", "process", "copies"}},
         {"dbdump", {"platform", "catalogue", "process"}},
         {"monitor", {"platform", "catalogue"}},
+        {"restore", {"platform", "zip", "catalogue", "process", "copies"}},
         {"engine", belowEngine},
-        {"ui", belowEngine + QStringList{"engine"}},
-        {"app", belowEngine + QStringList{"engine", "ui"}},
+        {"ui", belowEngine + QStringList{"engine", "restore"}},
+        {"app", belowEngine + QStringList{"engine", "restore", "ui"}},
     };
     return allowed;
 }
