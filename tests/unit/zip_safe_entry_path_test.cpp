@@ -68,4 +68,23 @@ TEST(SafeEntryPathTest, HostileNamesAreRefusedAndUntidyOnesCleanedWithANote)
     }
 }
 
+TEST(SafeEntryPathTest, ANameFromUnixKeepsItsBackslashesButStillCannotClimb)
+{
+    const PathCase cases[] = {
+        {"home/ana/a\\b.txt", true, "home/ana/a\\b.txt", ""},
+        {"trailing\\", true, "trailing\\", ""},
+        {"a\\..\\..\\b", false, "", "\"..\""},
+        {"..\\evil", false, "", "\"..\""},
+        {"C:\\x", false, "", "drive"},
+        {"\\x", false, "", "absolute"},
+    };
+    for (const PathCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SafeEntryPath path = SafeEntryPath::fromEntryName(c.name, SafeEntryPath::Backslash::Character);
+        EXPECT_EQ(path.ok, c.ok);
+        EXPECT_EQ(path.relativePath, c.relativePath);
+        EXPECT_NE(path.note.find(c.noteHolds), std::string::npos) << path.note;
+    }
+}
+
 } // namespace
