@@ -107,10 +107,24 @@ QString lineaDeComandos(const QString& desktopProgramPath, const QString& idBack
     return QLatin1Char('"') + desktopProgramPath + QStringLiteral("\" ") + idBackup;
 }
 
-Launch restaurarCopia(const QString& workingDirectory, const QVariantMap& historyRow)
+QString restoreProgramPath(const QString& programDirectory, const QString& workingDirectory)
+{
+    const QString name = nativeExecutableName(RestoreProgram);
+    const QString besideProgram = QDir(programDirectory).filePath(name);
+    const QString inWorking = QDir(workingDirectory).filePath(name);
+    for (const QString& candidate : {besideProgram, inWorking}) {
+        const QFileInfo file(candidate);
+        if (file.isFile() && file.isExecutable())
+            return candidate;
+    }
+    return besideProgram;
+}
+
+Launch restaurarCopia(const QString& programDirectory, const QString& workingDirectory,
+                      const QVariantMap& historyRow)
 {
     Launch launch;
-    launch.program = QDir(workingDirectory).filePath(nativeExecutableName(RestoreProgram));
+    launch.program = restoreProgramPath(programDirectory, workingDirectory);
     if (TaskStore::destinationOf(historyRow.value(QStringLiteral("Destino"))) != Task::Destination::Folder)
         return launch;
     QString reason;

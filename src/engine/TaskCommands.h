@@ -27,10 +27,16 @@ struct Launch
     QStringList arguments;
 };
 
+/// The restore program's path: beside the running program first (an installed system's /usr/bin, a build
+/// tree's bin), then in the working directory. When it is in neither, the path beside the running program,
+/// where it belongs, so that the message saying it is missing names the right place.
+QString restoreProgramPath(const QString& programDirectory, const QString& workingDirectory);
+
 /// The restore program for a copy of the history, by its row (Id_backup, Ruta, Nombre_pc, Nro_backup,
 /// Nombre, Filename, Destino): the archive's path in its copy folder for a folder copy, no argument for
 /// any destination it cannot name. FTP copies are downloaded first by their own command.
-Launch restaurarCopia(const QString& workingDirectory, const QVariantMap& historyRow);
+Launch restaurarCopia(const QString& programDirectory, const QString& workingDirectory,
+                      const QVariantMap& historyRow);
 
 /// The run log `fileName` by the lookup rule of the log commands: with the log folder left at its default
 /// (".\\Log" or "./Log") the folder "Log" under the working directory first, then the configured folder.

@@ -766,6 +766,13 @@ void TFPrincipal::TareasClick()
     setTaskCommandsVisible(true);
 }
 
+QString TFPrincipal::programDirectory() const
+{
+    // The path the process recorded, not QCoreApplication's: the two agree in the real program, and a
+    // test gives its window a program folder of its own.
+    return QFileInfo(m_core.state().programPath).absolutePath();
+}
+
 void TFPrincipal::startDetached(const QString& program, const QStringList& arguments)
 {
     if (!QFileInfo(program).isExecutable()) {
@@ -785,7 +792,8 @@ void TFPrincipal::RestaurarCopiaClick()
         restaurarDesdeFtp(row);
         return;
     }
-    const TaskCommands::Launch launch = TaskCommands::restaurarCopia(m_core.state().workingDirectory, row);
+    const TaskCommands::Launch launch =
+        TaskCommands::restaurarCopia(programDirectory(), m_core.state().workingDirectory, row);
     startDetached(launch.program, launch.arguments);
 }
 
@@ -807,8 +815,8 @@ void TFPrincipal::restaurarDesdeFtp(const QVariantMap& row)
         messageBoxes().error(this, tr("No se pudo bajar el Archivo desde el servidor FTP"));
         return;
     }
-    const QString program = TaskCommands::restaurarCopia(m_core.state().workingDirectory, row).program;
-    startDetached(program, {QDir(folder).filePath(fileName)});
+    startDetached(TaskCommands::restoreProgramPath(programDirectory(), m_core.state().workingDirectory),
+                  {QDir(folder).filePath(fileName)});
 }
 
 void TFPrincipal::EliminarCopiaClick()

@@ -137,6 +137,8 @@ private:
     void showLog(const QString& fileName);
     QString findLog(const QString& fileName) const;
     void startDetached(const QString& program, const QStringList& arguments);
+    /// The running program's folder, where the restore program is installed beside it.
+    QString programDirectory() const;
     void fillFileList();
     int taskCount() const;
     void setTaskCommandsVisible(bool visible);

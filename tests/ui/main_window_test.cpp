@@ -576,6 +576,16 @@ TEST_F(MainWindowTest, RestoreStartsTheRestoreProgramWithTheCopysArchive)
     const QString received = installRestoreStandIn(work);
     window->action("actionRestaurarCopia")->trigger();
     EXPECT_EQ(waitForFile(received), QDir(copyFolder("Contable", 1)).filePath("copia.zip").toUtf8());
+
+    // Installed, the restore program sits beside the main program, far from the working folder, and that
+    // one is started before any stray copy left in the working folder.
+    QFile::remove(received);
+    QDir().mkpath(path("programa"));
+    const QString receivedBesideProgram = installRestoreStandIn(path("programa"));
+    window->action("actionRestaurarCopia")->trigger();
+    EXPECT_EQ(waitForFile(receivedBesideProgram),
+              QDir(copyFolder("Contable", 1)).filePath("copia.zip").toUtf8());
+    EXPECT_FALSE(QFile::exists(received));
 }
 
 TEST_F(MainWindowTest, CloseBoxOnlyHidesAndSalirEnds)

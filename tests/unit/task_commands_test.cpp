@@ -4,6 +4,7 @@
 #include "support/TestFiles.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -84,17 +85,51 @@ TEST(TaskCommandLinesTest, CommandLineAndRestoreProgram)
 
     const QVariantMap folderCopy = {{"Destino", "1"},     {"Ruta", "/srv/copias"}, {"Nombre_pc", "OFICINA"},
                                     {"Nombre", "Diario"}, {"Nro_backup", "4"},     {"Filename", "copia.zip"}};
-    TaskCommands::Launch launch = TaskCommands::restaurarCopia("/opt/corvellan", folderCopy);
+    TaskCommands::Launch launch =
+        TaskCommands::restaurarCopia("/opt/corvellan", "/opt/corvellan", folderCopy);
     EXPECT_EQ(launch.program, "/opt/corvellan/CorvellanRestore");
     EXPECT_EQ(launch.arguments, QStringList{"/srv/copias/OFICINA/Diario/4/copia.zip"});
 
     QVariantMap noDestination = folderCopy;
     noDestination["Destino"] = "";
-    EXPECT_TRUE(TaskCommands::restaurarCopia("/opt/corvellan", noDestination).arguments.isEmpty());
+    EXPECT_TRUE(
+        TaskCommands::restaurarCopia("/opt/corvellan", "/opt/corvellan", noDestination).arguments.isEmpty());
 
     QVariantMap escaping = folderCopy;
     escaping["Nombre"] = "..";
-    EXPECT_TRUE(TaskCommands::restaurarCopia("/opt/corvellan", escaping).arguments.isEmpty());
+    EXPECT_TRUE(
+        TaskCommands::restaurarCopia("/opt/corvellan", "/opt/corvellan", escaping).arguments.isEmpty());
+}
+
+TEST(TaskCommandLinesTest, RestoreProgramIsLookedForBesideTheProgramThenInTheWorkingFolder)
+{
+    QTemporaryDir dir;
+    const QString programs = QDir(dir.path()).filePath("bin");
+    const QString work = QDir(dir.path()).filePath("trabajo");
+    QDir().mkpath(programs);
+    QDir().mkpath(work);
+    const auto install = [](const QString& folder, bool executable) {
+        const QString file = QDir(folder).filePath("CorvellanRestore");
+        EXPECT_TRUE(writeFile(file, "#!/bin/sh\n"));
+        const QFileDevice::Permissions plain = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        QFile::setPermissions(file, executable ? plain | QFileDevice::ExeOwner : plain);
+    };
+    const QString besideProgram = programs + "/CorvellanRestore";
+    const QString inWork = work + "/CorvellanRestore";
+
+    EXPECT_EQ(TaskCommands::restoreProgramPath(programs, work), besideProgram)
+        << "missing everywhere: named where it belongs";
+    install(work, true);
+    EXPECT_EQ(TaskCommands::restoreProgramPath(programs, work), inWork);
+    install(programs, false);
+    EXPECT_EQ(TaskCommands::restoreProgramPath(programs, work), inWork)
+        << "a file that cannot run is passed by";
+    install(programs, true);
+    EXPECT_EQ(TaskCommands::restoreProgramPath(programs, work), besideProgram);
+    QDir().mkpath(QDir(work).filePath("otro/CorvellanRestore"));
+    EXPECT_EQ(TaskCommands::restoreProgramPath(QDir(work).filePath("otro"), work), inWork)
+        << "a folder of that name is not the program";
+    EXPECT_EQ(TaskCommands::restaurarCopia(programs, work, {{"Destino", "1"}}).program, besideProgram);
 }
 
 TEST(TaskCommandLinesTest, LogLookupTriesTheWorkingFolderFirstForTheDefaultFolder)
