@@ -10,7 +10,7 @@ namespace corvellan {
 
 /// Calls work(i) for each i below `count`, each once, on up to `threads` threads (this one among them),
 /// taking the indexes in order; no new index is taken once stop() is true.
-template<typename Work, typename Stop>
+template <typename Work, typename Stop>
 void shareWork(std::size_t count, int threads, const Stop& stop, const Work& work)
 {
     std::atomic<std::size_t> next{0};
