@@ -37,9 +37,10 @@ TFElegirCopia::TFElegirCopia(const QList<HistoryCopy>& copies, QWidget* parent)
     m_tree->setObjectName(QStringLiteral("ArbolCopias"));
     m_abrirArchivo->setObjectName(QStringLiteral("BtnAbrirArchivo"));
     m_message->setWordWrap(true);
-    m_message->setText(copies.isEmpty() ? tr("No hay copias en el historial de este equipo. Abra el archivo "
-                                             "de una copia (el .zip de su carpeta).")
-                                        : tr("Elija una copia del historial, o abra el archivo de una copia."));
+    m_message->setText(copies.isEmpty()
+                           ? tr("No hay copias en el historial de este equipo. Abra el archivo "
+                                "de una copia (el .zip de su carpeta).")
+                           : tr("Elija una copia del historial, o abra el archivo de una copia."));
     m_tree->setHeaderLabels({tr("Tarea / Copia"), tr("Tipo"), tr("Fecha"), tr("Volúmenes"), tr("Ubicación")});
     m_tree->setRootIsDecorated(true);
     m_tree->setUniformRowHeights(true);
@@ -118,8 +119,9 @@ void TFElegirCopia::setFileChooser(FileChooser chooser)
 
 QString TFElegirCopia::chooseWithDialog(QWidget* parent)
 {
-    return QFileDialog::getOpenFileName(parent, tr("Abrir el archivo de una copia"), QString(),
-                                        tr("Copias de seguridad (*.zip *.ZIP *.enc *.ENC);;Todos los archivos (*)"));
+    return QFileDialog::getOpenFileName(
+        parent, tr("Abrir el archivo de una copia"), QString(),
+        tr("Copias de seguridad (*.zip *.ZIP *.enc *.ENC);;Todos los archivos (*)"));
 }
 
 void TFElegirCopia::BtnAbrirArchivoClick()

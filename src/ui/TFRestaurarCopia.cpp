@@ -70,7 +70,8 @@ QString restoreSummary(const RestoreResult& result)
 QString testSummary(const ArchiveTestResult& result)
 {
     // ArchiveTestResult::summary()'s words, through the window's translation.
-    QString text = TFRestaurarCopia::tr("%1 entradas correctas, %2 con errores").arg(result.good).arg(result.bad.size());
+    QString text =
+        TFRestaurarCopia::tr("%1 entradas correctas, %2 con errores").arg(result.good).arg(result.bad.size());
     if (result.cancelled)
         text = TFRestaurarCopia::tr("Prueba cancelada.") + QLatin1Char(' ') + text;
     return withProblems(text, result.bad);
@@ -78,7 +79,8 @@ QString testSummary(const ArchiveTestResult& result)
 
 } // namespace
 
-TFRestaurarCopia::TFRestaurarCopia(const RestoreCatalogue* catalogue, const CredentialKeys* keys, QWidget* parent)
+TFRestaurarCopia::TFRestaurarCopia(const RestoreCatalogue* catalogue, const CredentialKeys* keys,
+                                   QWidget* parent)
     : QWidget(parent), m_catalogue(catalogue), m_keys(keys), m_filter(new QSortFilterProxyModel(this))
 {
     setObjectName(QStringLiteral("FRestaurarCopia"));
@@ -254,11 +256,11 @@ bool TFRestaurarCopia::openCopy(const HistoryCopy& copy)
 {
     const QString path = copy.archivePath();
     if (path.isEmpty()) {
-        messageBoxes().error(this, copy.onFtpSite()
-                                       ? tr("%1 está en un servidor FTP: descárguela con \"Restaurar Copia\" "
-                                            "de la ventana principal, o abra el archivo descargado.")
-                                             .arg(copy.label())
-                                       : tr("El historial no da una carpeta válida para %1.").arg(copy.label()));
+        messageBoxes().error(
+            this, copy.onFtpSite() ? tr("%1 está en un servidor FTP: descárguela con \"Restaurar Copia\" "
+                                        "de la ventana principal, o abra el archivo descargado.")
+                                         .arg(copy.label())
+                                   : tr("El historial no da una carpeta válida para %1.").arg(copy.label()));
         return false;
     }
     return openSet(path, copy);
@@ -330,7 +332,8 @@ void TFRestaurarCopia::showCopyInfo()
     m_fecha->setText(known ? m_copy->start.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : none);
     m_volumenes->setText(m_set ? QString::number(m_set->volumeCount()) : none);
     m_encriptada->setText(m_set ? (m_set->encrypted() ? tr("Sí") : tr("No")) : none);
-    m_archivo->setText(m_set ? QDir::toNativeSeparators(m_set->archivePaths().join(QStringLiteral("\n"))) : none);
+    m_archivo->setText(m_set ? QDir::toNativeSeparators(m_set->archivePaths().join(QStringLiteral("\n")))
+                             : none);
     m_restaurar->setEnabled(m_set != nullptr);
     m_probar->setEnabled(m_set != nullptr);
 }
@@ -351,8 +354,9 @@ void TFRestaurarCopia::CheckPuntoEnElTiempoClick(bool checked)
         QStringList missing;
         paths = chainArchives(&missing);
         if (!missing.isEmpty()) {
-            messageBoxes().error(this, tr("No se puede restaurar el estado a la fecha de esta copia. Faltan:") +
-                                           QStringLiteral("\n\n") + missing.join(QLatin1Char('\n')));
+            messageBoxes().error(this,
+                                 tr("No se puede restaurar el estado a la fecha de esta copia. Faltan:") +
+                                     QStringLiteral("\n\n") + missing.join(QLatin1Char('\n')));
             const QSignalBlocker blocker(m_puntoEnElTiempo);
             m_puntoEnElTiempo->setChecked(false);
             return;
@@ -451,7 +455,8 @@ void TFRestaurarCopia::BtnRestaurarClick()
 {
     const std::vector<std::size_t> selected = m_model->checkedEntries();
     if (selected.empty()) {
-        messageBoxes().information(this, tr("Marque en el árbol las carpetas y archivos que desea restaurar."));
+        messageBoxes().information(this,
+                                   tr("Marque en el árbol las carpetas y archivos que desea restaurar."));
         return;
     }
     RestoreOptions options;

@@ -35,7 +35,8 @@ class TFRestaurarCopia : public QWidget
 public:
     /// `catalogue` and `keys` are nothing on a machine without a catalogue: copies then open from their
     /// files alone and the key is asked for.
-    TFRestaurarCopia(const RestoreCatalogue* catalogue, const CredentialKeys* keys, QWidget* parent = nullptr);
+    TFRestaurarCopia(const RestoreCatalogue* catalogue, const CredentialKeys* keys,
+                     QWidget* parent = nullptr);
     ~TFRestaurarCopia() override;
 
     /// Opens the archive at `path`, placing it in the history when the history holds it. An error box
