@@ -165,7 +165,8 @@ protected:
         for (const zip::ReadEntry& entry : reader.entries()) {
             if (entry.name != entryPath(name).toStdString())
                 continue;
-            std::uint64_t offset = entry.localHeaderOffset + 30 + entry.rawName.size() + entry.compressedSize / 2;
+            std::uint64_t offset =
+                entry.localHeaderOffset + 30 + entry.rawName.size() + entry.compressedSize / 2;
             for (std::size_t volume = entry.diskStart; volume < reader.volumes().size(); ++volume) {
                 QFile file(QString::fromStdString(reader.volumes()[volume].string()));
                 if (offset >= static_cast<std::uint64_t>(file.size())) {
@@ -232,14 +233,16 @@ TEST_F(RestoreWindowTest, ASplitEncryptedCopyChosenFromTheHistoryGivesBackTheChe
     EXPECT_EQ(checkState(""), Qt::PartiallyChecked) << "the folder of the sources";
     restoreTo(target);
 
-    EXPECT_TRUE(dialogs.unexpected.isEmpty()) << "the key comes from the catalogue: "
-                                              << dialogs.unexpected.join(", ").toStdString();
-    ASSERT_TRUE(window->lastResult().startsWith("Restauración terminada.")) << window->lastResult().toStdString();
+    EXPECT_TRUE(dialogs.unexpected.isEmpty())
+        << "the key comes from the catalogue: " << dialogs.unexpected.join(", ").toStdString();
+    ASSERT_TRUE(window->lastResult().startsWith("Restauración terminada."))
+        << window->lastResult().toStdString();
     EXPECT_TRUE(window->lastResult().endsWith(", 0 con errores.")) << window->lastResult().toStdString();
     for (const QString name : {"informe.txt", "notas/carta ñandú.txt"}) {
         const QString original = QDir(sources).filePath(name);
         EXPECT_EQ(readFile(restored(name)), readFile(original)) << name.toStdString();
-        EXPECT_EQ(QFileInfo(restored(name)).lastModified(), QFileInfo(original).lastModified()) << name.toStdString();
+        EXPECT_EQ(QFileInfo(restored(name)).lastModified(), QFileInfo(original).lastModified())
+            << name.toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(restored("datos/tabla.bin"))) << "not checked";
 }
@@ -260,7 +263,8 @@ TEST_F(RestoreWindowTest, CancellingARestoreLeavesNoHalfWrittenFile)
     restoreTo(target);
 
     ASSERT_TRUE(pressed);
-    EXPECT_TRUE(window->lastResult().startsWith("Restauración cancelada.")) << window->lastResult().toStdString();
+    EXPECT_TRUE(window->lastResult().startsWith("Restauración cancelada."))
+        << window->lastResult().toStdString();
     EXPECT_FALSE(QFileInfo::exists(restored("grande.bin")));
     // Whatever was written is whole, under its own name: no temporary name is left behind.
     for (const QString& file : filesInTarget()) {
