@@ -1330,8 +1330,8 @@ Do you want to download it now?</translation>
         <translation>The key does not open the backup (%1). Type it again:</translation>
     </message>
     <message>
-        <source>Las %1 entradas marcadas se restaurarán en su ubicación original. ¿Desea continuar?</source>
-        <translation>The %1 checked entries will be restored to their original location. Do you want to continue?</translation>
+        <source>Los %1 archivos marcados se restaurarán en su ubicación original. ¿Desea continuar?</source>
+        <translation>The %1 checked files will be restored to their original location. Do you want to continue?</translation>
     </message>
     <message>
         <source>Elija la carpeta donde restaurar (una ruta completa).</source>

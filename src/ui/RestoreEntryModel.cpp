@@ -268,9 +268,19 @@ void RestoreEntryModel::collectChecked(const Node* node, std::vector<std::size_t
         collectChecked(child, out);
 }
 
-int RestoreEntryModel::checkedCount() const
+int RestoreEntryModel::checkedFileCount() const
 {
-    return static_cast<int>(checkedEntries().size());
+    return countCheckedFiles(m_root);
+}
+
+int RestoreEntryModel::countCheckedFiles(const Node* node)
+{
+    if (node->check == Qt::Unchecked)
+        return 0;
+    int count = node->folder ? 0 : 1;
+    for (const Node* child : node->children)
+        count += countCheckedFiles(child);
+    return count;
 }
 
 } // namespace corvellan

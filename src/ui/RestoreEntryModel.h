@@ -45,7 +45,8 @@ public:
     /// Indexes into the set's entries of what is to be restored: every checked entry, and the folder
     /// entries above a checked one, so that those folders get their own times back.
     std::vector<std::size_t> checkedEntries() const;
-    int checkedCount() const;
+    /// Files and links checked (folders not counted): what the user counts as checked.
+    int checkedFileCount() const;
 
 private:
     struct Node
@@ -74,6 +75,7 @@ private:
     void checkChildren(Node* node, Qt::CheckState state);
     void updateAncestors(Node* node);
     void collectChecked(const Node* node, std::vector<std::size_t>* out) const;
+    static int countCheckedFiles(const Node* node);
 
     std::deque<Node> m_nodes;
     Node* m_root = nullptr;

@@ -429,8 +429,8 @@ bool TFRestaurarCopia::chooseTarget(RestoreOptions* options)
     if (m_original->isChecked()) {
         options->targetFolder = QStringLiteral("/");
         return messageBoxes().question(
-            this, tr("Las %1 entradas marcadas se restaurarán en su ubicación original. ¿Desea continuar?")
-                      .arg(m_model->checkedCount()));
+            this, tr("Los %1 archivos marcados se restaurarán en su ubicación original. ¿Desea continuar?")
+                      .arg(m_model->checkedFileCount()));
     }
     const QString folder = m_carpeta->text().trimmed();
     if (folder.isEmpty() || !QDir::isAbsolutePath(folder)) {

@@ -13,11 +13,13 @@
 #include "zip/ZipReader.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDirIterator>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRandomGenerator>
 #include <QSortFilterProxyModel>
 #include <QTest>
@@ -245,6 +247,18 @@ TEST_F(RestoreWindowTest, ASplitEncryptedCopyChosenFromTheHistoryGivesBackTheChe
             << name.toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(restored("datos/tabla.bin"))) << "not checked";
+
+    // Back where it was copied from, after the user said yes.
+    const QString lost = QDir(sources).filePath("informe.txt");
+    const QByteArray bytes = readFile(lost);
+    ASSERT_TRUE(QFile::remove(lost));
+    QTest::mouseClick(widget<QRadioButton>("RadioOriginal"), Qt::LeftButton);
+    QTest::mouseClick(widget<QPushButton>("BtnRestaurar"), Qt::LeftButton);
+    EXPECT_TRUE(
+        boxes.shown.contains("question: Los 2 archivos marcados se restaurarán en su ubicación original. "
+                             "¿Desea continuar?"))
+        << boxes.shown.join('\n').toStdString();
+    EXPECT_EQ(readFile(lost), bytes);
 }
 
 TEST_F(RestoreWindowTest, CancellingARestoreLeavesNoHalfWrittenFile)
@@ -312,6 +326,45 @@ TEST_F(RestoreWindowTest, AKeyTheCatalogueCannotGiveIsAskedForAgainUntilItOpensT
     EXPECT_TRUE(messages[1].startsWith("La llave no abre la copia")) << messages[1].toStdString();
     EXPECT_TRUE(window->lastResult().endsWith("entradas correctas, 0 con errores"))
         << window->lastResult().toStdString();
+}
+
+/// The state as of an incremental copy: the full copy's files with the newer versions on top, and a link
+/// of the chain that is gone named before anything is written.
+TEST_F(RestoreWindowTest, ThePointInTimeOfAnIncrementalCopyTakesTheWholeChainOrNamesTheMissingLink)
+{
+    const QDateTime old(QDate(2025, 3, 4), QTime(10, 20, 30));
+    addSource("fijo.txt", "sin cambios", old);
+    addSource("cambia.txt", "primera versión", old);
+    addTask("8", {{"Incremental", "1"}, {"Ciclo_full", "3"}});
+    core.EjecutarCopia("8");
+    fake.clock.advance(std::chrono::minutes(5));
+    addSource("cambia.txt", "segunda versión", fake.clock.now());
+    core.EjecutarCopia("8");
+    ASSERT_EQ(historyRows(), 2) << core.runLog().join('\n').toStdString();
+    keys.emplace(fake.hklm);
+    window = std::make_unique<TFRestaurarCopia>(&catalogue, &*keys);
+    const std::optional<HistoryCopy> second = catalogue.find("8", 2);
+    ASSERT_TRUE(second && second->isIncremental());
+    ASSERT_TRUE(window->openCopy(*second));
+    EXPECT_FALSE(window->entryModel()->indexOfPath(entryPath("fijo.txt")).isValid()) << "not in copy 2 alone";
+
+    const QString full = QDir(copyFolder("Contable", 1)).filePath("copia.zip");
+    ASSERT_TRUE(QFile::rename(full, full + ".aparte"));
+    QTest::mouseClick(widget<QCheckBox>("CheckPuntoEnElTiempo"), Qt::LeftButton);
+    ASSERT_FALSE(boxes.shown.isEmpty());
+    EXPECT_TRUE(boxes.shown.last().contains("Contable, copia 1: no se encuentra " + full))
+        << boxes.shown.last().toStdString();
+    EXPECT_FALSE(widget<QCheckBox>("CheckPuntoEnElTiempo")->isChecked());
+
+    ASSERT_TRUE(QFile::rename(full + ".aparte", full));
+    QTest::mouseClick(widget<QCheckBox>("CheckPuntoEnElTiempo"), Qt::LeftButton);
+    ASSERT_TRUE(widget<QCheckBox>("CheckPuntoEnElTiempo")->isChecked())
+        << boxes.shown.join('\n').toStdString();
+    window->entryModel()->setAllChecked(true);
+    restoreTo(target);
+
+    EXPECT_EQ(readFile(restored("fijo.txt")), "sin cambios");
+    EXPECT_EQ(readFile(restored("cambia.txt")), "segunda versión");
 }
 
 } // namespace
