@@ -44,7 +44,9 @@ void RestoreSet::mergeEntries()
     for (std::size_t a = 0; a < m_archives.size(); ++a) {
         const std::vector<zip::ReadEntry>& entries = m_archives[a]->entries();
         for (std::size_t i = 0; i < entries.size(); ++i) {
-            const zip::SafeEntryPath safe = zip::SafeEntryPath::fromEntryName(entries[i].name);
+            const zip::SafeEntryPath safe = zip::SafeEntryPath::fromEntryName(
+                entries[i].name, entries[i].madeOnUnix ? zip::SafeEntryPath::Backslash::Character
+                                                       : zip::SafeEntryPath::Backslash::Separator);
             if (!safe.ok) {
                 m_refused << fromUtf8(entries[i].name) + QStringLiteral(": ") + fromUtf8(safe.note);
                 continue;

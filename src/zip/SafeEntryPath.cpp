@@ -40,9 +40,24 @@ void addNote(std::string& notes, const char* note)
     notes += note;
 }
 
+/// Whether a component between any two separators, "/" or "\\", is "..".
+bool climbsOnAnyReader(std::string_view name)
+{
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t end = name.find_first_of("/\\", start);
+        if (end == std::string_view::npos)
+            end = name.size();
+        if (name.substr(start, end - start) == "..")
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 } // namespace
 
-SafeEntryPath SafeEntryPath::fromEntryName(std::string_view name)
+SafeEntryPath SafeEntryPath::fromEntryName(std::string_view name, Backslash backslash)
 {
     if (name.empty())
         return refused("refused: the name is empty");
@@ -55,14 +70,19 @@ SafeEntryPath SafeEntryPath::fromEntryName(std::string_view name)
     if (name.front() == '/' || name.front() == '\\')
         return refused("refused: the name is an absolute path");
 
-    const bool hasBackslash = name.find('\\') != std::string_view::npos;
-    if (name.back() == '/' || name.back() == '\\')
+    // A Unix writer's backslash is a character of the name; a name that would climb on a reader taking
+    // it for a separator is refused all the same, as the files may yet be copied to such a system.
+    if (backslash == Backslash::Character && climbsOnAnyReader(name))
+        return refused("refused: the name climbs with \"..\"");
+    const char* separators = backslash == Backslash::Separator ? "/\\" : "/";
+    const bool hasBackslash = backslash == Backslash::Separator && name.find('\\') != std::string_view::npos;
+    if (name.back() == '/' || (hasBackslash && name.back() == '\\'))
         name.remove_suffix(1);
     bool droppedComponent = false;
     std::vector<std::string_view> components;
     std::size_t start = 0;
     while (start <= name.size()) {
-        std::size_t end = name.find_first_of("/\\", start);
+        std::size_t end = name.find_first_of(separators, start);
         if (end == std::string_view::npos)
             end = name.size();
         const std::string_view component = name.substr(start, end - start);

@@ -16,7 +16,8 @@ namespace corvellan::zip {
 ///   0x7F: replacing one could make two entries one file), a component over 255 bytes or a whole name
 ///   over 4095 bytes, a name that is nothing but "." and separators;
 /// - cleaned and said so: a backslash is read as a folder separator (Windows tools write them, and the
-///   format allows only "/", so a backslash in a name is almost always one), "." components and empty
+///   format allows only "/", so a backslash in such a name is almost always one; an archive made on Unix
+///   keeps it as a character of the name, as the file system had it), "." components and empty
 ///   components ("a//b") are dropped;
 /// - a trailing separator marks a folder entry and is dropped without a note.
 struct SafeEntryPath
@@ -30,7 +31,15 @@ struct SafeEntryPath
     /// Why the name was refused, or what was cleaned (empty when the name was taken as it is).
     std::string note;
 
-    static SafeEntryPath fromEntryName(std::string_view name);
+    /// How a backslash in a name is read: as a folder separator (the default, for names from DOS and
+    /// Windows writers), or as a character of the name, which it is for an archive made on Unix.
+    enum class Backslash
+    {
+        Separator,
+        Character,
+    };
+
+    static SafeEntryPath fromEntryName(std::string_view name, Backslash backslash = Backslash::Separator);
 };
 
 } // namespace corvellan::zip

@@ -171,7 +171,8 @@ void settleKindAndName(const CentralFields& fields, ReadEntry* entry)
 {
     const int host = fields.madeBy >> 8;
     const std::uint32_t mode = fields.externalAttributes >> 16;
-    if ((host == UnixHost || host == MacOsXHost) && mode != 0)
+    entry->madeOnUnix = host == UnixHost || host == MacOsXHost;
+    if (entry->madeOnUnix && mode != 0)
         entry->unixMode = mode;
     if (fields.flags & Utf8Flag)
         entry->name = entry->rawName;

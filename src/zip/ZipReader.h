@@ -20,6 +20,8 @@ struct ReadEntry
     /// DOS and Windows writers. rawName keeps the bytes of a name that was neither, as a Linux file
     /// system may hold.
     std::string name;
+    /// Made by a Unix or macOS writer: a backslash in its name is then a character, not a separator.
+    bool madeOnUnix = false;
     bool isDirectory = false;
     bool isSymlink = false;
     std::uint64_t compressedSize = 0;

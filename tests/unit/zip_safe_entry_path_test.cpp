@@ -15,6 +15,20 @@ struct PathCase
     const char* noteHolds;
 };
 
+void check(const PathCase& c, SafeEntryPath::Backslash backslash)
+{
+    SCOPED_TRACE(c.name.substr(0, 40));
+    const SafeEntryPath path = SafeEntryPath::fromEntryName(c.name, backslash);
+    EXPECT_EQ(path.ok, c.ok);
+    EXPECT_EQ(path.relativePath, c.relativePath);
+    if (*c.noteHolds == '\0') {
+        EXPECT_EQ(path.note, "");
+    } else {
+        EXPECT_NE(path.note.find(c.noteHolds), std::string::npos) << path.note;
+    }
+    EXPECT_EQ(path.note.rfind("refused", 0) == 0, !c.ok) << path.note;
+}
+
 TEST(SafeEntryPathTest, HostileNamesAreRefusedAndUntidyOnesCleanedWithANote)
 {
     const std::string longPart(256, 'x');
@@ -54,18 +68,22 @@ TEST(SafeEntryPathTest, HostileNamesAreRefusedAndUntidyOnesCleanedWithANote)
         {"a/" + longPart, false, "", "255 bytes"},
         {longPath, false, "", "4095 bytes"},
     };
-    for (const PathCase& c : cases) {
-        SCOPED_TRACE(c.name.substr(0, 40));
-        const SafeEntryPath path = SafeEntryPath::fromEntryName(c.name);
-        EXPECT_EQ(path.ok, c.ok);
-        EXPECT_EQ(path.relativePath, c.relativePath);
-        if (*c.noteHolds == '\0') {
-            EXPECT_EQ(path.note, "");
-        } else {
-            EXPECT_NE(path.note.find(c.noteHolds), std::string::npos) << path.note;
-        }
-        EXPECT_EQ(path.note.rfind("refused", 0) == 0, !c.ok) << path.note;
-    }
+    for (const PathCase& c : cases)
+        check(c, SafeEntryPath::Backslash::Separator);
+}
+
+TEST(SafeEntryPathTest, ANameFromUnixKeepsItsBackslashesButStillCannotClimb)
+{
+    const PathCase cases[] = {
+        {"home/ana/a\\b.txt", true, "home/ana/a\\b.txt", ""},
+        {"trailing\\", true, "trailing\\", ""},
+        {"a\\..\\..\\b", false, "", "\"..\""},
+        {"..\\evil", false, "", "\"..\""},
+        {"C:\\x", false, "", "drive"},
+        {"\\x", false, "", "absolute"},
+    };
+    for (const PathCase& c : cases)
+        check(c, SafeEntryPath::Backslash::Character);
 }
 
 } // namespace
