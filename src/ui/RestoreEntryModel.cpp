@@ -40,6 +40,7 @@ void RestoreEntryModel::build(const RestoreSet& set)
         }
         node->entry = static_cast<long long>(i);
         node->mtimeUtc = entry.entry->mtimeUtc;
+        node->note = entry.note;
     }
     sortChildren(m_root);
 }
@@ -131,6 +132,8 @@ QVariant RestoreEntryModel::data(const QModelIndex& index, int role) const
         return displayText(node, index.column());
     case Qt::CheckStateRole:
         return index.column() == NameColumn ? QVariant(node.check) : QVariant();
+    case Qt::ToolTipRole:
+        return node.note.isEmpty() ? QVariant() : QVariant(node.note);
     case Qt::DecorationRole:
         return index.column() == NameColumn ? (node.folder ? m_folderIcon : m_fileIcon) : QVariant();
     case Qt::TextAlignmentRole:

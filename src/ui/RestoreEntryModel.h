@@ -60,6 +60,8 @@ private:
         bool folder = false;
         quint64 size = 0;
         qint64 mtimeUtc = 0;
+        /// What was cleaned in the entry's name, shown as its tip.
+        QString note;
         Qt::CheckState check = Qt::Unchecked;
     };
 
