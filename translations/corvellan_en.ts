@@ -451,6 +451,21 @@
     </message>
 </context>
 <context>
+    <name>corvellan::RestoreEntryModel</name>
+    <message>
+        <source>Nombre</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Tamaño</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>Fecha</source>
+        <translation>Date</translation>
+    </message>
+</context>
+<context>
     <name>corvellan::TFAcercaDe</name>
     <message>
         <source>Acerca de...</source>
@@ -548,6 +563,13 @@
     <message>
         <source>Cerrar</source>
         <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>corvellan::TFClaveCopia</name>
+    <message>
+        <source>Llave de la copia</source>
+        <translation>Backup Key</translation>
     </message>
 </context>
 <context>
@@ -723,6 +745,69 @@
     <message>
         <source>Error al envíar el email</source>
         <translation>Error sending the e-mail</translation>
+    </message>
+</context>
+<context>
+    <name>corvellan::TFElegirCopia</name>
+    <message>
+        <source>Abrir archivo...</source>
+        <translation>Open File...</translation>
+    </message>
+    <message>
+        <source>Elegir la copia a restaurar</source>
+        <translation>Choose the Backup to Restore</translation>
+    </message>
+    <message>
+        <source>No hay copias en el historial de este equipo. Abra el archivo de una copia (el .zip de su carpeta).</source>
+        <translation>There are no backups in this computer&apos;s history. Open the file of a backup (the .zip in its folder).</translation>
+    </message>
+    <message>
+        <source>Elija una copia del historial, o abra el archivo de una copia.</source>
+        <translation>Choose a backup from the history, or open the file of a backup.</translation>
+    </message>
+    <message>
+        <source>Tarea / Copia</source>
+        <translation>Task / Backup</translation>
+    </message>
+    <message>
+        <source>Tipo</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Fecha</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>Volúmenes</source>
+        <translation>Volumes</translation>
+    </message>
+    <message>
+        <source>Ubicación</source>
+        <translation>Location</translation>
+    </message>
+    <message>
+        <source>Copia %1</source>
+        <translation>Backup %1</translation>
+    </message>
+    <message>
+        <source>Incremental</source>
+        <translation>Incremental</translation>
+    </message>
+    <message>
+        <source>Completa</source>
+        <translation>Full</translation>
+    </message>
+    <message>
+        <source>Servidor FTP</source>
+        <translation>FTP server</translation>
+    </message>
+    <message>
+        <source>Abrir el archivo de una copia</source>
+        <translation>Open the File of a Backup</translation>
+    </message>
+    <message>
+        <source>Copias de seguridad (*.zip *.ZIP *.enc *.ENC);;Todos los archivos (*)</source>
+        <translation>Backups (*.zip *.ZIP *.enc *.ENC);;All files (*)</translation>
     </message>
 </context>
 <context>
@@ -1037,6 +1122,236 @@ Do you want to download it now?</translation>
     <message>
         <source>A&amp;yuda</source>
         <translation>&amp;Help</translation>
+    </message>
+</context>
+<context>
+    <name>corvellan::TFProgresoRestauracion</name>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Cancelando...</source>
+        <translation>Cancelling...</translation>
+    </message>
+    <message>
+        <source>%1 de %2 entradas - %3</source>
+        <translation>%1 of %2 entries - %3</translation>
+    </message>
+</context>
+<context>
+    <name>corvellan::TFRestaurarCopia</name>
+    <message>
+        <source>... y %1 más</source>
+        <translation>... and %1 more</translation>
+    </message>
+    <message>
+        <source>%1 entradas restauradas, %2 conservadas porque ya existían, %3 con errores.</source>
+        <translation>%1 entries restored, %2 kept because they already existed, %3 with errors.</translation>
+    </message>
+    <message>
+        <source>Restauración cancelada.</source>
+        <translation>Restore cancelled.</translation>
+    </message>
+    <message>
+        <source>Restauración terminada.</source>
+        <translation>Restore finished.</translation>
+    </message>
+    <message>
+        <source>%1 entradas correctas, %2 con errores</source>
+        <translation>%1 entries good, %2 bad</translation>
+    </message>
+    <message>
+        <source>Prueba cancelada.</source>
+        <translation>Test cancelled.</translation>
+    </message>
+    <message>
+        <source>Corvellan - Restaurar Copia</source>
+        <translation>Corvellan - Restore Backup</translation>
+    </message>
+    <message>
+        <source>Buscar por nombre</source>
+        <translation>Search by name</translation>
+    </message>
+    <message>
+        <source>Buscar:</source>
+        <translation>Search:</translation>
+    </message>
+    <message>
+        <source>Copia</source>
+        <translation>Backup</translation>
+    </message>
+    <message>
+        <source>Tarea:</source>
+        <translation>Task:</translation>
+    </message>
+    <message>
+        <source>Copia:</source>
+        <translation>Backup:</translation>
+    </message>
+    <message>
+        <source>Tipo:</source>
+        <translation>Type:</translation>
+    </message>
+    <message>
+        <source>Fecha:</source>
+        <translation>Date:</translation>
+    </message>
+    <message>
+        <source>Volúmenes:</source>
+        <translation>Volumes:</translation>
+    </message>
+    <message>
+        <source>Encriptada:</source>
+        <translation>Encrypted:</translation>
+    </message>
+    <message>
+        <source>Archivo:</source>
+        <translation>File:</translation>
+    </message>
+    <message>
+        <source>Restaurar en</source>
+        <translation>Restore To</translation>
+    </message>
+    <message>
+        <source>Ubicación original</source>
+        <translation>Original location</translation>
+    </message>
+    <message>
+        <source>Otra carpeta:</source>
+        <translation>Another folder:</translation>
+    </message>
+    <message>
+        <source>Elegir...</source>
+        <translation>Choose...</translation>
+    </message>
+    <message>
+        <source>Nunca</source>
+        <translation>Never</translation>
+    </message>
+    <message>
+        <source>Si la copia es más reciente</source>
+        <translation>When the backup is newer</translation>
+    </message>
+    <message>
+        <source>Siempre</source>
+        <translation>Always</translation>
+    </message>
+    <message>
+        <source>Restaurar el estado a la fecha de esta copia</source>
+        <translation>Restore the state as of this backup</translation>
+    </message>
+    <message>
+        <source>Restaura la copia completa del ciclo y cada copia incremental hasta esta, en orden. Los archivos borrados entre copias no se registran.</source>
+        <translation>Restores the cycle&apos;s full backup and every incremental backup up to this one, in order. Files deleted between backups are not recorded.</translation>
+    </message>
+    <message>
+        <source>Si el archivo ya existe, reemplazarlo:</source>
+        <translation>If the file already exists, replace it:</translation>
+    </message>
+    <message>
+        <source>Abrir otra copia...</source>
+        <translation>Open Another Backup...</translation>
+    </message>
+    <message>
+        <source>Probar</source>
+        <translation>Test</translation>
+    </message>
+    <message>
+        <source>Lee toda la copia, cada volumen, y comprueba cada entrada sin escribir nada.</source>
+        <translation>Reads the whole backup, every volume, and checks every entry without writing anything.</translation>
+    </message>
+    <message>
+        <source>Restaurar</source>
+        <translation>Restore</translation>
+    </message>
+    <message>
+        <source>Cerrar</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>%1 está en un servidor FTP: descárguela con &quot;Restaurar Copia&quot; de la ventana principal, o abra el archivo descargado.</source>
+        <translation>%1 is on an FTP server: download it with &quot;Restore Backup&quot; in the main window, or open the downloaded file.</translation>
+    </message>
+    <message>
+        <source>El historial no da una carpeta válida para %1.</source>
+        <translation>The history gives no valid folder for %1.</translation>
+    </message>
+    <message>
+        <source>No se pudo abrir la copia: %1</source>
+        <translation>Could not open the backup: %1</translation>
+    </message>
+    <message>
+        <source>Estas entradas tienen nombres no seguros y no se restaurarán:</source>
+        <translation>These entries have unsafe names and will not be restored:</translation>
+    </message>
+    <message>
+        <source>(no está en el historial)</source>
+        <translation>(not in the history)</translation>
+    </message>
+    <message>
+        <source>Incremental</source>
+        <translation>Incremental</translation>
+    </message>
+    <message>
+        <source>Completa</source>
+        <translation>Full</translation>
+    </message>
+    <message>
+        <source>(estado a su fecha: %1 copias)</source>
+        <translation>(state as of its date: %1 backups)</translation>
+    </message>
+    <message>
+        <source>Sí</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>No se puede restaurar el estado a la fecha de esta copia. Faltan:</source>
+        <translation>The state as of this backup cannot be restored. Missing:</translation>
+    </message>
+    <message>
+        <source>%1: está en un servidor FTP</source>
+        <translation>%1: it is on an FTP server</translation>
+    </message>
+    <message>
+        <source>%1: no se encuentra %2</source>
+        <translation>%1: %2 cannot be found</translation>
+    </message>
+    <message>
+        <source>La copia está encriptada y el catálogo de este equipo no tiene su llave. Escriba la llave de la copia:</source>
+        <translation>The backup is encrypted and this computer&apos;s catalogue does not have its key. Type the backup&apos;s key:</translation>
+    </message>
+    <message>
+        <source>La llave no abre la copia (%1). Escríbala otra vez:</source>
+        <translation>The key does not open the backup (%1). Type it again:</translation>
+    </message>
+    <message>
+        <source>Los %1 archivos marcados se restaurarán en su ubicación original. ¿Desea continuar?</source>
+        <translation>The %1 checked files will be restored to their original location. Do you want to continue?</translation>
+    </message>
+    <message>
+        <source>Elija la carpeta donde restaurar (una ruta completa).</source>
+        <translation>Choose the folder to restore to (a full path).</translation>
+    </message>
+    <message>
+        <source>Seleccione la carpeta de destino:</source>
+        <translation>Choose the destination folder:</translation>
+    </message>
+    <message>
+        <source>Marque en el árbol las carpetas y archivos que desea restaurar.</source>
+        <translation>Check the folders and files you want to restore in the tree.</translation>
+    </message>
+    <message>
+        <source>Restaurando la copia</source>
+        <translation>Restoring the Backup</translation>
+    </message>
+    <message>
+        <source>Probando la copia</source>
+        <translation>Testing the Backup</translation>
     </message>
 </context>
 <context>

@@ -1,12 +1,18 @@
 // Renders the desktop program's main windows with sample tasks into PNG files for review:
 //   CORVELLAN_SCREENSHOTS_DIR=<folder> CORVELLAN_LANGUAGE=es|en corvellan_screenshots
 // scripts/screenshots.sh runs it under Xvfb for both languages.
+#include "catalogue/CredentialScrambler.h"
 #include "engine/ScheduledRuns.h"
+#include "restore/RestoreCatalogue.h"
 #include "support/CoreFixture.h"
 #include "support/RecordingMessageBoxes.h"
+#include "support/ZipReaders.h"
 #include "ui/DesktopUi.h"
 #include "ui/TFBarraDeProgreso.h"
+#include "ui/RestoreEntryModel.h"
 #include "ui/TFConfiguracion.h"
+#include "ui/TFElegirCopia.h"
+#include "ui/TFRestaurarCopia.h"
 #include "ui/TFPrincipal.h"
 #include "ui/TFTemplateArchivosYCarpetas.h"
 #include "ui/TFTemplateBackup.h"
@@ -19,7 +25,11 @@
 #include <QTimer>
 #include <QTabWidget>
 #include <QTableView>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTreeView>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -213,6 +223,54 @@ TEST_F(Screenshots, SettingsDialogPages)
         dialog.pages()->setCurrentIndex(page);
         save(dialog, QStringLiteral("settings_page%1").arg(page + 1));
     }
+}
+
+TEST_F(Screenshots, RestoreWindowAndCopyChooser)
+{
+    const QString scramblingKey = CredentialKeys(fake.hklm).text(CredentialKey::Archivo);
+    ASSERT_TRUE(core.catalogue().exec(
+        QStringLiteral("UPDATE backups SET Encriptar = '1', Llave = ?, Split = '1', Split_tamano = '200000', "
+                       "Incremental = '1' WHERE Id_backup = '48213377'"),
+        {scrambleCredential(QStringLiteral("llave de la oficina"), CredentialKey::Archivo, scramblingKey)}));
+    // Data that does not compress, so that the copy takes several volumes.
+    source(QStringLiteral("Contabilidad/escaneos/recibo.pdf"),
+           QByteArray::fromStdString(pseudoRandom(500000, 5)));
+    for (const QString id : {"77120458", "48213377", "48213377"}) {
+        // The incremental copy takes what changed since the full one.
+        QFile changed(source(QStringLiteral("Contabilidad/facturas.csv"),
+                             QByteArray("fecha;importe\n").repeated(9100)));
+        ASSERT_TRUE(changed.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(changed.setFileTime(fake.clock.now(), QFileDevice::FileModificationTime));
+        changed.close();
+        window->refreshTasks(id);
+        window->IniciarClick();
+        core.waitForRun();
+        fake.clock.advance(std::chrono::hours(24));
+    }
+    const RestoreCatalogue catalogue(core.catalogue());
+    const QList<HistoryCopy> copies = catalogue.copies();
+    ASSERT_EQ(copies.size(), 3);
+
+    TFElegirCopia chooser(copies, window.get());
+    chooser.show();
+    chooser.copyTree()->expandAll();
+    chooser.copyTree()->setCurrentItem(chooser.copyTree()->topLevelItem(0)->child(0));
+    save(chooser, QStringLiteral("restore_chooser"));
+    chooser.close();
+
+    const CredentialKeys keys(fake.hklm);
+    TFRestaurarCopia restore(&catalogue, &keys);
+    ASSERT_TRUE(restore.openCopy(copies.first()));
+    restore.show();
+    restore.findChild<QCheckBox*>(QStringLiteral("CheckPuntoEnElTiempo"))->click();
+    const QString contabilidad = QDir(sources).filePath(QStringLiteral("Contabilidad")).mid(1);
+    restore.entryModel()->setData(restore.entryModel()->indexOfPath(contabilidad), Qt::Checked,
+                                  Qt::CheckStateRole);
+    restore.entryTree()->expandAll();
+    restore.findChild<QLineEdit*>(QStringLiteral("EditCarpeta"))
+        ->setText(QStringLiteral("/home/ana/restaurado"));
+    restore.findChild<QPushButton*>(QStringLiteral("BtnProbar"))->click();
+    save(restore, QStringLiteral("restore_window"));
 }
 
 } // namespace
