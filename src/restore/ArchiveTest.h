@@ -25,6 +25,7 @@ struct ArchiveTestResult
 /// Reads every entry of every archive of the set (every volume), checking CRC and authentication codes,
 /// writing nothing. Entries are shared among `threads` threads, largest first.
 ArchiveTestResult testArchives(const RestoreSet& set, const std::string& password, int threads,
-                               const RestoreProgressSink& progress = {}, const RestoreCancel* cancel = nullptr);
+                               const RestoreProgressSink& progress = {},
+                               const RestoreCancel* cancel = nullptr);
 
 } // namespace corvellan

@@ -30,7 +30,7 @@ public:
 
     /// The copies that make the state as of `copy`: for an incremental copy the cycle's full copy (the
     /// nearest "Full" row of the task below it) and every copy after it up to `copy`, oldest first; for a
-    /// full copy just itself.
+    /// full copy just itself. Every link must be a folder copy whose archive is on disk.
     struct Chain
     {
         QList<HistoryCopy> copies;

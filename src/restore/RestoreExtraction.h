@@ -19,6 +19,12 @@ struct RestoreOptions
     /// The folder the entries' paths are taken under: "/" restores them to where they were copied from.
     QString targetFolder;
     zip::Overwrite overwrite = zip::Overwrite::IfNewer;
+    /// Files are read and written by this many threads at once.
+    int threads = 2;
+
+    /// The root folder: the entries go back where they were copied from. Symbolic links to folders that
+    /// are already there (the machine's own layout) are then followed.
+    bool originalLocation() const { return targetFolder == QLatin1String("/"); }
 };
 
 struct RestoreResult
@@ -35,7 +41,8 @@ struct RestoreResult
 
 /// Writes the entries `selected` (indexes into set.entries()) under the target folder, each file under a
 /// temporary name that becomes its own only once the entry checked good. A folder entry selected brings
-/// nothing below it: callers select what they want restored.
+/// nothing below it: callers select what they want restored. Symbolic links are made after every file,
+/// so no entry is written through a link of the same archive.
 RestoreResult restoreEntries(const RestoreSet& set, const std::vector<std::size_t>& selected,
                              const std::string& password, const RestoreOptions& options,
                              const RestoreProgressSink& progress = {}, const RestoreCancel* cancel = nullptr);

@@ -105,6 +105,7 @@ bool ExtractionTarget::open(const std::string& rootFolder, std::string* error)
     m_rootFd = fd;
     m_folders.clear();
     m_madeFolders.clear();
+    m_madeLinks.clear();
     return true;
 }
 
@@ -125,7 +126,7 @@ int ExtractionTarget::openFolders(const std::vector<std::string>& components, bo
             close(fd);
             return -1;
         }
-        const int next = openat(fd, component.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int next = openFolderAt(fd, component, path);
         if (next < 0)
             setError(error, refusedFolder(fd, component, path));
         close(fd);
@@ -134,6 +135,20 @@ int ExtractionTarget::openFolders(const std::vector<std::string>& components, bo
         fd = next;
     }
     return fd;
+}
+
+int ExtractionTarget::openFolderAt(int fd, const std::string& component, const std::string& path) const
+{
+    const int folder = openat(fd, component.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder >= 0 || !m_followExistingLinks || (errno != ELOOP && errno != ENOTDIR) ||
+        m_madeLinks.count(path) > 0)
+        return folder;
+    struct stat st;
+    if (fstatat(fd, component.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode)) {
+        errno = ENOTDIR;
+        return -1;
+    }
+    return openat(fd, component.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
 ExtractionTarget::Outcome ExtractionTarget::place(const ExtractItem& item, Overwrite overwrite,
@@ -221,6 +236,8 @@ ExtractionTarget::Outcome ExtractionTarget::makeSymlink(const ExtractItem& item,
                                        message)) {
         unlinkat(placement.folderFd, name.c_str(), 0);
         outcome = Outcome::Failed;
+    } else {
+        m_madeLinks.insert(item.relativePath);
     }
     close(placement.folderFd);
     return outcome;
@@ -241,7 +258,7 @@ bool ExtractionTarget::makeFolder(const ExtractItem& item, Overwrite overwrite, 
     int fd = -1;
     if (!created && errno != EEXIST)
         setError(error, systemError("cannot create the folder " + item.relativePath));
-    else if ((fd = openat(parentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)) < 0)
+    else if ((fd = openFolderAt(parentFd, name, item.relativePath)) < 0)
         setError(error, refusedFolder(parentFd, name, item.relativePath));
     close(parentFd);
     if (fd < 0)

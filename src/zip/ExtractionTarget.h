@@ -36,6 +36,10 @@ public:
     /// Opens the root folder, creating it (and its parents) when missing. The root itself may be a symbolic
     /// link: it is the user's choice, not the archive's.
     bool open(const std::string& rootFolder, std::string* error);
+    /// For a restore to where the files came from (the root "/"): a symbolic link to a folder that was
+    /// there before the extraction is the machine's own layout (/bin on a merged /usr, a home folder moved
+    /// to another disk) and is followed. A link this extraction made never is.
+    void followExistingLinks(bool follow) { m_followExistingLinks = follow; }
 
     /// A file to write; nothing (outcome Kept or Failed, with the reason in `message`) when the policy keeps
     /// the existing one or the file cannot be started.
@@ -62,12 +66,16 @@ private:
     /// The entry's folder and name, and whether an existing entry of that name is to be replaced.
     Outcome place(const ExtractItem& item, Overwrite overwrite, Placement* placement, std::string* message);
     std::string temporaryName();
+    /// The folder `component` below `fd`, by the link rule above.
+    int openFolderAt(int fd, const std::string& component, const std::string& path) const;
 
     int m_rootFd = -1;
     unsigned m_counter = 0;
     std::vector<ExtractItem> m_folders;
     /// Folders this extraction created, entry or not: the overwrite policy protects only what was there.
     std::set<std::string> m_madeFolders;
+    std::set<std::string> m_madeLinks;
+    bool m_followExistingLinks = false;
 };
 
 } // namespace corvellan::zip

@@ -110,6 +110,26 @@ TEST_F(ExtractionTargetTest, ALinkInTheTargetIsNeverFollowedOutside)
     EXPECT_EQ(tree("target"), QStringList({path("target/link").c_str(), path("target/own").c_str()}));
 }
 
+TEST_F(ExtractionTargetTest, ToTheOriginalLocationOnlyTheMachinesOwnLinksAreFollowed)
+{
+    // A home folder moved to another disk: the link was there before the restore.
+    ASSERT_EQ(symlink(path("outside").c_str(), path("target/home").c_str()), 0);
+    target.followExistingLinks(true);
+    std::string message;
+    EXPECT_EQ(extractFile(fileItem("home/sub/x"), Overwrite::Always, "mine", &message), Outcome::Done)
+        << message;
+    EXPECT_EQ(content("outside/sub/x"), "mine");
+
+    EXPECT_EQ(target.makeSymlink(withKind(fileItem("own"), ExtractItem::Kind::Symlink, path("outside")),
+                                 Overwrite::Never, &message),
+              Outcome::Done)
+        << message;
+    EXPECT_EQ(extractFile(fileItem("own/y"), Overwrite::Always, "evil", &message), Outcome::Failed);
+    EXPECT_FALSE(target.makeFolder(withKind(fileItem("own/z"), ExtractItem::Kind::Folder), Overwrite::Always,
+                                   &message));
+    EXPECT_EQ(tree("outside"), QStringList({path("outside/sub").c_str(), path("outside/sub/x").c_str()}));
+}
+
 TEST_F(ExtractionTargetTest, OnlyACommittedFileGetsItsNameAndNothingElseStays)
 {
     std::string message;
