@@ -32,6 +32,10 @@ constexpr std::size_t MaxCommentSize = 0xFFFF;
 
 constexpr std::uint16_t OldUnixFieldTag = 0x5855;
 constexpr std::uint16_t UnicodePathFieldTag = 0x7075;
+constexpr std::uint16_t NtfsTimeFieldTag = 0x000A;
+// FILETIME counts 100 ns steps from 1601.
+constexpr std::uint64_t FileTimeTicksPerSecond = 10000000;
+constexpr std::int64_t FileTimeSecondsBefore1970 = 11644473600;
 constexpr std::uint16_t StrongEncryptionFlag = 1 << 6;
 constexpr int UnixHost = 3;
 constexpr int MacOsXHost = 19;
@@ -97,6 +101,26 @@ void readOwnerField(ByteCursor field, ReadEntry* entry)
     }
 }
 
+/// 7-Zip and Windows tools keep the exact UTC time only here: their DOS time is rounded to two seconds.
+void readNtfsTimeField(ByteCursor field, ReadEntry* entry, CentralFields* fields)
+{
+    field.u32(); // reserved
+    while (field.ok() && field.remaining() >= 4) {
+        const std::uint16_t tag = field.u16();
+        const std::uint16_t size = field.u16();
+        if (tag == 1 && size >= 8 && field.remaining() >= 8) {
+            const std::uint64_t modified = field.u64();
+            if (!fields->timeFromExtra && modified != 0) {
+                entry->mtimeUtc =
+                    static_cast<std::int64_t>(modified / FileTimeTicksPerSecond) - FileTimeSecondsBefore1970;
+                fields->timeFromExtra = true;
+            }
+            return;
+        }
+        field.bytes(size);
+    }
+}
+
 void readExtraField(std::uint16_t tag, ByteCursor field, ReadEntry* entry, CentralFields* fields)
 {
     switch (tag) {
@@ -122,6 +146,9 @@ void readExtraField(std::uint16_t tag, ByteCursor field, ReadEntry* entry, Centr
             entry->mtimeUtc = field.u32();
             fields->timeFromExtra = true;
         }
+        break;
+    case NtfsTimeFieldTag:
+        readNtfsTimeField(field, entry, fields);
         break;
     case OldUnixFieldTag:
         if (field.remaining() >= 8 && !fields->timeFromExtra) {

@@ -39,7 +39,8 @@ if ! dpkg -i "$deb"; then
   fail "dpkg -i failed; when dependencies are missing, install them with: apt-get install -f"
 fi
 
-for file in /usr/bin/Corvellan /usr/bin/CorvellanSvc /usr/bin/CorvellanRestore /usr/bin/corvellan-zip /usr/bin/corvellan-scramble-password \
+for file in /usr/bin/Corvellan /usr/bin/CorvellanSvc /usr/bin/CorvellanRestore /usr/bin/corvellan-zip \
+            /usr/bin/corvellan-restore /usr/bin/corvellan-scramble-password \
             /usr/share/corvellan/Corvellan_base.dll /usr/share/corvellan/translations/corvellan_en.qm \
             /usr/share/corvellan/help/corvellan_es.html /usr/share/corvellan/help/corvellan_en.html \
             /lib/systemd/system/FServicioBKP.service /usr/share/applications/com.varnholt.Corvellan.desktop \

@@ -151,9 +151,11 @@ const char* readerName(TreeReader reader)
     case TreeReader::Bsdtar:
         return "bsdtar";
     case TreeReader::Unzip:
+        return "unzip";
+    case TreeReader::CorvellanRestore:
         break;
     }
-    return "unzip";
+    return "corvellan-restore";
 }
 
 /// The entry names and every folder on the way to them: all an extracted tree may hold.
@@ -215,7 +217,7 @@ std::string restoredTarget(TreeReader reader, const fs::path& root, const fs::pa
 
 /// How one extracted item differs from the source it was made from; "" when it does not.
 std::string itemDiffers(TreeReader reader, const fs::path& root, const std::string& name,
-                        const fs::path& source)
+                        const fs::path& source, bool ownersKept)
 {
     const fs::path extracted = root / name;
     struct stat got
@@ -248,11 +250,26 @@ std::string itemDiffers(TreeReader reader, const fs::path& root, const std::stri
             "; modified " + std::to_string(got.st_mtime) + ", expected " + std::to_string(want.st_mtime);
     if (!link && (got.st_mode & 07777) != (want.st_mode & 07777))
         problems += "; mode " + octal(got.st_mode) + ", expected " + octal(want.st_mode);
-    if (::geteuid() == 0 && reader != TreeReader::SevenZip &&
+    if (::geteuid() == 0 && reader != TreeReader::SevenZip && ownersKept &&
         (got.st_uid != want.st_uid || got.st_gid != want.st_gid))
         problems += "; owner " + std::to_string(got.st_uid) + ":" + std::to_string(got.st_gid) +
                     ", expected " + std::to_string(want.st_uid) + ":" + std::to_string(want.st_gid);
     return problems.empty() ? problems : problems.substr(2);
+}
+
+/// The key goes through a file beside, never inside, the folder being compared.
+ProgramRun extractWithCorvellanRestore(const fs::path& archive, const QString& folder,
+                                       const std::string& password)
+{
+    QTemporaryDir keyDir;
+    const QString keyFile = keyDir.filePath("clave");
+    QStringList arguments{"extract", "--to", folder};
+    if (!password.empty()) {
+        if (!writeBytes(keyFile.toStdString(), password + "\n"))
+            return {-1, "cannot write the key file"};
+        arguments << "--key-file" << keyFile;
+    }
+    return runCorvellanRestore(arguments + QStringList{q(archive)});
 }
 
 ProgramRun extractTree(TreeReader reader, const fs::path& archive, const QString& folder,
@@ -268,6 +285,8 @@ ProgramRun extractTree(TreeReader reader, const fs::path& archive, const QString
             arguments << "--passphrase" << q(password);
         return runProgram("bsdtar", arguments);
     }
+    case TreeReader::CorvellanRestore:
+        return extractWithCorvellanRestore(archive, folder, password);
     case TreeReader::Unzip:
         break;
     }
@@ -314,6 +333,23 @@ ProgramRun runProgram(const QString& program, const QStringList& arguments, cons
 QString corvellanZipProgram()
 {
     return QString::fromUtf8(CORVELLAN_TEST_BIN_DIR) + "/corvellan-zip";
+}
+
+QString corvellanRestoreProgram()
+{
+    return QString::fromUtf8(CORVELLAN_TEST_BIN_DIR) + "/corvellan-restore";
+}
+
+ProgramRun runCorvellanRestore(const QStringList& arguments, const QString& workingFolder)
+{
+    QTemporaryDir settingsDir;
+    const QString hklm = settingsDir.filePath("hklm.ini");
+    const QString folder = workingFolder.isEmpty() ? settingsDir.path() : workingFolder;
+    const std::string settings =
+        "[Software\\Varnholt\\Corvellan]\nDirectorioTrabajo=" + folder.toStdString() + "\n";
+    if (!writeBytes(hklm.toStdString(), settings))
+        return {-1, "cannot write the machine settings"};
+    return runProgram(corvellanRestoreProgram(), arguments, {"CORVELLAN_HKLM=" + hklm});
 }
 
 std::string checkWithSevenZip(const fs::path& archive, const std::vector<ExpectedEntry>& expected,
@@ -463,7 +499,7 @@ std::string checkExtractedTree(TreeReader reader, const fs::path& archive,
             problems += name + ": extracted \"" + relative + "\", which is no entry\n";
     }
     for (const ExpectedEntry& entry : expected) {
-        const std::string difference = itemDiffers(reader, root, entry.name, entry.source);
+        const std::string difference = itemDiffers(reader, root, entry.name, entry.source, check.ownersKept);
         if (!difference.empty())
             problems += name + ": " + entry.name + ": " + difference + "\n";
     }

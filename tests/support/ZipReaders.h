@@ -23,6 +23,11 @@ ProgramRun runProgram(const QString& program, const QStringList& arguments,
                       const QStringList& environment = {});
 /// The build's corvellan-zip.
 QString corvellanZipProgram();
+/// The build's corvellan-restore.
+QString corvellanRestoreProgram();
+/// Runs the build's corvellan-restore on the installation whose working folder is `workingFolder`, the
+/// catalogue it reads; without one on an empty folder: no catalogue at hand, as on a machine that lost it.
+ProgramRun runCorvellanRestore(const QStringList& arguments, const QString& workingFolder = {});
 
 /// One entry an archive must hold, and the file whose bytes it must give back (none: the readers' own
 /// CRC checks stand for the comparison, for gigabytes that need not be read once more). For
@@ -41,6 +46,8 @@ struct ReaderCheck
     /// Compare entry by entry through a pipe instead of extracting everything to disk: for a few
     /// entries of gigabytes.
     bool streamEach = false;
+    /// False for an archive whose writer keeps no owners (7-Zip): checkExtractedTree then asks for none.
+    bool ownersKept = true;
 };
 
 /// Each returns "" when the reader tests the archive clean, lists exactly the expected names and gives
@@ -64,6 +71,8 @@ enum class TreeReader
     SevenZip,
     Bsdtar,
     Unzip,
+    /// Our own corvellan-restore: nothing is forgiven it.
+    CorvellanRestore,
 };
 
 /// Extracts the whole archive with one reader into a fresh folder and compares the tree it made with the
