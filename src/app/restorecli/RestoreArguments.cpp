@@ -174,7 +174,7 @@ QString RestoreArguments::usage()
         "                       on the terminal\n"
         "  --overwrite WHEN     an existing file is replaced never, when the copy's is newer\n"
         "                       (the default) or always\n"
-        "  --threads N          threads reading a test (default 2)\n"
+        "  --threads N          threads reading a test or writing files (default 2)\n"
         "  PATTERN              a glob on the entry's path (without its leading \"/\"); a folder's\n"
         "                       path selects everything below it\n"
         "\n"

@@ -198,6 +198,7 @@ RestoreCommand::ExitStatus RestoreCommand::extract()
                                ? QStringLiteral("/")
                                : QFileInfo(m_arguments.targetFolder).absoluteFilePath();
     options.overwrite = m_arguments.overwrite;
+    options.threads = m_arguments.threads;
     printHeader();
     out(QStringLiteral("restoring into: ") + options.targetFolder);
     for (std::size_t index : selection.indexes) {
