@@ -105,9 +105,15 @@ bool RestoreSet::checkKey(const std::string& password, QString* error) const
         }
         if (!smallest)
             continue;
+        // A small entry is read through, its authentication code settling the question; for a large one
+        // (a copy of one big file) that would read the whole copy twice, so its verifier decides.
         std::string reason;
-        if (!archive->read(
-                *smallest, password, [](const char*, std::size_t) { return true; }, &reason)) {
+        const bool opens =
+            entries[*smallest].compressedSize <= FullCheckBytes
+                ? archive->read(
+                      *smallest, password, [](const char*, std::size_t) { return true; }, &reason)
+                : archive->checkPassword(*smallest, password, &reason);
+        if (!opens) {
             if (error)
                 *error = fromUtf8(reason);
             return false;

@@ -44,10 +44,13 @@ public:
     std::uint64_t totalBytes() const;
 
     /// True when `password` opens the encrypted entries: the smallest encrypted entry of each archive is
-    /// read through, its authentication code checked. A set with nothing encrypted takes any key.
+    /// read through and its authentication code checked when it is small, else its password verifier.
+    /// A set with nothing encrypted takes any key.
     bool checkKey(const std::string& password, QString* error) const;
 
 private:
+    static constexpr std::uint64_t FullCheckBytes = 1 << 20;
+
     void mergeEntries();
 
     std::vector<std::unique_ptr<zip::ZipReader>> m_archives;

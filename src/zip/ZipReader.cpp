@@ -521,6 +521,23 @@ bool checkAuthentication(EntryRead& read, AesEncryptor& aes, std::string* error)
 
 } // namespace
 
+bool ZipReader::checkPassword(std::size_t index, const std::string& password, std::string* error) const
+{
+    if (index >= m_entries.size())
+        return failWith(error, "no entry number " + std::to_string(index + 1));
+    if (!m_entries[index].encrypted)
+        return true;
+    VolumeReader in(m_volumes);
+    const std::function<bool(const char*, std::size_t)> noSink;
+    const std::function<bool()> notCancelled;
+    EntryRead read{m_entries[index], in, noSink, notCancelled};
+    if (read.entry.aesVersion == 0)
+        return entryError(read, "encryption other than WinZip AES is not supported", error);
+    AesEncryptor aes;
+    std::uint64_t remaining = 0;
+    return skipLocalHeader(read, error) && startDecryption(read, password, &aes, &remaining, error);
+}
+
 bool ZipReader::read(std::size_t index, const std::string& password,
                      const std::function<bool(const char* data, std::size_t size)>& sink, std::string* error,
                      const std::function<bool()>& cancelled) const

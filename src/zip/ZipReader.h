@@ -72,6 +72,11 @@ public:
               const std::function<bool(const char* data, std::size_t size)>& sink, std::string* error,
               const std::function<bool()>& cancelled = {}) const;
 
+    /// Checks `password` against entry `index`'s password verifier alone, reading no data: a wrong key
+    /// passes it once in 65,536 tries, and is then caught by the authentication code when the entry is
+    /// read. True for an entry that is not encrypted.
+    bool checkPassword(std::size_t index, const std::string& password, std::string* error) const;
+
 private:
     struct EndRecords;
     bool readEndRecords(const std::filesystem::path& archive, EndRecords* end, std::string* error);

@@ -413,6 +413,27 @@ TEST_P(ZipReaderDamageTest, EndsInAnErrorThatSaysWhere)
         EXPECT_NE(error.find(mention), std::string::npos) << error << "\nshould mention: " << mention;
 }
 
+TEST_F(ZipReaderTest, PasswordCheckReadsOnlyTheVerifier)
+{
+    const std::vector<TreeItem> items = {
+        {"informe.txt", EntryKind::File, pseudoText(5000, 8), 0644, 1700000000},
+        {"ruido.bin", EntryKind::File, pseudoRandom(300000, 9), 0644, 1700000000},
+    };
+    makeTree(sources(), items);
+    WriterOptions options;
+    options.password = "clave";
+    writeOurs(items, options);
+    // With the data past the verifier spoilt, only a reader that reads no data still says yes.
+    flipDataByte(archive());
+
+    ZipReader reader;
+    std::string error;
+    ASSERT_TRUE(reader.open(archive().string(), &error)) << error;
+    EXPECT_TRUE(reader.checkPassword(1, "clave", &error)) << error;
+    EXPECT_FALSE(reader.checkPassword(1, "llave", &error));
+    EXPECT_NE(error.find("wrong password"), std::string::npos) << error;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Faults, ZipReaderDamageTest,
     ::testing::Values(
