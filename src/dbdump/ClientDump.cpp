@@ -86,6 +86,7 @@ QStringList ClientDump::arguments(const ServerLogin& login, const QString& path,
                 QStringLiteral("--complete-insert"),
                 QStringLiteral("--routines"),
                 QStringLiteral("--triggers"),
+                QStringLiteral("--events"),
                 QStringLiteral("--verbose"),
                 QStringLiteral("--result-file=") + path,
                 QStringLiteral("--databases"),
@@ -97,12 +98,16 @@ QStringList ClientDump::arguments(const ServerLogin& login, const QString& path,
     QString quotedName = login.database;
     quotedName.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
         .replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    // psql restores a dump of one INSERT per row a row at a time, each in its own transaction: a
+    // 300,000-row table took minutes where batches of 1000 rows take seconds. Each batch still names its
+    // columns.
     return {QStringLiteral("--host=") + login.host,
             QStringLiteral("--port=") + QString::number(login.port),
             QStringLiteral("--username=") + login.user,
             QStringLiteral("--no-password"),
             QStringLiteral("--create"),
             QStringLiteral("--column-inserts"),
+            QStringLiteral("--rows-per-insert=1000"),
             QStringLiteral("--verbose"),
             QStringLiteral("--file=") + path,
             QStringLiteral("--dbname=dbname='") + quotedName + QLatin1Char('\'')};

@@ -9,9 +9,9 @@ class TraceLog;
 struct ServerLogin;
 
 /// The MySQL and PostgreSQL dumps, written by the servers' own dump tools: the database with its
-/// routines, tables, data as INSERT statements that name their columns, views and triggers (PostgreSQL
-/// also domains, sequences, types and schemas). The password goes to the tool in a file only its owner
-/// can read, never on the command line.
+/// routines, tables, data as INSERT statements that name their columns (many rows to a statement),
+/// views and triggers (MySQL also events; PostgreSQL also domains, sequences, types and schemas). The
+/// password goes to the tool in a file only its owner can read, never on the command line.
 class ClientDump
 {
 public:

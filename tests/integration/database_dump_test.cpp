@@ -17,8 +17,10 @@ namespace corvellan::test {
 namespace {
 
 // Sample databases with every kind of object a dump must carry. The trigger writes into the audit
-// table, so the restored rows show whether it came back working.
+// table, so the restored rows show whether it came back working. The large tables span several INSERT
+// batches.
 const QString MySqlSchema = QStringLiteral(R"(
+DROP DATABASE IF EXISTS ventas;
 CREATE DATABASE ventas;
 USE ventas;
 CREATE TABLE clientes (id INT PRIMARY KEY, nombre VARCHAR(40), saldo DECIMAL(10,2));
@@ -31,6 +33,7 @@ CREATE FUNCTION doble(x INT) RETURNS INT DETERMINISTIC RETURN x * 2;
 CREATE PROCEDURE limpiar() DELETE FROM auditoria;
 CREATE TABLE grande (id INT PRIMARY KEY, relleno VARCHAR(200));
 INSERT INTO grande SELECT seq, REPEAT('x', 200) FROM seq_1_to_5000;
+CREATE EVENT purga ON SCHEDULE EVERY 1 DAY STARTS '2030-01-01 03:00:00' DO DELETE FROM auditoria WHERE id < 0;
 )");
 
 const QString MySqlSnapshot = QStringLiteral(R"(
@@ -42,6 +45,7 @@ SELECT trigger_name, event_manipulation, action_statement FROM information_schem
 SELECT routine_name, routine_type, routine_definition FROM information_schema.routines WHERE routine_schema = 'ventas' ORDER BY 1;
 SELECT ventas.doble(21);
 SELECT COUNT(*), SUM(LENGTH(relleno)) FROM ventas.grande;
+SELECT event_name, event_definition, interval_value, interval_field, starts, status FROM information_schema.events WHERE event_schema = 'ventas';
 )");
 
 const QString PostgresSchema = QStringLiteral(R"(
@@ -55,6 +59,7 @@ INSERT INTO clientes VALUES (1, 'Ana; O''Neil', 5, 'alta'), (2, E'Bruno \\ "B"',
 CREATE VIEW activos AS SELECT id, nombre FROM clientes WHERE situacion = 'alta';
 CREATE FUNCTION registrar() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN INSERT INTO auditoria (texto) VALUES ('alta ' || NEW.id); RETURN NEW; END $$;
 CREATE TRIGGER alta AFTER INSERT ON clientes FOR EACH ROW EXECUTE FUNCTION registrar();
+CREATE FUNCTION doble(x integer) RETURNS integer LANGUAGE sql IMMUTABLE AS 'SELECT x * 2';
 INSERT INTO clientes VALUES (4, 'Dora', 9, 'alta');
 SELECT nextval('archivo.numeros');
 CREATE TABLE grande AS SELECT g AS id, repeat('x', 200) AS relleno FROM generate_series(1, 5000) g;
@@ -66,7 +71,8 @@ SELECT * FROM clientes ORDER BY id;
 SELECT * FROM auditoria ORDER BY id;
 SELECT * FROM activos ORDER BY id;
 SELECT trigger_name, event_manipulation, action_statement FROM information_schema.triggers;
-SELECT routine_name FROM information_schema.routines WHERE routine_schema = 'public';
+SELECT routine_name FROM information_schema.routines WHERE routine_schema = 'public' ORDER BY 1;
+SELECT doble(21);
 SELECT domain_name FROM information_schema.domains WHERE domain_schema = 'public';
 SELECT typname FROM pg_type WHERE typname = 'estado';
 SELECT last_value FROM archivo.numeros;
@@ -204,6 +210,30 @@ public:
         return QDir(work).entryList({"*_backup*.sql", "*.FBK", "*.GBK", "*.BAK"}, QDir::Files);
     }
 
+    /// Unpacks a copy's archive into a new folder the servers can read, as a user restoring it would.
+    QString extractCopy(const QString& archive, const QString& folderName)
+    {
+        const QString extracted = path(folderName);
+        QDir().mkpath(extracted);
+        openFolderToServers(extracted);
+        const CommandResult unpacked = runCommand("unzip", {"-q", archive, "-d", extracted});
+        EXPECT_TRUE(unpacked.ok) << unpacked.errors.toStdString();
+        for (const QString& file : QDir(extracted).entryList(QDir::Files))
+            openFolderToServers(QDir(extracted).filePath(file));
+        return extracted;
+    }
+
+    /// Runs a task of one database and returns its dump as it comes out of the first copy.
+    QString dumpFromFirstCopy(const QString& idBackup)
+    {
+        EXPECT_EQ(exitStatus(core.EjecutarCopia(idBackup)), 0) << core.runLog().join("\n").toStdString();
+        const QString archive = QDir(copyFolder("Bases" + idBackup, 1)).filePath("copia.zip");
+        const QDir extracted(extractCopy(archive, "extraido" + idBackup));
+        const QStringList files = extracted.entryList(QDir::Files);
+        EXPECT_EQ(files.size(), 1) << files.join(' ').toStdString();
+        return files.isEmpty() ? QString() : extracted.filePath(files.first());
+    }
+
     bool traceHas(const QString& fragment) const
     {
         return readFile(QDir(work).filePath("BKP.dbg")).contains(fragment.toUtf8());
@@ -249,13 +279,11 @@ TEST_F(DatabaseDumpTest, DumpNamedLikeAVolumeIsArchived)
 TEST_F(DatabaseDumpTest, ATaskWithOneDatabasePerServerDumpsArchivesAndRestores)
 {
     ASSERT_TRUE(mariadb->sql(MySqlSchema).ok);
-    ASSERT_TRUE(postgres->sql("CREATE DATABASE ventas").ok);
+    ASSERT_TRUE(postgres->sql("DROP DATABASE IF EXISTS ventas; CREATE DATABASE ventas").ok);
     ASSERT_TRUE(postgres->sql(PostgresSchema, "ventas").ok);
     const QString fdb = firebirdDatabase("empresa.fdb");
-    const CommandResult mysqlBefore = mariadb->sql(MySqlSnapshot);
-    const CommandResult postgresBefore = postgres->sql(PostgresSnapshot, "ventas");
     const CommandResult firebirdBefore = firebird->isql(FirebirdSnapshot, fdb);
-    ASSERT_TRUE(mysqlBefore.ok && postgresBefore.ok && firebirdBefore.ok);
+    ASSERT_TRUE(firebirdBefore.ok);
 
     addDatabaseTask("1");
     addMySql("1");
@@ -305,36 +333,68 @@ TEST_F(DatabaseDumpTest, ATaskWithOneDatabasePerServerDumpsArchivesAndRestores)
     EXPECT_TRUE(traceHas("Motor    DB: MySQL"));
     EXPECT_TRUE(traceHas("Tipo Conexion: 2 (TCP/IP)"));
 
-    // Each dump restores into a fresh database with the same objects and rows.
-    const QString extracted = path("extraido");
-    QDir().mkpath(extracted);
-    openFolderToServers(extracted);
-    ASSERT_TRUE(runCommand("unzip", {"-q", archive, "-d", extracted}).ok);
-    for (const QString& file : QDir(extracted).entryList(QDir::Files))
-        openFolderToServers(QDir(extracted).filePath(file));
-
-    // Which SQL dump is whose: the MySQL one holds its CREATE DATABASE with backquotes.
-    const QString first = QDir(extracted).filePath("ventas_backup.sql");
-    const QString second = QDir(extracted).filePath("ventas_backup_2.sql");
-    const bool firstIsMySql = readFile(first).contains("CREATE DATABASE /*!32312 IF NOT EXISTS*/ `ventas`");
-    const QString mysqlDump = firstIsMySql ? first : second;
-    const QString postgresDump = firstIsMySql ? second : first;
-
-    ASSERT_TRUE(mariadb->sql("DROP DATABASE ventas").ok);
-    ASSERT_TRUE(mariadb->sql(QString::fromUtf8(readFile(mysqlDump))).ok);
-    EXPECT_EQ(mariadb->sql(MySqlSnapshot).output.toStdString(), mysqlBefore.output.toStdString());
-
-    ASSERT_TRUE(postgres->sql("DROP DATABASE ventas").ok);
-    const CommandResult restored = postgres->sql(QString::fromUtf8(readFile(postgresDump)));
-    ASSERT_TRUE(restored.ok) << restored.errors.toStdString();
-    EXPECT_EQ(postgres->sql(PostgresSnapshot, "ventas").output.toStdString(),
-              postgresBefore.output.toStdString());
-
+    // The Firebird backup restores into a new database with the same objects and rows; the SQL dumps
+    // have tests of their own below, restored into fresh servers.
+    const QString extracted = extractCopy(archive, "extraido");
     const QString fresh = QDir(firebird->dataFolder()).filePath("restaurada.fdb");
     const CommandResult fbRestored = firebird->restore(QDir(extracted).filePath("empresa.FBK"), fresh);
     ASSERT_TRUE(fbRestored.ok) << fbRestored.errors.toStdString() << fbRestored.output.toStdString();
     EXPECT_EQ(firebird->isql(FirebirdSnapshot, fresh).output.toStdString(),
               firebirdBefore.output.toStdString());
+}
+
+/// The MariaDB dump, restored as the help tells (`mariadb < file`) into a server that never held the
+/// database, brings back its tables, rows, view, routines, a working trigger and its event. The fresh
+/// server has the same accounts, as the help asks: accounts are not part of a database's dump.
+TEST_F(DatabaseDumpTest, AMariaDbDumpRestoresIntoAFreshServer)
+{
+    ASSERT_TRUE(mariadb->sql(MySqlSchema).ok);
+    const CommandResult before = mariadb->sql(MySqlSnapshot);
+    ASSERT_TRUE(before.ok) << before.errors.toStdString();
+    addDatabaseTask("50");
+    addMySql("50");
+    const QString dump = dumpFromFirstCopy("50");
+    ASSERT_FALSE(dump.isEmpty());
+
+    MariaDbServer fresh;
+    ASSERT_TRUE(fresh.start());
+    const CommandResult restored = fresh.sql(QString::fromUtf8(readFile(dump)));
+    ASSERT_TRUE(restored.ok) << restored.errors.toStdString();
+    EXPECT_EQ(fresh.sql(MySqlSnapshot).output.toStdString(), before.output.toStdString());
+    EXPECT_EQ(fresh.sql("SELECT event_name FROM information_schema.events").output, "purga\n");
+    EXPECT_EQ(fresh
+                  .sql("INSERT INTO clientes VALUES (5, 'Eva', 1); "
+                       "SELECT texto FROM auditoria ORDER BY id DESC LIMIT 1",
+                       "ventas")
+                  .output,
+              "alta 5\n");
+}
+
+/// The PostgreSQL dump holds its rows in batches of complete INSERT statements and, restored as the help
+/// tells (`psql -d postgres -f file`, which creates the database) into a server that never held it,
+/// brings back its schemas, types, rows, view, functions and a working trigger.
+TEST_F(DatabaseDumpTest, APostgreSqlDumpRestoresIntoAFreshServer)
+{
+    ASSERT_TRUE(postgres->sql("DROP DATABASE IF EXISTS ventas; CREATE DATABASE ventas").ok);
+    ASSERT_TRUE(postgres->sql(PostgresSchema, "ventas").ok);
+    const CommandResult before = postgres->sql(PostgresSnapshot, "ventas");
+    ASSERT_TRUE(before.ok) << before.errors.toStdString();
+    addDatabaseTask("51");
+    addPostgres("51");
+    const QString dump = dumpFromFirstCopy("51");
+    ASSERT_FALSE(dump.isEmpty());
+    // 5000 rows in batches of 1000, each statement naming its columns.
+    EXPECT_EQ(QString::fromUtf8(readFile(dump)).count("INSERT INTO public.grande (id, relleno) VALUES"), 5);
+
+    PostgresServer fresh;
+    ASSERT_TRUE(fresh.start());
+    const CommandResult restored = fresh.sqlFile(dump);
+    ASSERT_TRUE(restored.ok) << restored.errors.toStdString();
+    EXPECT_EQ(fresh.sql(PostgresSnapshot, "ventas").output.toStdString(), before.output.toStdString());
+    const CommandResult fired = fresh.sql("INSERT INTO clientes VALUES (5, 'Eva', 1, 'alta'); "
+                                          "SELECT texto FROM auditoria ORDER BY id DESC LIMIT 1",
+                                          "ventas");
+    EXPECT_TRUE(fired.output.endsWith("alta 5\n")) << fired.output.toStdString();
 }
 
 TEST_F(DatabaseDumpTest, AFailedDumpEndsTheRunWithMinus201AndDeletesTheDumpsMadeSoFar)
@@ -362,6 +422,18 @@ TEST_F(DatabaseDumpTest, AFailedDumpEndsTheRunWithMinus201AndDeletesTheDumpsMade
         {"port not a number",
          [](DatabaseDumpTest& t, const QString& id) {
              t.addMySql(id, "tienda", MariaDbServer::password(), "33o6");
+         }},
+        // The dump would lack the events: a failure, not a copy that only looks complete.
+        {"account that may not read events",
+         [](DatabaseDumpTest& t, const QString& id) {
+             ASSERT_TRUE(
+                 mariadb
+                     ->sql("CREATE USER IF NOT EXISTS 'sineventos'@'127.0.0.1' IDENTIFIED BY 'clave'; "
+                           "GRANT SELECT, LOCK TABLES, SHOW VIEW, TRIGGER ON tienda.* "
+                           "TO 'sineventos'@'127.0.0.1'")
+                     .ok);
+             t.addDatabase(id, "MySQL", "127.0.0.1", QString::number(mariadb->port()), "tienda", "sineventos",
+                           "clave");
          }},
     };
     int id = 10;

@@ -187,11 +187,24 @@ void PostgresServer::stop()
 
 CommandResult PostgresServer::sql(const QString& statements, const QString& database) const
 {
+    return psql({}, database, statements.toUtf8());
+}
+
+CommandResult PostgresServer::sqlFile(const QString& file, const QString& database) const
+{
+    return psql({QStringLiteral("-f"), file}, database, {});
+}
+
+CommandResult PostgresServer::psql(const QStringList& source, const QString& database,
+                                   const QByteArray& input) const
+{
     return runCommand(QStringLiteral("psql"),
-                      {QStringLiteral("-h"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"),
-                       QString::number(m_port), QStringLiteral("-U"), user(), QStringLiteral("-d"), database,
-                       QStringLiteral("-At"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1")},
-                      {QStringLiteral("PGPASSWORD=") + password()}, statements.toUtf8());
+                      QStringList{QStringLiteral("-h"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"),
+                                  QString::number(m_port), QStringLiteral("-U"), user(), QStringLiteral("-d"),
+                                  database, QStringLiteral("-At"), QStringLiteral("-v"),
+                                  QStringLiteral("ON_ERROR_STOP=1")} +
+                          source,
+                      {QStringLiteral("PGPASSWORD=") + password()}, input);
 }
 
 // Firebird ---------------------------------------------------------------------------------------------

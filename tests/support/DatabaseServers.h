@@ -53,9 +53,12 @@ public:
     static QString user() { return QStringLiteral("corvellan"); }
     static QString password() { return QStringLiteral("Pg:Cl@ve\\'x"); }
     CommandResult sql(const QString& statements, const QString& database = QStringLiteral("postgres")) const;
+    /// Runs an SQL file with `psql -f`, as a user restores a plain dump.
+    CommandResult sqlFile(const QString& file, const QString& database = QStringLiteral("postgres")) const;
 
 private:
     QString binary(const QString& name) const;
+    CommandResult psql(const QStringList& source, const QString& database, const QByteArray& input) const;
     QTemporaryDir m_dir;
     int m_port = 0;
     bool m_running = false;
