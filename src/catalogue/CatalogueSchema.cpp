@@ -33,9 +33,10 @@ QList<Table> buildTables()
           col("Fecha_reset", "DATETIME"), col("Nro_full", "VARCHAR(4)"), col("Ciclo_full", "VARCHAR(4)"),
           col("Nro_backup", "VARCHAR(8)"), col("Split", "VARCHAR(1)"), col("Split_tamano", "VARCHAR(20)"),
           col("Tipo_backup", "VARCHAR(2)"),
-          // In the template, ahead of the columns the upgrade adds to it; the upgrade adds these two to
+          // In the template, ahead of the columns the upgrade adds to it; the upgrade adds these to
           // older catalogues only, at their end (columns are always read by name).
           col("Ultimo_resultado", "VARCHAR(255)"), col("Fecha_ultimo_resultado", "DATETIME"),
+          col("ProtocoloFtp", "VARCHAR(20)"),
           upgradeCol("Monitorear_hs", "INTEGER"), upgradeCol("ReiniciarAppl", "INTEGER")}},
         {QStringLiteral("filesandfolders"),
          {col("Id_fileandfolder", "INTEGER"), col("Id_backup", "INTEGER"),
