@@ -36,8 +36,8 @@ QList<Table> buildTables()
           // In the template, ahead of the columns the upgrade adds to it; the upgrade adds these to
           // older catalogues only, at their end (columns are always read by name).
           col("Ultimo_resultado", "VARCHAR(255)"), col("Fecha_ultimo_resultado", "DATETIME"),
-          col("ProtocoloFtp", "VARCHAR(20)"),
-          upgradeCol("Monitorear_hs", "INTEGER"), upgradeCol("ReiniciarAppl", "INTEGER")}},
+          col("ProtocoloFtp", "VARCHAR(20)"), upgradeCol("Monitorear_hs", "INTEGER"),
+          upgradeCol("ReiniciarAppl", "INTEGER")}},
         {QStringLiteral("filesandfolders"),
          {col("Id_fileandfolder", "INTEGER"), col("Id_backup", "INTEGER"),
           col("ArchivoOCarpeta", "VARCHAR(10)"), col("Path", "VARCHAR(500)"), col("Info", "VARCHAR(255)"),

@@ -110,11 +110,13 @@ bool CorvellanCore::downloadFtpCopy(const QString& idBackup, const QString& remo
 
 bool CorvellanCore::downloadFtpCopyOf(const QVariantMap& historyRow, const QString& localFolder)
 {
-    const auto text = [&historyRow](const char* column) { return historyRow.value(QLatin1String(column)).toString(); };
-    return downloadFtpCopy(text("Id_backup"),
-                           FtpRemotePath::copyDirectory(text("Ruta"), text("Nombre_pc"), text("Nombre"),
-                                                        text("Nro_backup")),
-                           text("Filename"), localFolder, historyRow.value(QStringLiteral("Nro_partes")).toInt());
+    const auto text = [&historyRow](const char* column) {
+        return historyRow.value(QLatin1String(column)).toString();
+    };
+    return downloadFtpCopy(
+        text("Id_backup"),
+        FtpRemotePath::copyDirectory(text("Ruta"), text("Nombre_pc"), text("Nombre"), text("Nro_backup")),
+        text("Filename"), localFolder, historyRow.value(QStringLiteral("Nro_partes")).toInt());
 }
 
 bool CorvellanCore::isService() const

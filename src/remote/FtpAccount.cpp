@@ -33,7 +33,8 @@ std::optional<FtpAccount> FtpAccount::ofTask(SqliteDatabase& catalogue, const Re
                                              const QString& idBackup, bool useDefaultServer, QString* error)
 {
     auto query = catalogue.query(
-        QStringLiteral("SELECT ServidorFtp, Usuario, Pass, ProtocoloFtp FROM backups WHERE Id_backup=?"), {idBackup});
+        QStringLiteral("SELECT ServidorFtp, Usuario, Pass, ProtocoloFtp FROM backups WHERE Id_backup=?"),
+        {idBackup});
     if (!query || !query->next()) {
         if (error)
             *error = QStringLiteral("No existe la tarea ") + idBackup;

@@ -35,8 +35,8 @@ struct FtpAccount
 
     bool sameSiteAs(const FtpAccount& other) const
     {
-        return host == other.host && port == other.port && user == other.user &&
-               password == other.password && tls == other.tls;
+        return host == other.host && port == other.port && user == other.user && password == other.password &&
+               tls == other.tls;
     }
 };
 

@@ -260,8 +260,9 @@ bool FtpUpload::storeWithRetries(FtpClient& client, FtpTransferProgress& progres
         const QString note = QStringLiteral("Reintento ") + QString::number(retry) + QStringLiteral(" de ") +
                              QString::number(RetryCount) + QStringLiteral(" del archivo ") + remoteName +
                              QStringLiteral(" en ") + QString::number(pause.count()) +
-                             QStringLiteral(" segundos: FTP ERROR[") + QString::number(client.lastErrorCode()) +
-                             QStringLiteral("]: ") + client.lastError();
+                             QStringLiteral(" segundos: FTP ERROR[") +
+                             QString::number(client.lastErrorCode()) + QStringLiteral("]: ") +
+                             client.lastError();
         m_log << stamp() + QStringLiteral(" : ") + note;
         m_run.AgregarAlLog(note);
         trace(QStringLiteral("FTP ") + note);
