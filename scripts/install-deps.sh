@@ -12,7 +12,7 @@ packages=(
   # database dump tools
   mariadb-client postgresql-client
   # tests: frameworks, the pinned formatter, real servers, independent archive readers, a display for window tests
-  googletest clang-format-14 libgtest-dev libgmock-dev libbenchmark-dev python3 python3-pyftpdlib python3-aiosmtpd
+  googletest clang-format-14 libgtest-dev libgmock-dev libbenchmark-dev python3 python3-pyftpdlib python3-openssl python3-aiosmtpd
   mariadb-server postgresql firebird3.0-server firebird3.0-utils 7zip libarchive-tools unzip zip xvfb time openssl libfaketime
   # setfacl, for destinations whose default ACL decides who reads the copies
   acl

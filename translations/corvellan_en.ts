@@ -1736,6 +1736,22 @@ Do you want to download it now?</translation>
         <source>Error al Conectarse, revise la conexión a internet, el nombre de usuario y contraseña.</source>
         <translation>Could not connect. Check the internet connection, the user name and the password.</translation>
     </message>
+    <message>
+        <source>FTP</source>
+        <translation>FTP</translation>
+    </message>
+    <message>
+        <source>FTP con TLS</source>
+        <translation>FTP with TLS</translation>
+    </message>
+    <message>
+        <source>FTP con TLS cifra la contraseña y las copias en el camino y verifica el certificado del servidor</source>
+        <translation>FTP with TLS encrypts the password and the copies on the way and verifies the server&apos;s certificate</translation>
+    </message>
+    <message>
+        <source>Protocolo:</source>
+        <translation>Protocol:</translation>
+    </message>
 </context>
 <context>
     <name>corvellan::TaskEncryptionPage</name>

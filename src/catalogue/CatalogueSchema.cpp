@@ -33,10 +33,11 @@ QList<Table> buildTables()
           col("Fecha_reset", "DATETIME"), col("Nro_full", "VARCHAR(4)"), col("Ciclo_full", "VARCHAR(4)"),
           col("Nro_backup", "VARCHAR(8)"), col("Split", "VARCHAR(1)"), col("Split_tamano", "VARCHAR(20)"),
           col("Tipo_backup", "VARCHAR(2)"),
-          // In the template, ahead of the columns the upgrade adds to it; the upgrade adds these two to
+          // In the template, ahead of the columns the upgrade adds to it; the upgrade adds these to
           // older catalogues only, at their end (columns are always read by name).
           col("Ultimo_resultado", "VARCHAR(255)"), col("Fecha_ultimo_resultado", "DATETIME"),
-          upgradeCol("Monitorear_hs", "INTEGER"), upgradeCol("ReiniciarAppl", "INTEGER")}},
+          col("ProtocoloFtp", "VARCHAR(20)"), upgradeCol("Monitorear_hs", "INTEGER"),
+          upgradeCol("ReiniciarAppl", "INTEGER")}},
         {QStringLiteral("filesandfolders"),
          {col("Id_fileandfolder", "INTEGER"), col("Id_backup", "INTEGER"),
           col("ArchivoOCarpeta", "VARCHAR(10)"), col("Path", "VARCHAR(500)"), col("Info", "VARCHAR(255)"),

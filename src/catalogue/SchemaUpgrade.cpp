@@ -243,6 +243,10 @@ bool SchemaUpgrade::VerificarEstructura(QString* error)
                      QStringLiteral("ALTER TABLE backups ADD Fecha_ultimo_resultado DATETIME")},
                     {QString(), QStringLiteral("Se agregaron los campos Ultimo_resultado y "
                                                "Fecha_ultimo_resultado a backups")})},
+        // 16: an older task, without the value, keeps reaching its site with plain FTP.
+        {columnMissing("backups", "ProtocoloFtp"),
+         statements({QStringLiteral("ALTER TABLE backups ADD ProtocoloFtp VARCHAR(20)")},
+                    {QStringLiteral("Se agregó el campo ProtocoloFtp a backups")})},
     };
 
     for (const Step& step : steps) {

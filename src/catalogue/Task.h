@@ -46,6 +46,9 @@ struct Task
     /// The archive key, scrambled.
     QString llave;
     QString servidorFtp;
+    /// The FTP site is reached with explicit TLS (`ProtocoloFtp` "FTP con TLS"); a row without the value
+    /// is plain FTP.
+    bool ftpTls = false;
     /// Position in the incremental cycle; -1 makes the next copy a full one.
     int numInc = -1;
     /// The kept full copies and the incremental copies between full ones, as the user typed them: the

@@ -14,6 +14,8 @@ const QString Ftp = QStringLiteral("2");
 const QString Email = QStringLiteral("3");
 const QString Databases = QStringLiteral("DB");
 const QString Files = QStringLiteral("FF");
+const QString PlainFtp = QStringLiteral("FTP");
+const QString TlsFtp = QStringLiteral("FTP con TLS");
 
 QString storedKind(Task::Kind kind)
 {
@@ -59,6 +61,7 @@ const QList<std::pair<QString, std::function<QVariant(const Task&)>>>& columnVal
         {QStringLiteral("Tipo_backup"), [](const Task& t) { return QVariant(storedKind(t.tipoBackup)); }},
         {QStringLiteral("Monitorear_hs"), [](const Task& t) { return QVariant(t.monitorearHs); }},
         {QStringLiteral("ReiniciarAppl"), [](const Task& t) { return QVariant(t.reiniciarAppl ? 1 : 0); }},
+        {QStringLiteral("ProtocoloFtp"), [](const Task& t) { return QVariant(storedFtpProtocol(t.ftpTls)); }},
     };
     return columns;
 }
@@ -106,6 +109,7 @@ Task fromRow(const QVariantMap& row)
     task.tipoBackup = text("Tipo_backup") == Databases ? Task::Kind::Databases : Task::Kind::Files;
     task.monitorearHs = row.value(QStringLiteral("Monitorear_hs")).toInt();
     task.reiniciarAppl = row.value(QStringLiteral("ReiniciarAppl")).toInt() == 1;
+    task.ftpTls = isTlsProtocol(row.value(QStringLiteral("ProtocoloFtp")));
     return task;
 }
 
@@ -175,6 +179,16 @@ QString storedDestination(Task::Destination destination)
         break;
     }
     return {};
+}
+
+bool isTlsProtocol(const QVariant& stored)
+{
+    return stored.toString() == TlsFtp;
+}
+
+QString storedFtpProtocol(bool tls)
+{
+    return tls ? TlsFtp : PlainFtp;
 }
 
 } // namespace corvellan::TaskStore

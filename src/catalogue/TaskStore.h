@@ -38,6 +38,9 @@ QString storedFlag(bool on);
 /// A `Destino` value of `backups` or `historial`.
 Task::Destination destinationOf(const QVariant& stored);
 QString storedDestination(Task::Destination destination);
+/// A `ProtocoloFtp` value: "FTP con TLS" is TLS, anything else (an old row's NULL too) plain FTP.
+bool isTlsProtocol(const QVariant& stored);
+QString storedFtpProtocol(bool tls);
 
 } // namespace TaskStore
 } // namespace corvellan

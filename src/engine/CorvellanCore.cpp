@@ -12,6 +12,7 @@
 #include "platform/HostInfo.h"
 #include "remote/CopyFtpRemover.h"
 #include "remote/FtpDownload.h"
+#include "remote/FtpRemotePath.h"
 #include "remote/CopyRetention.h"
 #include "process/UiPort.h"
 #include "notify/NotificationMail.h"
@@ -105,6 +106,17 @@ bool CorvellanCore::downloadFtpCopy(const QString& idBackup, const QString& remo
         m_catalogue, m_platform.hklm, m_ui, [this] { return m_runState.CopiaCancelada; },
         m_runState.CopiaEnProgreso);
     return download.DescargarCopiaFTP(idBackup, remoteDirectory, fileName, localFolder, volumes);
+}
+
+bool CorvellanCore::downloadFtpCopyOf(const QVariantMap& historyRow, const QString& localFolder)
+{
+    const auto text = [&historyRow](const char* column) {
+        return historyRow.value(QLatin1String(column)).toString();
+    };
+    return downloadFtpCopy(
+        text("Id_backup"),
+        FtpRemotePath::copyDirectory(text("Ruta"), text("Nombre_pc"), text("Nombre"), text("Nro_backup")),
+        text("Filename"), localFolder, historyRow.value(QStringLiteral("Nro_partes")).toInt());
 }
 
 bool CorvellanCore::isService() const

@@ -14,6 +14,7 @@
 #include "process/WorkProgressMeter.h"
 
 #include <QString>
+#include <QVariantMap>
 #include <QStringList>
 
 #include <functional>
@@ -124,6 +125,9 @@ public:
     /// DescargarCopiaFTP for the restore of a copy kept on an FTP site (see FtpDownload).
     bool downloadFtpCopy(const QString& idBackup, const QString& remoteDirectory, const QString& fileName,
                          const QString& localFolder, int volumes);
+    /// The restore download of the copy a history row records: its archive and volumes from its copy
+    /// directory on the site into `localFolder`.
+    bool downloadFtpCopyOf(const QVariantMap& historyRow, const QString& localFolder);
 
     /// One run at a time per catalogue, across the programs that share it.
     RunLock& runLock() { return m_runLock; }

@@ -90,6 +90,7 @@ const QStringList& editorColumns()
         QStringLiteral("Tipo_backup"),
         QStringLiteral("Monitorear_hs"),
         QStringLiteral("ReiniciarAppl"),
+        QStringLiteral("ProtocoloFtp"),
     };
     return columns;
 }
@@ -106,6 +107,7 @@ QStringList savedColumns(Task::Destination destino, bool newCycle)
     if (destino != Task::Destination::Ftp) {
         columns.removeOne(QStringLiteral("Usuario"));
         columns.removeOne(QStringLiteral("Pass"));
+        columns.removeOne(QStringLiteral("ProtocoloFtp"));
     }
     if (destino != Task::Destination::Ftp && destino != Task::Destination::Folder) {
         columns.removeOne(QStringLiteral("Destino"));

@@ -61,8 +61,7 @@ void CopyFtpRemover::EliminarCopiaFTP(const QString& idBackup, const QString& nr
         m_ui.setProgressMessage(ProgressLine::Step, QStringLiteral("Eliminando Copias anteriores..."));
     }
     if (FtpClient* client = sessionFor(idBackup)) {
-        const QString directory =
-            ruta + QLatin1Char('/') + nombrePc + QLatin1Char('/') + nombre + QLatin1Char('/') + nroBackup;
+        const QString directory = FtpRemotePath::copyDirectory(ruta, nombrePc, nombre, nroBackup);
         FtpRemotePath path(client->entryPath());
         const QStringList toDirectory = path.commandsToEnter(directory);
         const std::optional<QByteArray> listing =

@@ -3,6 +3,7 @@
 #include "catalogue/CredentialScrambler.h"
 #include "catalogue/MachineSettings.h"
 #include "catalogue/SqliteDatabase.h"
+#include "catalogue/TaskStore.h"
 #include "platform/Registry.h"
 
 namespace corvellan {
@@ -32,7 +33,8 @@ std::optional<FtpAccount> FtpAccount::ofTask(SqliteDatabase& catalogue, const Re
                                              const QString& idBackup, bool useDefaultServer, QString* error)
 {
     auto query = catalogue.query(
-        QStringLiteral("SELECT ServidorFtp, Usuario, Pass FROM backups WHERE Id_backup=?"), {idBackup});
+        QStringLiteral("SELECT ServidorFtp, Usuario, Pass, ProtocoloFtp FROM backups WHERE Id_backup=?"),
+        {idBackup});
     if (!query || !query->next()) {
         if (error)
             *error = QStringLiteral("No existe la tarea ") + idBackup;
@@ -43,6 +45,7 @@ std::optional<FtpAccount> FtpAccount::ofTask(SqliteDatabase& catalogue, const Re
         server = defaultServer(hklm);
     FtpAccount account = fromServerText(server);
     account.user = query->value(QStringLiteral("Usuario")).toString();
+    account.tls = TaskStore::isTlsProtocol(query->value(QStringLiteral("ProtocoloFtp")));
     const std::optional<QString> password =
         unscrambleCredential(query->value(QStringLiteral("Pass")).toString(), CredentialKey::Ftp,
                              CredentialKeys(hklm).text(CredentialKey::Ftp), error);

@@ -16,6 +16,9 @@ struct FtpAccount
     int port = 21;
     QString user;
     QString password;
+    /// Explicit TLS: AUTH TLS before the log-on, control and data connections encrypted, and the
+    /// server's certificate verified.
+    bool tls = false;
 
     /// The task's server text: a host, or "host:port" for a site on another port than 21.
     static FtpAccount fromServerText(const QString& servidorFtp);
@@ -32,7 +35,8 @@ struct FtpAccount
 
     bool sameSiteAs(const FtpAccount& other) const
     {
-        return host == other.host && port == other.port && user == other.user && password == other.password;
+        return host == other.host && port == other.port && user == other.user && password == other.password &&
+               tls == other.tls;
     }
 };
 

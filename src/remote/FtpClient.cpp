@@ -1,5 +1,7 @@
 #include "remote/FtpClient.h"
 
+#include "remote/FtpTestHooks.h"
+
 #include <QFile>
 #include <QUrl>
 
@@ -12,8 +14,8 @@ namespace corvellan {
 
 namespace {
 
-// The upload client of old waited 60 seconds for a silent server; a stalled transfer ends the same way
-// instead of hanging the run.
+// The upload client of old waited 60 seconds for a silent server; a stalled transfer (no byte moved for
+// that long) ends the same way instead of hanging the run.
 constexpr long TimeoutSeconds = 60;
 constexpr long TransferBufferBytes = 512 * 1024;
 
@@ -53,6 +55,37 @@ size_t appendToBuffer(char* data, size_t size, size_t count, void* buffer)
 {
     static_cast<QByteArray*>(buffer)->append(data, qsizetype(size * count));
     return size * count;
+}
+
+long waitSeconds()
+{
+    return FtpTestHooks::waitSeconds().value_or(TimeoutSeconds);
+}
+
+/// Explicit TLS on both connections; the certificate and the host name are checked against the system's
+/// CA store (or a test's own CA file).
+void requireTls(CURL* curl, const QByteArray& caFile)
+{
+    curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!caFile.isEmpty())
+        curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.constData());
+}
+
+/// What the user reads for a failure of TLS: what went wrong in our words, then curl's own account.
+QString tlsFailure(CURLcode code, const QString& curlText)
+{
+    switch (code) {
+    case CURLE_PEER_FAILED_VERIFICATION:
+        return QStringLiteral("El certificado del servidor FTP no es válido: ") + curlText;
+    case CURLE_USE_SSL_FAILED:
+        return QStringLiteral("El servidor FTP no acepta TLS: ") + curlText;
+    case CURLE_SSL_CONNECT_ERROR:
+        return QStringLiteral("No se pudo establecer TLS con el servidor FTP: ") + curlText;
+    default:
+        return curlText;
+    }
 }
 
 bool holdsLineBreak(const QString& text)
@@ -125,6 +158,7 @@ bool FtpClient::perform(const QString& url, const std::function<void(void*)>& co
     m_stopped = false;
     m_lastError.clear();
     m_lastErrorCode = 0;
+    m_lastCurlCode = 0;
     m_lastReplyCode = 0;
     m_lastReplyText.clear();
     if (m_account.host.isEmpty()) {
@@ -145,10 +179,14 @@ bool FtpClient::perform(const QString& url, const std::function<void(void*)>& co
     curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
     curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
     curl_easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_SINGLECWD));
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, TimeoutSeconds);
-    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, TimeoutSeconds);
+    const long wait = waitSeconds();
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, wait);
+    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, wait);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, TimeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, wait);
+    const QByteArray caFile = FtpTestHooks::caFile();
+    if (m_account.tls)
+        requireTls(curl, caFile);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &FtpClient::headerCallback);
@@ -165,6 +203,7 @@ bool FtpClient::perform(const QString& url, const std::function<void(void*)>& co
     configure(curl);
 
     const CURLcode code = curl_easy_perform(curl);
+    m_lastCurlCode = int(code);
     if (code == CURLE_OK) {
         m_connected = true;
         char* entry = nullptr;
@@ -177,8 +216,8 @@ bool FtpClient::perform(const QString& url, const std::function<void(void*)>& co
     if (isServerRefusal(code) && m_lastReplyCode >= 400)
         fail(m_lastReplyCode, m_lastReplyText);
     else
-        fail(-int(code),
-             errorText[0] ? QString::fromUtf8(errorText) : QString::fromUtf8(curl_easy_strerror(code)));
+        fail(-int(code), tlsFailure(code, errorText[0] ? QString::fromUtf8(errorText)
+                                                       : QString::fromUtf8(curl_easy_strerror(code))));
     // A refused command leaves the session usable; anything else may have cost the connection, and the
     // next operation opens a new one by itself.
     m_connected = code == CURLE_QUOTE_ERROR || code == CURLE_REMOTE_FILE_NOT_FOUND ||
@@ -206,7 +245,38 @@ bool FtpClient::sendCommands(const QStringList& commands)
     });
 }
 
-bool FtpClient::upload(const QString& localFile, const QString& remoteDirectory, const QString& remoteName)
+bool FtpClient::lastFailureMayPass() const
+{
+    switch (CURLcode(m_lastCurlCode)) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_GOT_NOTHING:
+    case CURLE_FTP_ACCEPT_TIMEOUT:
+    case CURLE_FTP_WEIRD_SERVER_REPLY:
+    case CURLE_FTP_WEIRD_PASV_REPLY:
+    case CURLE_FTP_CANT_GET_HOST:
+    case CURLE_FTP_PORT_FAILED:
+        return true;
+    case CURLE_UPLOAD_FAILED:
+    case CURLE_QUOTE_ERROR:
+    case CURLE_FTP_COULDNT_RETR_FILE:
+        return m_lastReplyCode >= 400 && m_lastReplyCode < 500;
+    default:
+        return false;
+    }
+}
+
+bool FtpClient::lastFailureIsTls() const
+{
+    return tlsFailure(CURLcode(m_lastCurlCode), QString()) != QString();
+}
+
+bool FtpClient::upload(const QString& localFile, const QString& remoteDirectory, const QString& remoteName,
+                       qint64 resumeFrom)
 {
     if (holdsLineBreak(remoteDirectory) || holdsLineBreak(remoteName)) {
         fail(-1, QStringLiteral("Nombre no válido: ") + remoteName.simplified());
@@ -218,14 +288,24 @@ bool FtpClient::upload(const QString& localFile, const QString& remoteDirectory,
         return false;
     }
     const qint64 size = QFile(localFile).size();
+    const qint64 offset = qBound<qint64>(0, resumeFrom, size);
+    if (offset > 0 && std::fseek(source, long(offset), SEEK_SET) != 0) {
+        std::fclose(source);
+        fail(-1, QStringLiteral("No se pudo leer ") + localFile);
+        return false;
+    }
     m_expectedTotal = size;
+    m_uploadOffset = offset;
     m_uploading = true;
-    const bool stored = perform(urlFor(remoteDirectory, remoteName), [source, size](void* curl) {
+    const bool stored = perform(urlFor(remoteDirectory, remoteName), [source, size, offset](void* curl) {
         curl_easy_setopt(handle(curl), CURLOPT_UPLOAD, 1L);
         curl_easy_setopt(handle(curl), CURLOPT_READDATA, source);
-        curl_easy_setopt(handle(curl), CURLOPT_INFILESIZE_LARGE, curl_off_t(size));
+        curl_easy_setopt(handle(curl), CURLOPT_INFILESIZE_LARGE, curl_off_t(size - offset));
+        if (offset > 0)
+            curl_easy_setopt(handle(curl), CURLOPT_APPEND, 1L);
     });
     m_uploading = false;
+    m_uploadOffset = 0;
     std::fclose(source);
     return stored;
 }
@@ -310,7 +390,7 @@ int FtpClient::progressCallback(void* self, long long downloadTotal, long long d
     auto* client = static_cast<FtpClient*>(self);
     Q_UNUSED(uploadTotal)
     if (client->m_uploading)
-        return client->onProgress(uploadNow, client->m_expectedTotal) ? 0 : 1;
+        return client->onProgress(client->m_uploadOffset + uploadNow, client->m_expectedTotal) ? 0 : 1;
     const qint64 total = downloadTotal > 0 ? downloadTotal : client->m_expectedTotal;
     return client->onProgress(downloadNow, total) ? 0 : 1;
 }

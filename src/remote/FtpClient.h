@@ -59,8 +59,10 @@ public:
     /// Sends `commands` in order on the control connection, stopping at the first refusal. The commands
     /// run in the directory the session started in. A command holding a line break is never sent.
     bool sendCommands(const QStringList& commands);
-    /// Stores `localFile` as `remoteName` in `remoteDirectory`.
-    bool upload(const QString& localFile, const QString& remoteDirectory, const QString& remoteName);
+    /// Stores `localFile` as `remoteName` in `remoteDirectory`. With `resumeFrom` above zero only the
+    /// file's bytes from that offset are sent, appended (APPE) to the remote file of that size.
+    bool upload(const QString& localFile, const QString& remoteDirectory, const QString& remoteName,
+                qint64 resumeFrom = 0);
     /// Fetches `remoteName` of `remoteDirectory` into `localFile`, replacing it; a partial file is
     /// removed. `expectedSize` (0 when unknown) stands for the total until the server announces one.
     bool download(const QString& remoteDirectory, const QString& remoteName, const QString& localFile,
@@ -76,6 +78,12 @@ public:
     int lastErrorCode() const { return m_lastErrorCode; }
     /// The last operation was stopped by Events::progress.
     bool wasStopped() const { return m_stopped; }
+    /// The last operation failed on the way to the server (a connection refused, dropped or silent past
+    /// the wait) or the server refused it for now (a 4xx reply): trying again later may succeed. Not a
+    /// refusal, a denied log-on, a certificate that does not verify, nor a stop.
+    bool lastFailureMayPass() const;
+    /// The last operation failed on TLS: the server refused it or its certificate did not verify.
+    bool lastFailureIsTls() const;
 
 private:
     /// Runs one request on the session; `configure` sets what the request does.
@@ -98,10 +106,12 @@ private:
     QString m_entryPath;
     QString m_lastError;
     int m_lastErrorCode = 0;
+    int m_lastCurlCode = 0;
     int m_lastReplyCode = 0;
     QString m_lastReplyText;
     qint64 m_expectedTotal = 0;
     bool m_uploading = false;
+    qint64 m_uploadOffset = 0;
 };
 
 } // namespace corvellan

@@ -27,6 +27,8 @@ public:
     bool connect();
     bool isConnected() const { return m_client.isConnected(); }
     void disconnect();
+    /// The failure of TLS that stopped connect(), in words for the user; empty for any other outcome.
+    QString tlsFailure() const { return m_client.lastFailureIsTls() ? m_client.lastError() : QString(); }
 
 private:
     void connecting() override;

@@ -61,4 +61,20 @@ QString FtpRemotePath::join(const QString& a, const QString& b)
     return joined;
 }
 
+QString FtpRemotePath::baseDirectory(const QString& ruta)
+{
+    const QString trimmed = ruta.trimmed();
+    const QString levels = trimmed.split(QLatin1Char('/'), Qt::SkipEmptyParts).join(QLatin1Char('/'));
+    return trimmed.startsWith(QLatin1Char('/')) ? QLatin1Char('/') + levels : levels;
+}
+
+QString FtpRemotePath::copyDirectory(const QString& ruta, const QString& nombrePc, const QString& nombre,
+                                     const QString& nroBackup)
+{
+    QString directory = baseDirectory(ruta);
+    for (const QString& level : {nombrePc, nombre, nroBackup})
+        directory = directory.isEmpty() ? level : join(directory, level);
+    return directory;
+}
+
 } // namespace corvellan

@@ -27,6 +27,14 @@ public:
     /// `a` followed by `b`, one slash between them; `b` absolute replaces `a`.
     static QString join(const QString& a, const QString& b);
 
+    /// A task's `Ruta` as one directory, whatever slashes the user typed: runs of slashes become one and
+    /// a trailing one goes ("/" stays the root); an empty `Ruta` stays empty, the login directory.
+    static QString baseDirectory(const QString& ruta);
+    /// The copy directory `<Ruta>/<computer name>/<Nombre>/<Nro_backup>`, exactly one slash between the
+    /// levels. Upload, retention and restore all name a copy by it, so they meet the same directory.
+    static QString copyDirectory(const QString& ruta, const QString& nombrePc, const QString& nombre,
+                                 const QString& nroBackup);
+
 private:
     QStringList commandsToHere() const;
 

@@ -22,8 +22,16 @@ namespace corvellan {
 
 const QString FtpUpload::LogFileName = QStringLiteral("LogFTP.log");
 
+namespace {
+// A connection lost mid-store is tried again after each of these pauses, longer each time, so that a
+// server restarting or a line coming back has the time to.
+const std::chrono::seconds RetryPauses[] = {std::chrono::seconds(2), std::chrono::seconds(5),
+                                            std::chrono::seconds(10)};
+constexpr int RetryCount = int(std::size(RetryPauses));
+} // namespace
+
 FtpUpload::FtpUpload(SqliteDatabase& catalogue, const Registry& hklm, RunContext& run, const TraceLog& trace,
-                     const Clock& clock, QString logFolder, QString computerName)
+                     Clock& clock, QString logFolder, QString computerName)
     : m_catalogue(catalogue), m_hklm(hklm), m_run(run), m_trace(trace), m_clock(clock),
       m_logFolder(std::move(logFolder)), m_computerName(std::move(computerName))
 {
@@ -91,7 +99,8 @@ bool FtpUpload::TransferirPorFTP(const QString& idBackup, const QString& nombre,
         } else {
             trace(QStringLiteral("FTP Creacion de Direcotrios..."));
             trace(QStringLiteral("FTP Carpeta Destino..."));
-            const QString directory = enterCopyDirectory(client, {ruta, m_computerName, nombre}, nroBackup);
+            const QString directory = enterCopyDirectory(
+                client, {FtpRemotePath::baseDirectory(ruta), m_computerName, nombre}, nroBackup);
             if (!directory.isEmpty())
                 stored = storeFiles(client, progress, directory, localArchive, fileName, cantVolumenes);
         }
@@ -198,7 +207,7 @@ bool FtpUpload::storeFiles(FtpClient& client, FtpTransferProgress& progress, con
         // Without its local file no store begins, and a file of that name on the site is not this copy's.
         if (QFileInfo::exists(localFile))
             begun << remoteName;
-        if (client.upload(localFile, remoteDirectory, remoteName)) {
+        if (storeWithRetries(client, progress, localFile, remoteDirectory, remoteName)) {
             trace(QStringLiteral("Transferencia Finalizada."));
             progress.end();
             trace(QStringLiteral("Fin OnEndTransfer."));
@@ -237,6 +246,67 @@ bool FtpUpload::storeFiles(FtpClient& client, FtpTransferProgress& progress, con
     progress.onBytes = nullptr;
     meter.finishPhase();
     return true;
+}
+
+bool FtpUpload::storeWithRetries(FtpClient& client, FtpTransferProgress& progress, const QString& localFile,
+                                 const QString& remoteDirectory, const QString& remoteName)
+{
+    if (client.upload(localFile, remoteDirectory, remoteName))
+        return true;
+    for (int retry = 1; retry <= RetryCount; ++retry) {
+        if (client.wasStopped() || m_run.CopiaCancelada() || !client.lastFailureMayPass())
+            return false;
+        const auto pause = RetryPauses[retry - 1];
+        const QString note = QStringLiteral("Reintento ") + QString::number(retry) + QStringLiteral(" de ") +
+                             QString::number(RetryCount) + QStringLiteral(" del archivo ") + remoteName +
+                             QStringLiteral(" en ") + QString::number(pause.count()) +
+                             QStringLiteral(" segundos: FTP ERROR[") +
+                             QString::number(client.lastErrorCode()) + QStringLiteral("]: ") +
+                             client.lastError();
+        m_log << stamp() + QStringLiteral(" : ") + note;
+        m_run.AgregarAlLog(note);
+        trace(QStringLiteral("FTP ") + note);
+        if (!pauseUnlessCancelled(pause))
+            return false;
+        progress.begin(QFileInfo(localFile).size());
+        if (resumeStore(client, localFile, remoteDirectory, remoteName))
+            return true;
+    }
+    return false;
+}
+
+bool FtpUpload::resumeStore(FtpClient& client, const QString& localFile, const QString& remoteDirectory,
+                            const QString& remoteName)
+{
+    const qint64 localSize = QFileInfo(localFile).size();
+    const std::optional<qint64> stored = client.size(remoteDirectory, remoteName);
+    // The server still out of reach: this attempt is over, the next one asks again.
+    if (!stored && client.lastFailureMayPass())
+        return false;
+    if (stored && *stored > 0 && *stored < localSize) {
+        trace(QStringLiteral("FTP Se continúa el archivo ") + remoteName + QStringLiteral(" desde el byte ") +
+              QString::number(*stored));
+        if (client.upload(localFile, remoteDirectory, remoteName, *stored))
+            return true;
+        // A server that refuses to append (no APPE) takes the whole file again.
+        if (client.wasStopped() || client.lastFailureMayPass())
+            return false;
+    }
+    trace(QStringLiteral("FTP Se envía de nuevo el archivo completo ") + remoteName);
+    return client.upload(localFile, remoteDirectory, remoteName);
+}
+
+bool FtpUpload::pauseUnlessCancelled(std::chrono::milliseconds pause)
+{
+    // The windows stay alive during the pause, and a cancel ends it.
+    const QDateTime until = m_clock.now().addMSecs(pause.count());
+    while (m_clock.now() < until) {
+        m_run.ui().processPendingEvents();
+        if (m_run.CopiaCancelada())
+            return false;
+        m_clock.sleep(std::chrono::milliseconds(100));
+    }
+    return !m_run.CopiaCancelada();
 }
 
 void FtpUpload::removeStored(FtpClient& client, const QString& remoteDirectory, const QStringList& names)

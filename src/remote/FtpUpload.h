@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
+
 namespace corvellan {
 
 class Clock;
@@ -20,11 +22,12 @@ class FtpUpload
 {
 public:
     FtpUpload(SqliteDatabase& catalogue, const Registry& hklm, RunContext& run, const TraceLog& trace,
-              const Clock& clock, QString logFolder, QString computerName);
+              Clock& clock, QString logFolder, QString computerName);
 
     /// TransferirPorFTP: stores the volumes last first and the archive last in
     /// `<ruta>/<computer name>/<nombre>/<nroBackup>`, making the levels that are missing. True when every
-    /// file was stored. A failed store (a server gone mid-upload) fails the upload and leaves the run's
+    /// file was stored. A connection lost during a store is tried again (see storeWithRetries); a store
+    /// that still fails after the last retry (a server gone mid-upload) fails the upload and leaves the run's
     /// cancel flag alone, so the run ends as a failure with the server's reason. A failed or
     /// cancelled upload deletes the files it stored, and the copy directory when it made it. A copy
     /// directory that already holds files (a copy whose run died before recording it) is never written
@@ -49,6 +52,15 @@ private:
     bool holdsFiles(FtpClient& client, const FtpRemotePath& path, const QString& level);
     bool storeFiles(FtpClient& client, FtpTransferProgress& progress, const QString& remoteDirectory,
                     const QString& localArchive, const QString& fileName, int cantVolumenes);
+    /// Stores one file; a connection lost on the way is tried again after growing pauses, the file
+    /// continued where the server has it when it can tell its size, sent whole otherwise.
+    bool storeWithRetries(FtpClient& client, FtpTransferProgress& progress, const QString& localFile,
+                          const QString& remoteDirectory, const QString& remoteName);
+    /// One more attempt after a lost connection: appends what the server is missing, or sends it all.
+    bool resumeStore(FtpClient& client, const QString& localFile, const QString& remoteDirectory,
+                     const QString& remoteName);
+    /// Waits `pause` on the run's clock; false when the run was cancelled meanwhile.
+    bool pauseUnlessCancelled(std::chrono::milliseconds pause);
     /// Deletes `names` (stores begun, whole or not) from the copy directory, and the directory itself when
     /// this upload made it.
     void removeStored(FtpClient& client, const QString& remoteDirectory, const QStringList& names);
@@ -61,7 +73,7 @@ private:
     const Registry& m_hklm;
     RunContext& m_run;
     const TraceLog& m_trace;
-    const Clock& m_clock;
+    Clock& m_clock;
     QString m_logFolder;
     QString m_computerName;
     QStringList m_log;

@@ -806,12 +806,7 @@ void TFPrincipal::restaurarDesdeFtp(const QVariantMap& row)
     if (folder.isEmpty())
         return;
     const QString fileName = row.value(QStringLiteral("Filename")).toString();
-    const QString remoteDirectory = row.value(QStringLiteral("Ruta")).toString() +
-                                    row.value(QStringLiteral("Nombre_pc")).toString() + QLatin1Char('/') +
-                                    row.value(QStringLiteral("Nombre")).toString() + QLatin1Char('/') +
-                                    row.value(QStringLiteral("Nro_backup")).toString() + QLatin1Char('/');
-    if (!m_core.downloadFtpCopy(row.value(QStringLiteral("Id_backup")).toString(), remoteDirectory, fileName,
-                                folder, row.value(QStringLiteral("Nro_partes")).toInt())) {
+    if (!m_core.downloadFtpCopyOf(row, folder)) {
         messageBoxes().error(this, tr("No se pudo bajar el Archivo desde el servidor FTP"));
         return;
     }

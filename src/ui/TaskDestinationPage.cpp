@@ -10,6 +10,7 @@
 #include "ui/TFBarraDeProgreso.h"
 #include "ui/TaskPages.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -108,6 +109,11 @@ void TaskDestinationPage::buildFtpGroup()
     m_puerto = lineEdit("EditPuertoFtp", m_ftpGroup);
     m_puerto->setValidator(new QIntValidator(1, 65535, m_puerto));
     m_puerto->setMaxLength(5);
+    m_protocoloFtp = new QComboBox(m_ftpGroup);
+    m_protocoloFtp->setObjectName(QStringLiteral("CmbProtocoloFtp"));
+    m_protocoloFtp->addItems({tr("FTP"), tr("FTP con TLS")});
+    m_protocoloFtp->setToolTip(tr("FTP con TLS cifra la contraseña y las copias en el camino y verifica el "
+                                  "certificado del servidor"));
     auto* probar = new QPushButton(tr("Probar"), m_ftpGroup);
     probar->setObjectName(QStringLiteral("BtnProbarFtp"));
     connect(probar, &QPushButton::clicked, this, &TaskDestinationPage::BtnProbarFtpClick);
@@ -131,6 +137,7 @@ void TaskDestinationPage::buildFtpGroup()
     ftp->addRow(tr("Contraseña:"), m_pass2);
     ftp->addRow(tr("Ruta:"), m_rutaFtp);
     ftp->addRow(tr("Puerto:"), m_puerto);
+    ftp->addRow(tr("Protocolo:"), m_protocoloFtp);
     ftp->addRow(QString(), probarRow);
 }
 
@@ -142,6 +149,7 @@ void TaskDestinationPage::load(const Task& task, bool isNew)
         // user who switches.
         m_destinoLocal->setChecked(true);
         m_rutaFtp->setText(QStringLiteral("/"));
+        m_protocoloFtp->setCurrentIndex(0);
     } else {
         loadStoredDestination(task);
     }
@@ -167,6 +175,7 @@ void TaskDestinationPage::loadStoredDestination(const Task& task)
         m_pass1->setText(pass.value_or(QString()));
         m_pass2->setText(pass.value_or(QString()));
         m_rutaFtp->setText(task.ruta);
+        m_protocoloFtp->setCurrentIndex(task.ftpTls ? 1 : 0);
     } else if (task.destino == Task::Destination::Email) {
         m_destinoEmail->setChecked(true);
     }
@@ -181,6 +190,7 @@ void TaskDestinationPage::store(Task& task) const
     } else if (m_destinoFtp->isChecked()) {
         task.usuario = m_usuario->text();
         task.ruta = m_rutaFtp->text();
+        task.ftpTls = m_protocoloFtp->currentIndex() == 1;
         task.destino = Task::Destination::Ftp;
     }
 }
@@ -273,6 +283,7 @@ void TaskDestinationPage::BtnProbarFtpClick()
         account.port = m_puerto->text().toInt();
     account.user = m_usuario->text();
     account.password = m_pass1->text();
+    account.tls = m_protocoloFtp->currentIndex() == 1;
     FtpConnectionTest test(account, [&window](FtpConnectionTest::Step step) {
         window.setMessage(1, ftpStepText(step));
         window.partialBar()->setValue(step);
@@ -281,7 +292,10 @@ void TaskDestinationPage::BtnProbarFtpClick()
     const bool connected = account.port > 0 && account.port < 65536 && test.connect();
     m_ftpOk->setVisible(connected);
     m_ftpFailed->setVisible(!connected);
-    if (!connected)
+    // A certificate that does not verify is no matter of the line or the password: say what it is.
+    if (!connected && !test.tlsFailure().isEmpty())
+        messageBoxes().error(this, test.tlsFailure());
+    else if (!connected)
         messageBoxes().error(
             this,
             tr("Error al Conectarse, revise la conexión a internet, el nombre de usuario y contraseña."));

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -70,6 +71,7 @@ private:
     QLineEdit* m_pass2 = nullptr;
     QLineEdit* m_rutaFtp = nullptr;
     QLineEdit* m_puerto = nullptr;
+    QComboBox* m_protocoloFtp = nullptr;
     QLabel* m_ftpOk = nullptr;
     QLabel* m_ftpFailed = nullptr;
     QGroupBox* m_emailGroup = nullptr;

@@ -14,11 +14,14 @@
 #include "platform/Platform.h"
 #include "support/CoreFixture.h"
 #include "support/FtpServer.h"
+#include "support/MuteListener.h"
+#include "support/ScopedVariable.h"
 #include "support/SmtpTestServer.h"
 #include "support/ZipReaders.h"
 
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -333,6 +336,11 @@ TEST_F(FtpTransferTest, AConnectionDroppedDuringTheSecondFileFailsTheUploadWithT
     EXPECT_FALSE(core.CopiaCancelada());
     EXPECT_TRUE(upload.failureReason().startsWith("FTP ERROR[")) << upload.failureReason().toStdString();
     EXPECT_TRUE(logHas("]: No se pudo transferir el archivo copia.z01 al sitio FTP: FTP ERROR["));
+    // Each retry is told with its reason, the pauses growing; after the last one the store fails.
+    for (const char* retry : {"Reintento 1 de 3 del archivo copia.z01 en 2 segundos: FTP ERROR[",
+                              "Reintento 3 de 3 del archivo copia.z01 en 10 segundos: FTP ERROR["})
+        EXPECT_TRUE(logHas(QString("]: ") + retry)) << retry;
+    EXPECT_FALSE(logHas("Reintento 1 de 3 del archivo copia.z02"));
     EXPECT_FALSE(logHas("Cancelado"));
     EXPECT_EQ(transferredInOrder(), QStringList{"copia.z02"});
     // The volume it stored goes again; what was there before stays.
@@ -466,6 +474,133 @@ TEST_F(FtpTransferTest, RemoteSizeComesFromSizeOrFromTheListingWhenSizeIsRefused
         EXPECT_EQ(FtpDownload::TamanoArchivoFTP(client, "/d", "copia con blancos.zip"), 123457);
         EXPECT_EQ(FtpDownload::TamanoArchivoFTP(client, "/d", "otro.zip"), 0);
     }
+}
+
+TEST_F(FtpTransferTest, AServerKilledAndRestartedMidUploadCompletesTheRunAfterARetry)
+{
+    const QString data = source("ruido.bin", QByteArray::fromStdString(pseudoRandom(40 * 1024 * 1024, 5)));
+    addFtpTask(Id, server);
+    const QString stored = QDir(remoteCopy(server, 1)).filePath("copia.zip");
+    bool restarted = false;
+    ui.onPendingEvents = [&] {
+        if (!restarted && QFileInfo(stored).size() > 2 * 1024 * 1024) {
+            restarted = true;
+            EXPECT_TRUE(server.restart());
+        }
+    };
+
+    core.EjecutarCopia(Id);
+
+    ASSERT_TRUE(restarted) << "the upload ended before the server could be killed";
+    EXPECT_EQ(ui.runResults, QStringList{"ok: Copia terminada"}) << core.runLog().join('\n').toStdString();
+    EXPECT_TRUE(logHas("]: Reintento 1 de 3 del archivo copia.zip en 2 segundos: FTP ERROR["));
+    bool resumed = false;
+    for (const QString& line : traces())
+        resumed |= line.startsWith("FTP Se continúa el archivo copia.zip desde el byte ");
+    EXPECT_TRUE(resumed) << "the server tells the size it has, so the rest is appended";
+    EXPECT_EQ(checkWithSevenZip(toNativePath(stored), {{data.mid(1).toStdString(), toNativePath(data)}}), "");
+}
+
+TEST_F(FtpTransferTest, ASilentServerEndsTheAttemptAfterTheWaitAndTheRunFails)
+{
+    const ScopedVariable shortWait("CORVELLAN_TEST_FTP_WAIT_SECONDS", "2");
+    const MuteListener mute;
+    ASSERT_GT(mute.port(), 0);
+    FtpServer stalling({"--stall-on-store"});
+    ASSERT_TRUE(stalling.isRunning());
+    struct Case
+    {
+        const char* name;
+        QString server;
+        qint64 archiveBytes;
+    };
+    const Case cases[] = {{"no greeting", "127.0.0.1:" + QString::number(mute.port()), 1000},
+                          {"a store that stops reading", stalling.serverText(), 64 * 1024 * 1024}};
+    int id = 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString taskId = QString::number(id++);
+        addFtpTask(taskId, stalling, {{"ServidorFtp", c.server}});
+        QFile::remove(QDir(sources).filePath("datos.bin"));
+        source("datos.bin", QByteArray::fromStdString(pseudoRandom(std::size_t(c.archiveBytes), 7)));
+        QElapsedTimer elapsed;
+        elapsed.start();
+
+        EXPECT_EQ(core.EjecutarCopia(taskId), RunOutcome::Failed);
+
+        // Without the short wait each attempt would take a minute: this shows the wait ends it.
+        EXPECT_LT(elapsed.elapsed(), 60 * 1000);
+        const QString result = taskValue(taskId, "Ultimo_resultado").toString();
+        EXPECT_TRUE(result.contains("Error[302]")) << result.toStdString();
+        EXPECT_TRUE(result.contains("time", Qt::CaseInsensitive) || result.contains("too slow"))
+            << result.toStdString();
+        EXPECT_FALSE(core.CopiaCancelada());
+    }
+}
+
+TEST_F(FtpTransferTest, FtpWithTlsDeliversDeletesAndRestoresAndRefusesACertificateOfAnUnknownCa)
+{
+    const QString certificates = path("certificados");
+    FtpServer tls({"--tls", certificates});
+    ASSERT_TRUE(tls.isRunning());
+    source("a.txt", "contenido cifrado en el camino");
+    addFtpTask(Id, tls, {{"ProtocoloFtp", "FTP con TLS"}, {"Nro_full", "1"}});
+    {
+        const ScopedVariable trusted("CORVELLAN_TEST_FTP_CA_FILE",
+                                     QFile::encodeName(QDir(certificates).filePath("ca.pem")));
+        core.EjecutarCopia(Id);
+        core.EjecutarCopia(Id);
+        ASSERT_EQ(ui.runResults, (QStringList{"ok: Copia terminada", "ok: Copia terminada"}))
+            << core.runLog().join('\n').toStdString();
+        EXPECT_FALSE(QDir(remoteCopy(tls, 1)).exists()) << "retention deleted over TLS";
+        const QVariantMap row = core.catalogue().rows("SELECT * FROM historial").value(0);
+        const QString restore = path("restaurar");
+        QDir().mkpath(restore);
+        ASSERT_TRUE(core.downloadFtpCopyOf(row, restore));
+        EXPECT_EQ(readFile(QDir(restore).filePath("copia.zip")),
+                  readFile(QDir(remoteCopy(tls, 2)).filePath("copia.zip")));
+    }
+
+    // Without the test's CA the certificate is checked against the system's store, which does not know
+    // it: refused at once, no retry, with curl's account of why.
+    core.runLog().clear();
+    EXPECT_EQ(core.EjecutarCopia(Id), RunOutcome::Failed);
+    const QString result = taskValue(Id, "Ultimo_resultado").toString();
+    EXPECT_TRUE(result.contains("El certificado del servidor FTP no es válido: SSL certificate problem"))
+        << result.toStdString();
+    EXPECT_FALSE(logHas("Reintento"));
+    EXPECT_FALSE(QDir(remoteCopy(tls, 3)).exists());
+}
+
+/// However the user wrote `Ruta`, the upload, the retention and the restore meet the same directories.
+TEST_F(FtpTransferTest, RutaWithOrWithoutSlashesNamesTheSameRemoteDirectories)
+{
+    source("a.txt", "uno");
+    const QStringList rutas = {"/respaldos/", "/respaldos", "respaldos", " //respaldos// "};
+    int id = 30;
+    for (const QString& ruta : rutas) {
+        SCOPED_TRACE(ruta.toStdString());
+        const QString taskId = QString::number(id++);
+        const QString nombre = "Tarea" + taskId;
+        addFtpTask(taskId, server, {{"Ruta", ruta}, {"Nombre", nombre}, {"Nro_full", "1"}});
+        const QDir copies(server.file("respaldos/TESTHOST/" + nombre));
+
+        core.EjecutarCopia(taskId);
+        ASSERT_TRUE(QFile::exists(copies.filePath("1/copia.zip"))) << ftpLog().join('\n').toStdString();
+        core.EjecutarCopia(taskId);
+        EXPECT_EQ(copies.entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"2"})
+            << "retention removed copy 1";
+
+        const QVariantMap row =
+            core.catalogue().rows("SELECT * FROM historial WHERE Id_backup = ?", {taskId}).value(0);
+        ASSERT_EQ(row.value("Ruta").toString(), ruta);
+        const QString restore = path("restaurar" + taskId);
+        QDir().mkpath(restore);
+        EXPECT_TRUE(core.downloadFtpCopyOf(row, restore));
+        EXPECT_EQ(readFile(QDir(restore).filePath("copia.zip")), readFile(copies.filePath("2/copia.zip")));
+    }
+    EXPECT_EQ(QDir(server.home()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{"respaldos"});
 }
 
 } // namespace

@@ -9,14 +9,30 @@ namespace corvellan::test {
 const QString FtpServer::User = QStringLiteral("corvellan");
 const QString FtpServer::Password = QStringLiteral("secreto ñ");
 
-FtpServer::FtpServer(const QStringList& options)
+FtpServer::FtpServer(const QStringList& options) : m_options(options)
 {
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.start(QStringLiteral("/usr/bin/python3"),
-                    QStringList{QStringLiteral(CORVELLAN_TEST_FIXTURES_DIR "/ftp_server.py"),
-                                QStringLiteral("--home"), m_home.path(), QStringLiteral("--user"), User,
-                                QStringLiteral("--password"), Password} +
-                        options);
+    start();
+}
+
+FtpServer::~FtpServer()
+{
+    stop();
+}
+
+void FtpServer::start()
+{
+    QStringList arguments = {QStringLiteral(CORVELLAN_TEST_FIXTURES_DIR "/ftp_server.py"),
+                             QStringLiteral("--home"),
+                             m_home.path(),
+                             QStringLiteral("--user"),
+                             User,
+                             QStringLiteral("--password"),
+                             Password};
+    if (m_port > 0)
+        arguments << QStringLiteral("--port") << QString::number(m_port);
+    m_process.start(QStringLiteral("/usr/bin/python3"), arguments + m_options);
+    m_port = 0;
     if (!m_process.waitForStarted(10000))
         return;
     while (m_process.state() == QProcess::Running && !m_process.canReadLine())
@@ -26,7 +42,7 @@ FtpServer::FtpServer(const QStringList& options)
         m_port = line.mid(5).toInt();
 }
 
-FtpServer::~FtpServer()
+void FtpServer::stop()
 {
     if (m_process.state() != QProcess::NotRunning) {
         m_process.terminate();
@@ -35,6 +51,16 @@ FtpServer::~FtpServer()
             m_process.waitForFinished(5000);
         }
     }
+}
+
+bool FtpServer::restart()
+{
+    const int port = m_port;
+    m_process.kill();
+    m_process.waitForFinished(5000);
+    m_port = port;
+    start();
+    return m_port == port;
 }
 
 QString FtpServer::serverText() const

@@ -8,6 +8,7 @@
 #include "support/CoreFixture.h"
 #include "support/FtpServer.h"
 #include "support/RecordingMessageBoxes.h"
+#include "support/ScopedVariable.h"
 #include "support/ZipReaders.h"
 #include "ui/TFTemplateBackup.h"
 
@@ -914,6 +915,43 @@ TEST_F(TaskEditorTest, FtpTestLogsOnToTheSiteAndShowsTheOutcome)
     click("BtnProbarFtp");
     EXPECT_EQ(boxes.shown, QStringList{"error: Las Contraseñas No Coinciden"});
     EXPECT_EQ(focused(), "EditPassFtp1");
+}
+
+// The protocol is the task's own; its connection test says plainly when the certificate does not verify.
+TEST_F(TaskEditorTest, FtpWithTlsIsChosenPerTaskAndItsTestNamesACertificateThatDoesNotVerify)
+{
+    const QString certificates = path("certificados");
+    FtpServer site({"--tls", certificates});
+    ASSERT_TRUE(site.isRunning());
+    addTask("5",
+            {{"Destino", "2"},
+             {"ServidorFtp", site.serverText()},
+             {"Usuario", FtpServer::User},
+             {"Pass", scrambleCredential(FtpServer::Password, CredentialKey::Ftp, key(CredentialKey::Ftp))},
+             {"Ruta", "/"}});
+    ASSERT_TRUE(editor->cargarTarea("5"));
+    editor->show();
+    EXPECT_EQ(widget<QComboBox>("CmbProtocoloFtp")->currentText(), "FTP") << "a task from before the choice";
+
+    choose("CmbProtocoloFtp", "FTP con TLS");
+    click("BtnProbarFtp");
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_TRUE(boxes.shown.first().startsWith(
+        "error: El certificado del servidor FTP no es válido: SSL certificate problem"))
+        << boxes.shown.first().toStdString();
+    EXPECT_TRUE(widget<QWidget>("ImgFtpError")->isVisible());
+    {
+        const ScopedVariable trusted("CORVELLAN_TEST_FTP_CA_FILE",
+                                     QFile::encodeName(QDir(certificates).filePath("ca.pem")));
+        boxes.shown.clear();
+        click("BtnProbarFtp");
+        EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join('\n').toStdString();
+        EXPECT_TRUE(widget<QWidget>("ImgFtpOk")->isVisible());
+    }
+
+    editor->BtnAceptarClick();
+    ASSERT_EQ(editor->result(), QDialog::Accepted) << boxes.shown.join('\n').toStdString();
+    EXPECT_EQ(taskRow("5").value("ProtocoloFtp").toString(), "FTP con TLS");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "catalogue/Configuracion.h"
 #include "catalogue/CredentialScrambler.h"
 #include "catalogue/SchemaUpgrade.h"
+#include "catalogue/TaskStore.h"
 #include "catalogue/SettingsStore.h"
 #include "catalogue/SqliteDatabase.h"
 #include "engine/LastRunResult.h"
@@ -203,6 +204,21 @@ TEST_F(SchemaUpgradeTest, OlderCatalogueGetsTheLastResultColumnsAndItsTasksShowN
     EXPECT_EQ(row.ultimoResultado.kind(), LastRunResult::Kind::Failed);
     EXPECT_EQ(row.ultimoResultado.reason(), "Error[302] sin red");
     EXPECT_EQ(row.fechaUltimoResultado, when);
+}
+
+TEST_F(SchemaUpgradeTest, OlderCatalogueGetsTheFtpProtocolColumnAndItsTasksStayOnPlainFtp)
+{
+    ASSERT_TRUE(db.exec("ALTER TABLE backups DROP COLUMN ProtocoloFtp"));
+    ASSERT_TRUE(db.exec("INSERT INTO backups (Id_backup, Nombre, Destino) VALUES (1, 'Antigua', '2')"));
+
+    QString error;
+    ASSERT_TRUE(upgrade(&error)) << error.toStdString();
+    EXPECT_EQ(lines.last(), "Se agregó el campo ProtocoloFtp a backups");
+    const std::optional<Task> task = TaskStore::read(db, "1");
+    ASSERT_TRUE(task.has_value());
+    EXPECT_FALSE(task->ftpTls);
+    ASSERT_TRUE(db.exec("UPDATE backups SET ProtocoloFtp = 'FTP con TLS'"));
+    EXPECT_TRUE(TaskStore::read(db, "1")->ftpTls);
 }
 
 TEST_F(SchemaUpgradeTest, FailingStepStopsTheRestAndTheNextStartResumesThere)
