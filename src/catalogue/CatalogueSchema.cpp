@@ -36,7 +36,8 @@ QList<Table> buildTables()
           // In the template, ahead of the columns the upgrade adds to it; the upgrade adds these two to
           // older catalogues only, at their end (columns are always read by name).
           col("Ultimo_resultado", "VARCHAR(255)"), col("Fecha_ultimo_resultado", "DATETIME"),
-          upgradeCol("Monitorear_hs", "INTEGER"), upgradeCol("ReiniciarAppl", "INTEGER")}},
+          upgradeCol("Monitorear_hs", "INTEGER"), upgradeCol("ReiniciarAppl", "INTEGER"),
+          upgradeCol("Verificar", "VARCHAR(1)"), upgradeCol("Ultima_verificada", "INTEGER")}},
         {QStringLiteral("filesandfolders"),
          {col("Id_fileandfolder", "INTEGER"), col("Id_backup", "INTEGER"),
           col("ArchivoOCarpeta", "VARCHAR(10)"), col("Path", "VARCHAR(500)"), col("Info", "VARCHAR(255)"),
@@ -54,7 +55,8 @@ QList<Table> buildTables()
           col("Duracion", "VARCHAR(8)"), col("Destino", "VARCHAR(1)"), col("Nombre_pc", "VARCHAR(100)"),
           col("Ruta", "VARCHAR(255)"), col("Total_archivos", "INTEGER"), col("Tamano", "INTEGER"),
           col("KBytes_rate", "INTEGER"), col("Errores", "VARCHAR(2)"), col("Filename", "VARCHAR(255)"),
-          col("Nro_partes", "INTEGER"), col("Encriptar", "VARCHAR(1)")}},
+          col("Nro_partes", "INTEGER"), col("Encriptar", "VARCHAR(1)"),
+          upgradeCol("Verificada", "VARCHAR(1)")}},
         // Archivo holds a full path: as wide as a Linux path may be.
         {QStringLiteral("incrementales"),
          {col("Id_incremental", "INTEGER"), col("Id_backup", "INTEGER"), col("Archivo", "VARCHAR(4096)"),
@@ -92,7 +94,8 @@ QList<Table> buildTables()
           col("LOG_AnexarAlEmail", "VARCHAR(1)"),
           col("LOG_GuardarHistorico", "VARCHAR(1)"),
           col("LOG_MonitorearBackup", "VARCHAR(1)"),
-          col("Version_db", "INTEGER")},
+          col("Version_db", "INTEGER"),
+          upgradeCol("Verificar_copias", "VARCHAR(1)")},
          true},
         {QStringLiteral("appl_to_close"),
          {col("Id_appl_ti_close", "INTEGER"), col("Id_backup", "INTEGER"), col("Nombre_appl", "VARCHAR(200)"),

@@ -59,6 +59,8 @@ const QList<std::pair<QString, std::function<QVariant(const Task&)>>>& columnVal
         {QStringLiteral("Tipo_backup"), [](const Task& t) { return QVariant(storedKind(t.tipoBackup)); }},
         {QStringLiteral("Monitorear_hs"), [](const Task& t) { return QVariant(t.monitorearHs); }},
         {QStringLiteral("ReiniciarAppl"), [](const Task& t) { return QVariant(t.reiniciarAppl ? 1 : 0); }},
+        {QStringLiteral("Verificar"),
+         [](const Task& t) { return QVariant(t.verificar ? storedFlag(*t.verificar) : QString()); }},
     };
     return columns;
 }
@@ -106,6 +108,10 @@ Task fromRow(const QVariantMap& row)
     task.tipoBackup = text("Tipo_backup") == Databases ? Task::Kind::Databases : Task::Kind::Files;
     task.monitorearHs = row.value(QStringLiteral("Monitorear_hs")).toInt();
     task.reiniciarAppl = row.value(QStringLiteral("ReiniciarAppl")).toInt() == 1;
+    const QString verificar = text("Verificar").trimmed();
+    if (verificar == QLatin1String("1") || verificar == QLatin1String("0"))
+        task.verificar = verificar == QLatin1String("1");
+    task.ultimaVerificada = text("Ultima_verificada").trimmed().toLongLong();
     return task;
 }
 

@@ -121,6 +121,10 @@ public:
     /// The scheduler: rebuilds, the alarm check and the schedule texts.
     ScheduledRuns& scheduledRuns() { return *m_scheduled; }
 
+    /// Tests only: called with the delivered archive (for an FTP copy, the one fetched back) before it is
+    /// read back, to damage it.
+    std::function<void(const QString& archivePath)> damageDeliveredCopy;
+
     /// DescargarCopiaFTP for the restore of a copy kept on an FTP site (see FtpDownload).
     bool downloadFtpCopy(const QString& idBackup, const QString& remoteDirectory, const QString& fileName,
                          const QString& localFolder, int volumes);

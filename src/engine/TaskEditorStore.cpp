@@ -90,6 +90,7 @@ const QStringList& editorColumns()
         QStringLiteral("Tipo_backup"),
         QStringLiteral("Monitorear_hs"),
         QStringLiteral("ReiniciarAppl"),
+        QStringLiteral("Verificar"),
     };
     return columns;
 }

@@ -70,6 +70,7 @@ bool FtpUpload::TransferirPorFTP(const QString& idBackup, const QString& nombre,
     trace(QStringLiteral("FTP [Backup Id] : ") + idBackup);
 
     bool stored = false;
+    m_copyDirectory.clear();
     m_failure.clear();
     m_storeFailure.clear();
     QString accountError;
@@ -92,6 +93,7 @@ bool FtpUpload::TransferirPorFTP(const QString& idBackup, const QString& nombre,
             trace(QStringLiteral("FTP Creacion de Direcotrios..."));
             trace(QStringLiteral("FTP Carpeta Destino..."));
             const QString directory = enterCopyDirectory(client, {ruta, m_computerName, nombre}, nroBackup);
+            m_copyDirectory = directory;
             if (!directory.isEmpty())
                 stored = storeFiles(client, progress, directory, localArchive, fileName, cantVolumenes);
         }
