@@ -353,6 +353,14 @@
         <source>No se pudo actualizar el catálogo</source>
         <translation>Could not update the catalogue</translation>
     </message>
+    <message>
+        <source>Verificando la copia...</source>
+        <translation>Verifying the copy...</translation>
+    </message>
+    <message>
+        <source>La copia entregada no pasó la verificación: </source>
+        <translation>The delivered copy failed verification: </translation>
+    </message>
 </context>
 <context>
     <name>ScheduleStatus</name>
@@ -723,6 +731,10 @@
     <message>
         <source>Error al envíar el email</source>
         <translation>Error sending the e-mail</translation>
+    </message>
+    <message>
+        <source>Verificar la copia después de entregarla</source>
+        <translation>Verify the copy after delivering it</translation>
     </message>
 </context>
 <context>
@@ -1420,6 +1432,26 @@ Do you want to download it now?</translation>
     <message>
         <source>Error al Conectarse, revise la conexión a internet, el nombre de usuario y contraseña.</source>
         <translation>Could not connect. Check the internet connection, the user name and the password.</translation>
+    </message>
+    <message>
+        <source>Verificar la copia después de entregarla:</source>
+        <translation>Verify the copy after delivering it:</translation>
+    </message>
+    <message>
+        <source>Como indique la configuración</source>
+        <translation>As the settings say</translation>
+    </message>
+    <message>
+        <source>Siempre</source>
+        <translation>Always</translation>
+    </message>
+    <message>
+        <source>Nunca</source>
+        <translation>Never</translation>
+    </message>
+    <message>
+        <source>Lee la copia entregada completa, sin escribir nada, para comprobar que se puede restaurar.</source>
+        <translation>Reads the whole delivered copy back, writing nothing, to prove it can be restored.</translation>
     </message>
 </context>
 <context>

@@ -32,6 +32,7 @@
 #include "remote/CopyRetention.h"
 #include "remote/FtpAccount.h"
 #include "remote/FtpCopyCheck.h"
+#include "remote/FtpRemotePath.h"
 #include "remote/FtpUpload.h"
 
 #include <QDir>
@@ -655,7 +656,10 @@ BackupRun::Flow BackupRun::verifyDeliveredCopy()
     ui.setProgressMessage(ProgressLine::Step, QStringLiteral("Verificando la copia..."));
     ui.setPartialProgressPercent(0);
 
-    const CopyCheck check = ftp ? checkFtpCopy() : readBackFolderCopy();
+    if (m_core.damageDeliveredCopy)
+        m_core.damageDeliveredCopy(ftp ? FtpRemotePath::join(m_ftpDirectory, m_task.filename)
+                                       : deliveredArchive());
+    const CopyCheck check = ftp ? checkFtpCopy() : readBack(deliveredArchive());
     ui.setStatusPane(StatusPane::Step, QString());
     trace(3, QStringLiteral("[7.1]Fin Verificacion"));
     if (check.cancelled || cancelled())
@@ -683,16 +687,14 @@ BackupRun::Flow BackupRun::verifyDeliveredCopy()
 
 CopyCheck BackupRun::readBack(const QString& archive)
 {
-    if (m_core.damageDeliveredCopy)
-        m_core.damageDeliveredCopy(archive);
     return CopyVerification(m_core).verify(archive, m_key);
 }
 
-CopyCheck BackupRun::readBackFolderCopy()
+QString BackupRun::deliveredArchive() const
 {
     const QString folder = CopyFolder::build(m_task.ruta, m_core.platform().host.computerName(),
                                              m_task.nombre, copyNumber(), m_task.filename, nullptr);
-    return readBack(CopyFolder::join(folder, m_task.filename));
+    return CopyFolder::join(folder, m_task.filename);
 }
 
 CopyCheck BackupRun::checkFtpCopy()

@@ -75,11 +75,11 @@ private:
     /// the run failed when it is not good, ToClosing when the run was cancelled meanwhile.
     Flow verifyDeliveredCopy();
     bool verifies() const;
-    CopyCheck readBackFolderCopy();
+    /// The archive in the copy folder the copy was delivered to.
+    QString deliveredArchive() const;
     CopyCheck checkFtpCopy();
     /// Reads back a copy fetched from the FTP site into a temporary folder of the working folder.
     CopyCheck readBackFtpCopy(FtpCopyCheck& ftp);
-    /// The test hook, then the read-back of the archive at `archive`.
     CopyCheck readBack(const QString& archive);
     QStringList copyFoldersOfEveryTask();
     /// The incremental state, the counters and the history row of the delivered copy, in one

@@ -43,9 +43,7 @@ QString pieceName(const QString& archive, int volume)
 
 } // namespace
 
-FtpCopyCheck::FtpCopyCheck(RunContext& run, FtpAccount account) : m_run(run), m_account(std::move(account))
-{
-}
+FtpCopyCheck::FtpCopyCheck(RunContext& run, FtpAccount account) : m_run(run), m_account(std::move(account)) {}
 
 QStringList FtpCopyCheck::pieceNames(const QString& fileName, int volumes)
 {
@@ -78,7 +76,8 @@ QStringList FtpCopyCheck::compareSizes(const QString& remoteDirectory, const QSt
             continue;
         }
         if (reported != expected)
-            faults << QStringLiteral("El archivo \"%1\" tiene %2 bytes en el sitio FTP y %3 en la copia local")
+            faults << QStringLiteral(
+                          "El archivo \"%1\" tiene %2 bytes en el sitio FTP y %3 en la copia local")
                           .arg(name)
                           .arg(reported)
                           .arg(expected);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -49,6 +50,7 @@ public:
 private:
     void buildLocalGroup();
     void buildFtpGroup();
+    void buildVerification();
     void loadStoredDestination(const Task& task);
     void showDestinationGroup();
     void examinarClick();
@@ -73,6 +75,8 @@ private:
     QLabel* m_ftpOk = nullptr;
     QLabel* m_ftpFailed = nullptr;
     QGroupBox* m_emailGroup = nullptr;
+    /// Whether copies are read back: as the installation says, always, never.
+    QComboBox* m_verificar = nullptr;
 };
 
 } // namespace corvellan
