@@ -679,7 +679,7 @@ BackupRun::Flow BackupRun::verifyDeliveredCopy()
     m_failure = QStringLiteral("La copia entregada no pasó la verificación: ") + check.faults.value(0);
     if (check.faults.size() > 1)
         m_failure += QStringLiteral(" (y %1 errores más)").arg(check.faults.size() - 1);
-    m_core.AgregarAlLog(m_failure);
+    m_core.reportError(m_failure);
     trace(1, m_failure);
     m_status = ftp ? StatusFtpFailed : StatusFolderFailed;
     return Flow::ToRecord;

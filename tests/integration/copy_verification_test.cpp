@@ -95,9 +95,10 @@ protected:
 
 TEST_F(CopyVerificationTest, GoodCopyIsReadBackAndCountedAsVerified)
 {
-    addSplitTask("1", {{"Encriptar", "1"},
-                       {"Llave", scrambleCredential("clave de la copia", CredentialKey::Archivo,
-                                                    CredentialKeys(fake.hklm).text(CredentialKey::Archivo))}});
+    addSplitTask("1",
+                 {{"Encriptar", "1"},
+                  {"Llave", scrambleCredential("clave de la copia", CredentialKey::Archivo,
+                                               CredentialKeys(fake.hklm).text(CredentialKey::Archivo))}});
     ASSERT_EQ(core.EjecutarCopia("1"), RunOutcome::Recorded) << core.runLog().join('\n').toStdString();
     EXPECT_TRUE(logHas("]: Copia verificada: 3 archivos, 250008 bytes"))
         << core.runLog().join('\n').toStdString();
@@ -144,7 +145,8 @@ TEST_F(CopyVerificationTest, DamagedCopyFailsTheRunNamingTheEntryOrVolumeAndTheG
         EXPECT_EQ(core.EjecutarCopia(id), RunOutcome::Failed);
 
         const QString result = taskValue(id, "Ultimo_resultado").toString();
-        EXPECT_TRUE(result.startsWith("Falló: La copia entregada no pasó la verificación: ")) << result.toStdString();
+        EXPECT_TRUE(result.startsWith("Falló: La copia entregada no pasó la verificación: "))
+            << result.toStdString();
         EXPECT_TRUE(result.contains(c.named)) << result.toStdString();
         EXPECT_TRUE(logHas("]: Error en la copia entregada: ")) << core.runLog().join('\n').toStdString();
         EXPECT_TRUE(core.runLog().filter("Error en la copia entregada").join('\n').contains(c.named));
@@ -164,14 +166,18 @@ TEST_F(CopyVerificationTest, RetentionKeepsTheLastGoodCopyUntilANewerOneReadsBac
 {
     addSplitTask("5");
     ASSERT_EQ(core.EjecutarCopia("5"), RunOutcome::Recorded);
-    core.damageDeliveredCopy = [](const QString& archive) { flipByteAtMiddle(sibling(archive, "copia.z01")); };
+    core.damageDeliveredCopy = [](const QString& archive) {
+        flipByteAtMiddle(sibling(archive, "copia.z01"));
+    };
     EXPECT_EQ(core.EjecutarCopia("5"), RunOutcome::Failed);
     core.damageDeliveredCopy = nullptr;
 
     // The task says "never": the installation's setting does not count, and nothing is read back.
     ASSERT_TRUE(core.configuracion().Verificar_copias);
     ASSERT_TRUE(core.catalogue().exec("UPDATE backups SET Verificar = '0' WHERE Id_backup = '5'"));
-    core.damageDeliveredCopy = [](const QString& archive) { flipByteAtMiddle(sibling(archive, "copia.z01")); };
+    core.damageDeliveredCopy = [](const QString& archive) {
+        flipByteAtMiddle(sibling(archive, "copia.z01"));
+    };
     EXPECT_EQ(core.EjecutarCopia("5"), RunOutcome::Recorded) << "a copy nobody reads back is not found bad";
     core.damageDeliveredCopy = nullptr;
     EXPECT_FALSE(logHas("Copia verificada"));
@@ -251,7 +257,9 @@ TEST_F(FtpCopyVerificationTest, UploadedCopyIsFetchedBackAndADamagedOneFailsTheR
     EXPECT_TRUE(QDir(work).entryList({"verificacion-*"}, QDir::Dirs).isEmpty()) << "the fetched copy is gone";
 
     // Same size, damaged data: only reading it back finds it.
-    core.damageDeliveredCopy = [&](const QString& remote) { flipByteAtMiddle(sibling(onSite(remote), "copia.z01")); };
+    core.damageDeliveredCopy = [&](const QString& remote) {
+        flipByteAtMiddle(sibling(onSite(remote), "copia.z01"));
+    };
     fake.clock.advance(std::chrono::seconds(60));
     EXPECT_EQ(core.EjecutarCopia("7"), RunOutcome::Failed);
     EXPECT_TRUE(taskValue("7", "Ultimo_resultado").toString().contains("ruido.bin"))
@@ -259,7 +267,9 @@ TEST_F(FtpCopyVerificationTest, UploadedCopyIsFetchedBackAndADamagedOneFailsTheR
 
     // A piece the server holds short: its size says so, whether or not copies are read back.
     core.configuracion().Verificar_copias = false;
-    core.damageDeliveredCopy = [&](const QString& remote) { truncateToHalf(sibling(onSite(remote), "copia.z02")); };
+    core.damageDeliveredCopy = [&](const QString& remote) {
+        truncateToHalf(sibling(onSite(remote), "copia.z02"));
+    };
     fake.clock.advance(std::chrono::seconds(60));
     EXPECT_EQ(core.EjecutarCopia("7"), RunOutcome::Failed);
     const QString result = taskValue("7", "Ultimo_resultado").toString();
