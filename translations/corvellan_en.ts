@@ -353,6 +353,14 @@
         <source>No se pudo actualizar el catálogo</source>
         <translation>Could not update the catalogue</translation>
     </message>
+    <message>
+        <source>Verificando la copia...</source>
+        <translation>Verifying the copy...</translation>
+    </message>
+    <message>
+        <source>La copia entregada no pasó la verificación: </source>
+        <translation>The delivered copy failed verification: </translation>
+    </message>
 </context>
 <context>
     <name>ScheduleStatus</name>
@@ -745,6 +753,10 @@
     <message>
         <source>Error al envíar el email</source>
         <translation>Error sending the e-mail</translation>
+    </message>
+    <message>
+        <source>Verificar la copia después de entregarla</source>
+        <translation>Verify the copy after delivering it</translation>
     </message>
 </context>
 <context>
@@ -1751,6 +1763,26 @@ Do you want to download it now?</translation>
     <message>
         <source>Protocolo:</source>
         <translation>Protocol:</translation>
+    </message>
+    <message>
+        <source>Verificar la copia después de entregarla:</source>
+        <translation>Verify the copy after delivering it:</translation>
+    </message>
+    <message>
+        <source>Como indique la configuración</source>
+        <translation>As the settings say</translation>
+    </message>
+    <message>
+        <source>Siempre</source>
+        <translation>Always</translation>
+    </message>
+    <message>
+        <source>Nunca</source>
+        <translation>Never</translation>
+    </message>
+    <message>
+        <source>Lee la copia entregada completa, sin escribir nada, para comprobar que se puede restaurar.</source>
+        <translation>Reads the whole delivered copy back, writing nothing, to prove it can be restored.</translation>
     </message>
 </context>
 <context>

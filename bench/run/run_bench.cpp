@@ -1,7 +1,8 @@
 // Times one backup run of a files-and-folders task over TREE, delivered into DESTINATION, as the
 // programs run it: start-up on a fresh working directory and catalogue, then EjecutarCopia with a port
 // that draws nothing. The platform layers are the real ones (CORVELLAN_HKLM names the machine hive).
-// Prints the run's wall milliseconds; exits 1 when the run did not deliver its copy.
+// With "verify" or "noverify" after DESTINATION the delivered copy is read back or not (the installation's
+// setting otherwise). Prints the run's wall milliseconds; exits 1 when the run did not deliver its copy.
 #include "engine/CorvellanCore.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "process/ProcessState.h"
@@ -21,8 +22,8 @@ namespace {
 class QuietUi : public test::RecordingUi
 {
 public:
-    void setStatusPane(int, const QString&, const QString&) override {}
-    void setProgressMessage(int, const QString&) override {}
+    void setStatusPane(StatusPane, const QString&, const QString&) override {}
+    void setProgressMessage(ProgressLine, const QString&) override {}
     void setPartialProgressParts(qint64, qint64) override {}
     void setPartialProgressPercent(int) override {}
     void setOverallProgressParts(int, int) override {}
@@ -51,7 +52,7 @@ int main(int argc, char** argv)
     QCoreApplication application(argc, argv);
     const QStringList arguments = application.arguments();
     if (arguments.size() < 4) {
-        std::fprintf(stderr, "usage: %s WORK_DIR TREE DESTINATION\n", argv[0]);
+        std::fprintf(stderr, "usage: %s WORK_DIR TREE DESTINATION [verify|noverify]\n", argv[0]);
         return 2;
     }
     const QString programDirectory = arguments.at(1);
@@ -64,10 +65,12 @@ int main(int argc, char** argv)
     state.programVersion = QStringLiteral(CORVELLAN_VERSION);
     QuietUi ui;
     CorvellanCore core(state, platform.platform(), ui);
-    if (core.iniciar({}, programDirectory) != StartupSequence::Outcome::Normal) {
+    if (core.start({}, programDirectory) != StartupSequence::Outcome::Normal) {
         std::fprintf(stderr, "start-up failed: %s\n", qPrintable(ui.boxes.join(QLatin1Char('\n'))));
         return 1;
     }
+    if (arguments.size() > 4)
+        core.configuracion().Verificar_copias = arguments.at(4) == QLatin1String("verify");
     if (!addTask(core.catalogue(), tree, destination)) {
         std::fprintf(stderr, "could not add the task\n");
         return 1;

@@ -34,6 +34,9 @@ struct Configuracion
     bool LOG_AnexarAlEmail = true;
     bool LOG_GuardarHistorico = true;
     bool LOG_MonitorearBackup = false;
+    /// Every delivered copy is read back from its destination before the run counts it as made; a task
+    /// may say otherwise.
+    bool Verificar_copias = true;
 
     bool operator==(const Configuracion&) const = default;
 };

@@ -243,6 +243,9 @@ bool SchemaUpgrade::VerificarEstructura(QString* error)
                      QStringLiteral("ALTER TABLE backups ADD Fecha_ultimo_resultado DATETIME")},
                     {QString(), QStringLiteral("Se agregaron los campos Ultimo_resultado y "
                                                "Fecha_ultimo_resultado a backups")})},
+        // 15
+        {[this](QString* e) { return !verificationColumnsPresent(e); },
+         [this](QStringList& lines, QString* e) { return addVerificationColumns(lines, e); }},
         // 16: an older task, without the value, keeps reaching its site with plain FTP.
         {columnMissing("backups", "ProtocoloFtp"),
          statements({QStringLiteral("ALTER TABLE backups ADD ProtocoloFtp VARCHAR(20)")},
@@ -257,6 +260,58 @@ bool SchemaUpgrade::VerificarEstructura(QString* error)
             migrateLegacyIni();
         }
     }
+    return true;
+}
+
+bool SchemaUpgrade::verificationColumnsPresent(QString* error) const
+{
+    for (const auto& [table, column] : verificationColumns()) {
+        if (!columnExists(table, column, error))
+            return false;
+    }
+    return true;
+}
+
+const QList<std::pair<QString, QString>>& SchemaUpgrade::verificationColumns()
+{
+    static const QList<std::pair<QString, QString>> columns = {
+        {QStringLiteral("sys_config"), QStringLiteral("Verificar_copias")},
+        {QStringLiteral("backups"), QStringLiteral("Verificar")},
+        {QStringLiteral("backups"), QStringLiteral("Ultima_verificada")},
+        {QStringLiteral("historial"), QStringLiteral("Verificada")},
+    };
+    return columns;
+}
+
+bool SchemaUpgrade::addVerificationColumns(QStringList& lines, QString* error)
+{
+    // sys_config may already have its column: a catalogue whose settings table was made by this program
+    // gets it from the table's definition.
+    for (const auto& [table, column] : verificationColumns()) {
+        QString testError;
+        if (columnExists(table, column, &testError))
+            continue;
+        if (!testError.isEmpty()) {
+            if (error)
+                *error = testError;
+            return false;
+        }
+        const CatalogueSchema::Table* definition = CatalogueSchema::table(table);
+        QString type;
+        for (const CatalogueSchema::Column& c : definition->columns) {
+            if (c.name == column)
+                type = c.declaredType;
+        }
+        if (!m_db.exec(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" ADD ") + column +
+                           QLatin1Char(' ') + type,
+                       error))
+            return false;
+        // Installations that had no such setting verify their copies from now on, as new ones do.
+        if (column == QLatin1String("Verificar_copias") &&
+            !m_db.exec(QStringLiteral("UPDATE sys_config SET Verificar_copias = '1'"), error))
+            return false;
+    }
+    lines << QStringLiteral("Se agregaron los campos de verificación de copias");
     return true;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QList>
 #include <QStringList>
 
 #include <functional>
+#include <utility>
 
 namespace corvellan {
 
@@ -45,6 +47,10 @@ private:
     bool createTable(const QString& table, QString* error);
     bool numberUnnumberedDatabases(QString* error);
     bool keepIncrementalSizesAndUtcTimes(QStringList& lines, QString* error);
+    /// The columns that say whether copies are read back after delivery and how they fared.
+    static const QList<std::pair<QString, QString>>& verificationColumns();
+    bool verificationColumnsPresent(QString* error) const;
+    bool addVerificationColumns(QStringList& lines, QString* error);
     void migrateLegacyIni();
     bool execAll(const QStringList& statements, const QStringList& linesAfterEach, QStringList& lines,
                  QString* error);

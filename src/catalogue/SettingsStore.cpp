@@ -53,6 +53,8 @@ const Setting Settings[] = {
     {"LOG_AnexarAlEmail", "LOG", "AnexarAlEmail", &Configuracion::LOG_AnexarAlEmail},
     {"LOG_GuardarHistorico", "LOG", "GuardarHistorico", &Configuracion::LOG_GuardarHistorico},
     {"LOG_MonitorearBackup", "LOG", "MonitorearBackup", &Configuracion::LOG_MonitorearBackup},
+    // The legacy file never had this key: an imported installation takes the default.
+    {"Verificar_copias", "GENERAL", "VerificarCopias", &Configuracion::Verificar_copias},
 };
 
 const char* const MailPasswordColumn = "SMTP_Pass";

@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <optional>
+
 namespace corvellan {
 
 /// One backup task, a row of the table `backups`, with its flags, kinds and sizes as the program uses
@@ -64,6 +66,11 @@ struct Task
     /// Monitoring cycle in hours, 0 = off.
     int monitorearHs = 0;
     bool reiniciarAppl = false;
+    /// Whether delivered copies are read back: empty goes by the installation's setting.
+    std::optional<bool> verificar;
+    /// The newest copy that was read back whole from its destination; 0 when none was. Written by the
+    /// run only.
+    qint64 ultimaVerificada = 0;
 };
 
 } // namespace corvellan

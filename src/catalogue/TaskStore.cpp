@@ -62,6 +62,8 @@ const QList<std::pair<QString, std::function<QVariant(const Task&)>>>& columnVal
         {QStringLiteral("Monitorear_hs"), [](const Task& t) { return QVariant(t.monitorearHs); }},
         {QStringLiteral("ReiniciarAppl"), [](const Task& t) { return QVariant(t.reiniciarAppl ? 1 : 0); }},
         {QStringLiteral("ProtocoloFtp"), [](const Task& t) { return QVariant(storedFtpProtocol(t.ftpTls)); }},
+        {QStringLiteral("Verificar"),
+         [](const Task& t) { return QVariant(t.verificar ? storedFlag(*t.verificar) : QString()); }},
     };
     return columns;
 }
@@ -110,6 +112,10 @@ Task fromRow(const QVariantMap& row)
     task.monitorearHs = row.value(QStringLiteral("Monitorear_hs")).toInt();
     task.reiniciarAppl = row.value(QStringLiteral("ReiniciarAppl")).toInt() == 1;
     task.ftpTls = isTlsProtocol(row.value(QStringLiteral("ProtocoloFtp")));
+    const QString verificar = text("Verificar").trimmed();
+    if (verificar == QLatin1String("1") || verificar == QLatin1String("0"))
+        task.verificar = verificar == QLatin1String("1");
+    task.ultimaVerificada = text("Ultima_verificada").trimmed().toLongLong();
     return task;
 }
 

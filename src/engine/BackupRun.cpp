@@ -30,10 +30,14 @@
 #include "notify/NotificationMail.h"
 #include "process/AtomSweep.h"
 #include "remote/CopyRetention.h"
+#include "remote/FtpAccount.h"
+#include "remote/FtpCopyCheck.h"
+#include "remote/FtpRemotePath.h"
 #include "remote/FtpUpload.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <memory>
@@ -64,6 +68,7 @@ bool BackupRun::uploadToFtp()
     const bool sent = upload.TransferirPorFTP(m_task.idBackup, m_task.nombre, number, archivePath(),
                                               m_task.ruta, m_task.filename, m_runState.CantVolumenes);
     m_task.nroBackup = number.toLongLong();
+    m_ftpDirectory = upload.copyDirectory();
     if (!sent)
         m_failure = upload.failureReason();
     return sent;
@@ -166,7 +171,9 @@ void BackupRun::start()
     ui.runStarted(m_task.nombre, m_core.MostrarProgreso());
     const bool delivers =
         m_task.destino == Task::Destination::Folder || m_task.destino == Task::Destination::Ftp;
-    m_core.workProgress().startRun(delivers ? 2 : 1);
+    // Reading back a copy on an FTP site moves its bytes twice more: the download and the test.
+    const int readBackPhases = !verifies() ? 0 : (m_task.destino == Task::Destination::Ftp ? 2 : 1);
+    m_core.workProgress().startRun(delivers ? 2 + readBackPhases : 1);
     m_status = StatusOk;
     ui.setTrayIcon(TrayIcon::Running, QString());
     m_core.runLog().clear();
@@ -341,6 +348,7 @@ BackupRun::Flow BackupRun::phaseArchive()
             return archiveFailed(QStringLiteral("No se pudo leer la llave de encriptación: ") + error);
         key = *plain;
     }
+    m_key = key.toStdString();
 
     ArchiveStep& step = m_core.archiveStep();
     step.setFolder(m_folder.path());
@@ -434,10 +442,14 @@ BackupRun::Flow BackupRun::phaseDelivery()
     }
     m_core.AgregarAlLog(QStringLiteral("Fin Transferencia Archivo"));
     clearStatus();
+    // A copy that did not read back is recorded all the same: it is on the destination, under its number.
+    const Flow checked = verifyDeliveredCopy();
 
     QString error;
     if (!recordDeliveredCopy(&error))
         return catalogueFailed(QStringLiteral("registro de la copia ") + copyNumber(), error);
+    if (checked != Flow::Next)
+        return checked;
     trace(3, QStringLiteral("[7]Fin Transferencia"));
     parts(7);
     return Flow::Next;
@@ -595,7 +607,10 @@ bool BackupRun::recordDeliveredCopy(QString* error)
     SqliteDatabase& db = m_core.catalogue();
     m_end = m_core.platform().clock.now();
     WriteTransaction transaction(db);
-    if (m_task.incremental &&
+    // A copy that did not read back whole leaves the incremental state and the cycle as they were, so the
+    // next run takes its files again; its number stays taken.
+    const bool bad = m_verified == false;
+    if (m_task.incremental && !bad &&
         (!leaveOutFilesNotInTheCopy(error) ||
          !db.exec(QStringLiteral(
                       "UPDATE incrementales SET Fecha = ?, Tamano = Tamano_listado WHERE Id_backup=? AND "
@@ -604,9 +619,15 @@ bool BackupRun::recordDeliveredCopy(QString* error)
          !db.exec(QStringLiteral("UPDATE incrementales SET Actualizar_fecha = 0 WHERE Id_backup=?"),
                   {m_task.idBackup}, error)))
         return false;
-    if (!db.exec(QStringLiteral("UPDATE backups SET Nro_backup = ?, Num_inc = ? WHERE Id_backup = ?"),
-                 {QString::number(m_task.nroBackup + 1), QString::number(m_newCounter), m_task.idBackup},
-                 error))
+    const QString next = QString::number(m_task.nroBackup + 1);
+    if (bad ? !db.exec(QStringLiteral("UPDATE backups SET Nro_backup = ? WHERE Id_backup = ?"),
+                       {next, m_task.idBackup}, error)
+            : !db.exec(QStringLiteral("UPDATE backups SET Nro_backup = ?, Num_inc = ? WHERE Id_backup = ?"),
+                       {next, QString::number(m_newCounter), m_task.idBackup}, error))
+        return false;
+    if (m_verified == true &&
+        !db.exec(QStringLiteral("UPDATE backups SET Ultima_verificada = ? WHERE Id_backup = ?"),
+                 {m_task.nroBackup, m_task.idBackup}, error))
         return false;
     if (m_core.configuracion().LOG_GuardarHistorico && !insertHistoryRow(error))
         return false;
@@ -614,6 +635,113 @@ bool BackupRun::recordDeliveredCopy(QString* error)
         return false;
     m_recorded = true;
     return true;
+}
+
+bool BackupRun::verifies() const
+{
+    const bool delivers =
+        m_task.destino == Task::Destination::Folder || m_task.destino == Task::Destination::Ftp;
+    return delivers && m_task.verificar.value_or(m_core.configuracion().Verificar_copias);
+}
+
+BackupRun::Flow BackupRun::verifyDeliveredCopy()
+{
+    const bool ftp = m_task.destino == Task::Destination::Ftp;
+    if (!verifies() && !ftp)
+        return Flow::Next;
+    UiPort& ui = m_core.ui();
+    trace(3, QStringLiteral("[7.1]Inicio Verificacion"));
+    // The reading lets the windows run while it waits; a copy read at once costs the run no extra turn.
+    ui.setStatusPane(StatusPane::Step, QStringLiteral("Verificando la copia..."));
+    ui.setProgressMessage(ProgressLine::Step, QStringLiteral("Verificando la copia..."));
+    ui.setPartialProgressPercent(0);
+
+    if (m_core.damageDeliveredCopy)
+        m_core.damageDeliveredCopy(ftp ? FtpRemotePath::join(m_ftpDirectory, m_task.filename)
+                                       : deliveredArchive());
+    const CopyCheck check = ftp ? checkFtpCopy() : readBack(deliveredArchive());
+    ui.setStatusPane(StatusPane::Step, QString());
+    trace(3, QStringLiteral("[7.1]Fin Verificacion"));
+    if (check.cancelled || cancelled())
+        return Flow::ToClosing;
+    if (check.good) {
+        if (verifies()) {
+            m_verified = true;
+            m_core.AgregarAlLog(QStringLiteral("Copia verificada: %1 archivos, %2 bytes")
+                                    .arg(check.entries)
+                                    .arg(check.bytes));
+        }
+        return Flow::Next;
+    }
+    m_verified = false;
+    for (const QString& fault : check.faults)
+        m_core.AgregarAlLog(QStringLiteral("Error en la copia entregada: ") + fault);
+    m_failure = QStringLiteral("La copia entregada no pasó la verificación: ") + check.faults.value(0);
+    if (check.faults.size() > 1)
+        m_failure += QStringLiteral(" (y %1 errores más)").arg(check.faults.size() - 1);
+    m_core.reportError(m_failure);
+    trace(1, m_failure);
+    m_status = ftp ? StatusFtpFailed : StatusFolderFailed;
+    return Flow::ToRecord;
+}
+
+CopyCheck BackupRun::readBack(const QString& archive)
+{
+    return CopyVerification(m_core).verify(archive, m_key);
+}
+
+QString BackupRun::deliveredArchive() const
+{
+    const QString folder = CopyFolder::build(m_task.ruta, m_core.platform().host.computerName(),
+                                             m_task.nombre, copyNumber(), m_task.filename, nullptr);
+    return CopyFolder::join(folder, m_task.filename);
+}
+
+CopyCheck BackupRun::checkFtpCopy()
+{
+    CopyCheck check;
+    QString error;
+    const std::optional<FtpAccount> account =
+        FtpAccount::ofTask(m_core.catalogue(), m_core.platform().hklm, m_task.idBackup, true, &error);
+    if (!account || m_ftpDirectory.isEmpty()) {
+        check.faults << QStringLiteral("No se pudo volver al sitio FTP para comprobar la copia: ") + error;
+        return check;
+    }
+    FtpCopyCheck ftp(m_core, *account);
+    QStringList unknown;
+    check.faults =
+        ftp.compareSizes(m_ftpDirectory, archivePath(), m_task.filename, m_runState.CantVolumenes, &unknown);
+    for (const QString& name : unknown)
+        m_core.AgregarAlLog(QStringLiteral("El sitio FTP no informa el tamaño de \"") + name +
+                            QStringLiteral("\": no se comparó"));
+    if (!check.faults.isEmpty())
+        return check;
+    if (!verifies()) {
+        check.good = true;
+        return check;
+    }
+    return readBackFtpCopy(ftp);
+}
+
+CopyCheck BackupRun::readBackFtpCopy(FtpCopyCheck& ftp)
+{
+    CopyCheck check;
+    // Our reader needs random access to the volumes: the copy is fetched whole into the working
+    // folder, read there and removed with the folder.
+    QTemporaryDir folder(
+        QDir(m_core.state().workingDirectory).filePath(QStringLiteral("verificacion-XXXXXX")));
+    QString error;
+    if (!folder.isValid()) {
+        check.faults << QStringLiteral("No se pudo crear la carpeta para leer la copia: ") +
+                            folder.errorString();
+        return check;
+    }
+    if (!ftp.download(m_ftpDirectory, m_task.filename, m_runState.CantVolumenes, folder.path(), &error)) {
+        check.cancelled = cancelled();
+        check.faults << error;
+        return check;
+    }
+    return readBack(QDir(folder.path()).filePath(m_task.filename));
 }
 
 QStringList BackupRun::copyFoldersOfEveryTask()
@@ -652,8 +780,8 @@ bool BackupRun::insertHistoryRow(QString* error)
     return id && db.exec(QStringLiteral(
                              "INSERT INTO historial (Id_historial, Id_backup, Nro_backup, Nombre, Tipo, "
                              "Fecha_hora_inicio, Duracion, Destino, Nombre_pc, Ruta, Total_archivos, Tamano, "
-                             "KBytes_rate, Errores, Filename, Nro_partes, Encriptar) "
-                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                             "KBytes_rate, Errores, Filename, Nro_partes, Encriptar, Verificada) "
+                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                          {*id, m_task.idBackup, copyNumber(), m_task.nombre,
                           m_incrementalCopy ? QStringLiteral("Incremental") : QStringLiteral("Full"),
                           CatalogueDateTime::toStored(m_start), CalcularDuracion(m_end, m_start),
@@ -662,7 +790,8 @@ bool BackupRun::insertHistoryRow(QString* error)
                           QString::number(m_runState.CantArchivosZip - m_runState.CantArchivosOmitidos),
                           QString::number(m_archiveSizeKB), CalcularTasa(m_archiveSizeKB, m_end, m_start),
                           m_runState.HuboArchivosOmitidos ? QStringLiteral("Si") : QStringLiteral("No"),
-                          m_task.filename, m_runState.CantVolumenes, TaskStore::storedFlag(m_task.encriptar)},
+                          m_task.filename, m_runState.CantVolumenes, TaskStore::storedFlag(m_task.encriptar),
+                          m_verified ? QVariant(TaskStore::storedFlag(*m_verified)) : QVariant()},
                          error);
 }
 

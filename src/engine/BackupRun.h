@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/Task.h"
+#include "engine/CopyVerification.h"
 #include "engine/LastRunResult.h"
 #include "engine/RunFolder.h"
 #include "engine/RunOutcome.h"
@@ -10,9 +11,13 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <optional>
+#include <string>
+
 namespace corvellan {
 
 class CorvellanCore;
+class FtpCopyCheck;
 struct RunState;
 
 /// One backup run of one task (EjecutarCopia): the phases [1] to [17] and the closing steps, from the
@@ -65,6 +70,17 @@ private:
     /// program died between delivering and recording it): this copy takes the next free number.
     void skipTakenCopyNumbers();
     bool leaveOutFilesNotInTheCopy(QString* error);
+    /// The copy read back from its destination when the task or the installation asks for it (an FTP
+    /// copy has its sizes compared in any case): Next when it is good or was not read, ToRecord with
+    /// the run failed when it is not good, ToClosing when the run was cancelled meanwhile.
+    Flow verifyDeliveredCopy();
+    bool verifies() const;
+    /// The archive in the copy folder the copy was delivered to.
+    QString deliveredArchive() const;
+    CopyCheck checkFtpCopy();
+    /// Reads back a copy fetched from the FTP site into a temporary folder of the working folder.
+    CopyCheck readBackFtpCopy(FtpCopyCheck& ftp);
+    CopyCheck readBack(const QString& archive);
     QStringList copyFoldersOfEveryTask();
     /// The incremental state, the counters and the history row of the delivered copy, in one
     /// transaction: either the copy is recorded whole or the catalogue stays as it was before the run.
@@ -126,6 +142,12 @@ private:
     /// The error text of a failed run: its last result and the tray's balloon name it.
     QString m_failure;
     QString m_notice;
+    /// The archive key, for reading the copy back.
+    std::string m_key;
+    /// Whether the delivered copy read back whole; empty when it was not read back.
+    std::optional<bool> m_verified;
+    /// The copy's directory on the FTP site, as the server names it.
+    QString m_ftpDirectory;
 };
 
 } // namespace corvellan

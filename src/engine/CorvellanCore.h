@@ -122,6 +122,10 @@ public:
     /// The scheduler: rebuilds, the alarm check and the schedule texts.
     ScheduledRuns& scheduledRuns() { return *m_scheduled; }
 
+    /// Tests only: called between delivery and verification with the delivered archive (for an FTP copy,
+    /// its path as the server names it), to damage it.
+    std::function<void(const QString& archivePath)> damageDeliveredCopy;
+
     /// DescargarCopiaFTP for the restore of a copy kept on an FTP site (see FtpDownload).
     bool downloadFtpCopy(const QString& idBackup, const QString& remoteDirectory, const QString& fileName,
                          const QString& localFolder, int volumes);

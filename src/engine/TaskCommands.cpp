@@ -87,6 +87,9 @@ QString duplicarTarea(SqliteDatabase& catalogue, const QString& idBackup, QStrin
     task.insert(QStringLiteral("UltimaTarea"), QVariant());
     task.insert(QStringLiteral("Fecha_full"), QVariant());
     task.insert(QStringLiteral("Fecha_reset"), QVariant());
+    // The copies the original read back are not the duplicate's.
+    if (task.contains(QStringLiteral("Ultima_verificada")))
+        task.insert(QStringLiteral("Ultima_verificada"), QVariant());
     if (!insertRow(catalogue, QStringLiteral("backups"), task, error))
         return {};
 

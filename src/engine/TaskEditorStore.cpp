@@ -91,6 +91,7 @@ const QStringList& editorColumns()
         QStringLiteral("Monitorear_hs"),
         QStringLiteral("ReiniciarAppl"),
         QStringLiteral("ProtocoloFtp"),
+        QStringLiteral("Verificar"),
     };
     return columns;
 }

@@ -63,17 +63,27 @@ void CopyRetention::EliminarCopiasAnteriores(const Task& task, qint64 nroBackup,
     const qint64 lastToDelete = nroBackup - window;
     const QString tipo = incremental ? QStringLiteral("Incremental") : QStringLiteral("Full");
 
+    // The newest copy that read back whole stays, window or not, until a newer one has read back whole
+    // too: a copy that was not read back, or failed to, is no reason to lose the last good one.
+    const auto lastGoodCopy = [&](qint64 number) {
+        return task.ultimaVerificada > 0 && number == task.ultimaVerificada;
+    };
     const auto outOfWindow = [&](const HistoryRow& row) {
         if (row.Id_backup != task.idBackup || row.Tipo != tipo)
             return false;
         bool isNumber = false;
         const qint64 number = row.Nro_backup.trimmed().toLongLong(&isNumber);
-        return isNumber && number <= lastToDelete;
+        return isNumber && number <= lastToDelete && !lastGoodCopy(number);
     };
     // Each deletion starts again from the first row, as the rows after it may have moved.
     while (eliminarPrimeraCopia(outOfWindow)) {
     }
 
+    if (lastGoodCopy(lastToDelete)) {
+        m_trace.trace(5, QStringLiteral("Se conserva la última copia verificada Id:") + task.idBackup +
+                             QStringLiteral(", Nro:") + QString::number(lastToDelete));
+        return;
+    }
     if (!eliminarCopia(destino, task.idBackup, QString::number(lastToDelete), task.ruta, task.filename,
                        m_computerName, task.nombre))
         m_trace.trace(1, failureLine);

@@ -28,7 +28,8 @@ public:
     /// EliminarCopiasAnteriores, after copy `nroBackup` of `task` was delivered and recorded: deletes the
     /// recorded copies of the same kind (full or incremental) numbered `nroBackup` − W or lower, and then
     /// copy `nroBackup` − W by its path at the run's destination `destino`, which is
-    /// the only deletion when no history is kept. Never stops the run.
+    /// the only deletion when no history is kept. The task's newest copy that read back whole is never
+    /// among them while it is older than `nroBackup`. Never stops the run.
     void EliminarCopiasAnteriores(const Task& task, qint64 nroBackup, bool incremental,
                                   Task::Destination destino);
 

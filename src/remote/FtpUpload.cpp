@@ -78,6 +78,7 @@ bool FtpUpload::TransferirPorFTP(const QString& idBackup, const QString& nombre,
     trace(QStringLiteral("FTP [Backup Id] : ") + idBackup);
 
     bool stored = false;
+    m_copyDirectory.clear();
     m_failure.clear();
     m_storeFailure.clear();
     QString accountError;
@@ -101,6 +102,7 @@ bool FtpUpload::TransferirPorFTP(const QString& idBackup, const QString& nombre,
             trace(QStringLiteral("FTP Carpeta Destino..."));
             const QString directory = enterCopyDirectory(
                 client, {FtpRemotePath::baseDirectory(ruta), m_computerName, nombre}, nroBackup);
+            m_copyDirectory = directory;
             if (!directory.isEmpty())
                 stored = storeFiles(client, progress, directory, localArchive, fileName, cantVolumenes);
         }

@@ -40,6 +40,10 @@ public:
     /// error. Empty after a success or a cancel.
     QString failureReason() const { return m_failure.isEmpty() ? m_storeFailure : m_failure; }
 
+    /// The copy directory the last TransferirPorFTP stored into, as the server names it; empty when it
+    /// reached none.
+    QString copyDirectory() const { return m_copyDirectory; }
+
     static const QString LogFileName;
 
 private:
@@ -80,6 +84,7 @@ private:
     QString m_failure;
     QString m_storeFailure;
     bool m_madeCopyDirectory = false;
+    QString m_copyDirectory;
 };
 
 } // namespace corvellan

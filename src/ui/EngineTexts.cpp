@@ -62,6 +62,8 @@ const char* const Fragments[] = {
     QT_TRANSLATE_NOOP("EngineTexts", "Error al agregar los archivos"),
     QT_TRANSLATE_NOOP("EngineTexts", "No existe el archivo: "),
     QT_TRANSLATE_NOOP("EngineTexts", "Transfiriendo Archivo..."),
+    QT_TRANSLATE_NOOP("EngineTexts", "Verificando la copia..."),
+    QT_TRANSLATE_NOOP("EngineTexts", "La copia entregada no pasó la verificación: "),
     QT_TRANSLATE_NOOP("EngineTexts", "No se ha podido copiar el archivo "),
     QT_TRANSLATE_NOOP("EngineTexts", "No se ha podido tranferir el archivo "),
     QT_TRANSLATE_NOOP("EngineTexts", " a la siguiente ruta: "),

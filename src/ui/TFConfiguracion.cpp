@@ -218,6 +218,8 @@ QWidget* TFConfiguracion::buildRegistroPage()
     m_guardarHistorico =
         checkBox(QStringLiteral("CBGuardarHistorico"), tr("Grabar Histórico de Copias de Seguridad"));
     m_monitorear = checkBox(QStringLiteral("CBMonitorear"), tr("Monitorear"));
+    m_verificarCopias =
+        checkBox(QStringLiteral("CBVerificarCopias"), tr("Verificar la copia después de entregarla"));
     connect(m_grabarLogs, &QCheckBox::clicked, this, &TFConfiguracion::CBGrabarLogsClick);
     connect(m_examinar, &QPushButton::clicked, this, &TFConfiguracion::BtnExaminarClick);
 
@@ -230,6 +232,7 @@ QWidget* TFConfiguracion::buildRegistroPage()
     layout->addWidget(m_anexarAlEmail);
     layout->addWidget(m_guardarHistorico);
     layout->addWidget(m_monitorear);
+    layout->addWidget(m_verificarCopias);
     layout->addStretch();
     return page;
 }
@@ -262,6 +265,7 @@ void TFConfiguracion::cargar()
     m_anexarAlEmail->setChecked(c.LOG_AnexarAlEmail);
     m_guardarHistorico->setChecked(c.LOG_GuardarHistorico);
     m_monitorear->setChecked(c.LOG_MonitorearBackup);
+    m_verificarCopias->setChecked(c.Verificar_copias);
 
     const Registry& hklm = m_core.platform().hklm;
     m_activarActualizador->setChecked(
@@ -396,6 +400,7 @@ void TFConfiguracion::guardar()
     c.LOG_AnexarAlEmail = m_anexarAlEmail->isChecked();
     c.LOG_GuardarHistorico = m_guardarHistorico->isChecked();
     c.LOG_MonitorearBackup = m_monitorear->isChecked();
+    c.Verificar_copias = m_verificarCopias->isChecked();
 
     // A machine setting that cannot be written keeps its old value (the file is replaced whole or not at
     // all); the trace says which one.

@@ -110,6 +110,7 @@ private:
     QCheckBox* m_anexarAlEmail = nullptr;
     QCheckBox* m_guardarHistorico = nullptr;
     QCheckBox* m_monitorear = nullptr;
+    QCheckBox* m_verificarCopias = nullptr;
 };
 
 } // namespace corvellan

@@ -67,6 +67,7 @@ TaskDestinationPage::TaskDestinationPage(CorvellanCore& core, const ChooseFolder
 
     buildLocalGroup();
     buildFtpGroup();
+    buildVerification();
     m_emailGroup = new QGroupBox(this);
     m_emailGroup->setObjectName(QStringLiteral("GrpEmail"));
     m_emailGroup->hide();
@@ -78,7 +79,23 @@ TaskDestinationPage::TaskDestinationPage(CorvellanCore& core, const ChooseFolder
     layout->addWidget(m_localGroup);
     layout->addWidget(m_ftpGroup);
     layout->addWidget(m_emailGroup);
+    auto* verification = new QHBoxLayout;
+    verification->addWidget(new QLabel(tr("Verificar la copia después de entregarla:"), this));
+    verification->addWidget(m_verificar);
+    verification->addStretch();
+    layout->addLayout(verification);
     layout->addStretch();
+}
+
+void TaskDestinationPage::buildVerification()
+{
+    m_verificar = new QComboBox(this);
+    m_verificar->setObjectName(QStringLiteral("CmbVerificar"));
+    m_verificar->addItem(tr("Como indique la configuración"));
+    m_verificar->addItem(tr("Siempre"), true);
+    m_verificar->addItem(tr("Nunca"), false);
+    m_verificar->setToolTip(tr("Lee la copia entregada completa, sin escribir nada, para comprobar que se "
+                               "puede restaurar."));
 }
 
 void TaskDestinationPage::buildLocalGroup()
@@ -153,6 +170,7 @@ void TaskDestinationPage::load(const Task& task, bool isNew)
     } else {
         loadStoredDestination(task);
     }
+    m_verificar->setCurrentIndex(!task.verificar ? 0 : (*task.verificar ? 1 : 2));
     // The port is not stored: a server that needs another one is written "host:port".
     m_puerto->setText(QStringLiteral("21"));
     showDestinationGroup();
@@ -184,6 +202,8 @@ void TaskDestinationPage::loadStoredDestination(const Task& task)
 void TaskDestinationPage::store(Task& task) const
 {
     task.servidorFtp = m_servidorFtp->text();
+    const QVariant verificar = m_verificar->currentData();
+    task.verificar = verificar.isValid() ? std::optional<bool>(verificar.toBool()) : std::nullopt;
     if (m_destinoLocal->isChecked()) {
         task.ruta = m_carpeta->text();
         task.destino = Task::Destination::Folder;

@@ -50,6 +50,7 @@ public:
 private:
     void buildLocalGroup();
     void buildFtpGroup();
+    void buildVerification();
     void loadStoredDestination(const Task& task);
     void showDestinationGroup();
     void examinarClick();
@@ -75,6 +76,8 @@ private:
     QLabel* m_ftpOk = nullptr;
     QLabel* m_ftpFailed = nullptr;
     QGroupBox* m_emailGroup = nullptr;
+    /// Whether copies are read back: as the installation says, always, never.
+    QComboBox* m_verificar = nullptr;
 };
 
 } // namespace corvellan

@@ -165,7 +165,9 @@ TEST_F(FtpTransferTest, AFullRunStoresOnTheSiteRetentionDeletesThereAndADownload
 {
     const QByteArray noise = QByteArray::fromStdString(pseudoRandom(250000, 3));
     const QString data = source("ruido.bin", noise);
-    addFtpTask(Id, server, {{"Nro_full", "1"}, {"Split", "1"}, {"Split_tamano", "100000"}});
+    // Not read back: the upload is the run's last byte phase.
+    addFtpTask(Id, server,
+               {{"Nro_full", "1"}, {"Split", "1"}, {"Split_tamano", "100000"}, {"Verificar", "0"}});
 
     core.EjecutarCopia(Id);
     const QStringList first = QDir(remoteCopy(server, 1)).entryList(QDir::Files, QDir::Name);

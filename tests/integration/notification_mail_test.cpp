@@ -4,6 +4,7 @@
 #include "support/CoreFixture.h"
 #include "support/SmtpTestServer.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -222,6 +223,25 @@ TEST_F(NotificationMailTest, RunMailsItsOutcomeAfterDeliveringTheCopy)
     EXPECT_EQ(historyRows(), 1);
     EXPECT_EQ(lastOf(ui.trayIcons), "0");
     EXPECT_FALSE(ui.boxes.contains(Sent605));
+}
+
+TEST_F(NotificationMailTest, ACopyThatDoesNotReadBackIsMailedAsAFailureThatSaysWhy)
+{
+    source("informe.txt", "datos");
+    addTask("12345678");
+    core.damageDeliveredCopy = [](const QString& archive) { QFile(archive).resize(10); };
+
+    EXPECT_EQ(core.EjecutarCopia("12345678"), RunOutcome::Failed);
+
+    const QList<QJsonObject> messages = server->messages();
+    ASSERT_EQ(messages.size(), 1) << core.runLog().join('\n').toStdString();
+    EXPECT_EQ(messages[0]["subject"].toString(), "[Falló] ::: TESTHOST ::: Contable ::: [1]");
+    const QString body = messages[0]["text"].toString();
+    EXPECT_TRUE(body.startsWith("La copia de seguridad, \"Contable\" ha fallado...!!!"));
+    EXPECT_TRUE(body.contains("]: Error en la copia entregada: ")) << body.toStdString();
+    EXPECT_TRUE(body.contains("]: La copia entregada no pasó la verificación: ")) << body.toStdString();
+    EXPECT_TRUE(body.contains("copia.zip")) << body.toStdString();
+    EXPECT_EQ(lastOf(ui.trayIcons).left(1), "3");
 }
 
 struct Failure

@@ -33,6 +33,7 @@ inline const QStringList FullUpgradeLines = {
     "Se agregaron los campos Tamano y Tamano_listado a incrementales",
     "Se guardaron en UTC las fechas de incrementales",
     "Se eliminaron los registros de tareas inexistentes",
+    "Se agregaron los campos de verificación de copias",
 };
 
 } // namespace corvellan::test

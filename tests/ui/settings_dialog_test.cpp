@@ -152,6 +152,8 @@ TEST_F(SettingsDialogTest, EveryControlIsSavedAndShownAgain)
     check(*dialog, "CBAnexarAlEmail", false);
     check(*dialog, "CBGuardarHistorico", false);
     check(*dialog, "CBMonitorear", true);
+    EXPECT_TRUE(child<QCheckBox>(*dialog, "CBVerificarCopias")->isChecked()) << "on by default";
+    check(*dialog, "CBVerificarCopias", false);
 
     QTest::mouseClick(child<QPushButton>(*dialog, "BtnAceptar"), Qt::LeftButton);
     ASSERT_EQ(dialog->result(), QDialog::Accepted) << boxes.shown.join('\n').toStdString();
@@ -179,6 +181,7 @@ TEST_F(SettingsDialogTest, EveryControlIsSavedAndShownAgain)
     expected.LOG_AnexarAlEmail = false;
     expected.LOG_GuardarHistorico = false;
     expected.LOG_MonitorearBackup = true;
+    expected.Verificar_copias = false;
     EXPECT_TRUE(storedSettings() == expected);
     EXPECT_TRUE(core.configuracion() == expected);
     EXPECT_EQ(fake.hklm.readValue(MachineSettings::ProgramKey, MachineSettings::ActivarActualizador), "0");
@@ -195,6 +198,7 @@ TEST_F(SettingsDialogTest, EveryControlIsSavedAndShownAgain)
     EXPECT_EQ(child<QLineEdit>(*again, "EdPassword2")->text(), "otra-clave");
     EXPECT_EQ(child<QLineEdit>(*again, "EdDirectorioLogs")->text(), path("registros"));
     EXPECT_TRUE(child<QCheckBox>(*again, "CBMonitorear")->isChecked());
+    EXPECT_FALSE(child<QCheckBox>(*again, "CBVerificarCopias")->isChecked());
 }
 
 TEST_F(SettingsDialogTest, PowerOffWithoutATaskKeepsTheDialogOpen)

@@ -508,6 +508,36 @@ TEST_F(TaskEditorTest, ExistingTaskLoadsItsDestinationSecretsAndSize)
     EXPECT_EQ(editor->itemList()->topLevelItem(0)->text(2), "5");
 }
 
+/// The destination page's verification choice, as stored, shown, changed and saved.
+TEST_F(TaskEditorTest, VerificationChoiceShowsAndSavesWhatTheTaskSays)
+{
+    const struct
+    {
+        const char* id;
+        const char* stored;
+        const char* shown;
+        const char* chosen;
+        const char* saved;
+    } cases[] = {
+        {"5", "", "Como indique la configuración", "Nunca", "0"},
+        {"6", "1", "Siempre", "Como indique la configuración", ""},
+        {"7", "0", "Nunca", "Siempre", "1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        addTask(c.id,
+                {{"Nombre", QVariant(QString("Tarea") + c.id)}, {"Verificar", QVariant(QString(c.stored))}});
+        editor = std::make_unique<TFTemplateBackup>(core);
+        ASSERT_TRUE(editor->cargarTarea(c.id));
+        editor->show();
+        EXPECT_EQ(widget<QComboBox>("CmbVerificar")->currentText(), c.shown);
+        choose("CmbVerificar", c.chosen);
+        editor->BtnAceptarClick();
+        ASSERT_EQ(editor->result(), QDialog::Accepted) << boxes.shown.join('\n').toStdString();
+        EXPECT_EQ(taskRow(c.id).value("Verificar").toString(), c.saved);
+    }
+}
+
 TEST_F(TaskEditorTest, ModifyToHourlyWithoutIncrementalCopies)
 {
     addTask("5", {{"Activado", "1"},

@@ -170,7 +170,7 @@ TEST_F(SchemaUpgradeTest, RowsOfDeletedTasksAreRemovedOnceAndTheRestStays)
 
     QString error;
     ASSERT_TRUE(upgrade(&error)) << error.toStdString();
-    EXPECT_EQ(lines.last(), "Se eliminaron los registros de tareas inexistentes");
+    EXPECT_TRUE(lines.contains("Se eliminaron los registros de tareas inexistentes"));
     for (const char* table : {"filesandfolders", "motordb", "incrementales"})
         EXPECT_EQ(scalar(QString("SELECT group_concat(Id_backup) FROM %1").arg(table)).toString(), "1")
             << table;
@@ -184,6 +184,35 @@ TEST_F(SchemaUpgradeTest, RowsOfDeletedTasksAreRemovedOnceAndTheRestStays)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM filesandfolders").toInt(), 2);
 }
 
+TEST_F(SchemaUpgradeTest, OlderCatalogueVerifiesItsCopiesAndItsTasksFollowTheInstallation)
+{
+    // A catalogue of the version before: upgraded all the way but without the verification columns.
+    ASSERT_TRUE(upgrade());
+    for (const char* drop :
+         {"ALTER TABLE sys_config DROP COLUMN Verificar_copias", "ALTER TABLE backups DROP COLUMN Verificar",
+          "ALTER TABLE backups DROP COLUMN Ultima_verificada",
+          "ALTER TABLE historial DROP COLUMN Verificada"})
+        ASSERT_TRUE(db.exec(drop)) << drop;
+    ASSERT_TRUE(db.exec("UPDATE sys_config SET LOG_MonitorearBackup = '1'"));
+    ASSERT_TRUE(db.exec("INSERT INTO backups (Id_backup, Nombre) VALUES (1, 'Antigua')"));
+    lines.clear();
+
+    QString error;
+    ASSERT_TRUE(upgrade(&error)) << error.toStdString();
+    EXPECT_EQ(lines, QStringList{"Se agregaron los campos de verificación de copias"});
+    Configuracion loaded;
+    loaded.Verificar_copias = false;
+    ASSERT_TRUE(SettingsStore(db, MailKey).CargarConfiguracion(loaded));
+    EXPECT_TRUE(loaded.Verificar_copias);
+    EXPECT_TRUE(loaded.LOG_MonitorearBackup) << "the other settings stay";
+    EXPECT_TRUE(scalar("SELECT Verificar FROM backups").isNull());
+    EXPECT_TRUE(db.exec("UPDATE historial SET Verificada = '1'"));
+
+    lines.clear();
+    ASSERT_TRUE(upgrade(&error));
+    EXPECT_TRUE(lines.isEmpty()) << "the step runs once";
+}
+
 TEST_F(SchemaUpgradeTest, OlderCatalogueGetsTheLastResultColumnsAndItsTasksShowNoResultYet)
 {
     // A catalogue of an older version has neither column.
@@ -193,7 +222,8 @@ TEST_F(SchemaUpgradeTest, OlderCatalogueGetsTheLastResultColumnsAndItsTasksShowN
 
     QString error;
     ASSERT_TRUE(upgrade(&error)) << error.toStdString();
-    EXPECT_EQ(lines.last(), "Se agregaron los campos Ultimo_resultado y Fecha_ultimo_resultado a backups");
+    EXPECT_TRUE(
+        lines.contains("Se agregaron los campos Ultimo_resultado y Fecha_ultimo_resultado a backups"));
     const QList<TaskListing::TaskRow> tasks = TaskListing(db).tasks();
     ASSERT_EQ(tasks.size(), 1);
     EXPECT_EQ(tasks.first().ultimoResultado.kind(), LastRunResult::Kind::None);

@@ -31,7 +31,7 @@ const QMap<QString, QStringList>& allowedIncludes()
         {"dbdump", {"platform", "catalogue", "process"}},
         {"monitor", {"platform", "catalogue"}},
         {"restore", {"platform", "zip", "catalogue", "process", "copies"}},
-        {"engine", belowEngine},
+        {"engine", belowEngine + QStringList{"restore"}},
         {"ui", belowEngine + QStringList{"engine", "restore"}},
         {"app", belowEngine + QStringList{"engine", "restore", "ui"}},
     };

@@ -38,9 +38,9 @@ TEST_F(TaskCommandsTest, DuplicateIsAnUnscheduledCopyWithItsOwnItems)
 {
     ASSERT_TRUE(db.exec(
         "INSERT INTO backups (Id_backup, Nombre, Activado, Tipo_backup, Nro_backup, Num_inc, "
-        "ProximaTarea, UltimaTarea, Fecha_full, Ruta, Programacion) VALUES ('12345678', 'Diario', '1', "
-        "'FF', '9', '2', '2026-12-15 08:00:00', '2026-12-14 08:00:00', '2026-12-01 08:00:00', "
-        "'/srv/copias', 'Diaria')"));
+        "ProximaTarea, UltimaTarea, Fecha_full, Ruta, Programacion, Ultima_verificada) VALUES ('12345678', "
+        "'Diario', '1', 'FF', '9', '2', '2026-12-15 08:00:00', '2026-12-14 08:00:00', '2026-12-01 08:00:00', "
+        "'/srv/copias', 'Diaria', 8)"));
     for (int i = 1; i <= 2; ++i)
         ASSERT_TRUE(
             db.exec("INSERT INTO filesandfolders (Id_fileandfolder, Id_backup, ArchivoOCarpeta, Path) "
@@ -62,6 +62,7 @@ TEST_F(TaskCommandsTest, DuplicateIsAnUnscheduledCopyWithItsOwnItems)
     EXPECT_TRUE(row->value("ProximaTarea").isNull());
     EXPECT_TRUE(row->value("UltimaTarea").isNull());
     EXPECT_TRUE(row->value("Fecha_full").isNull());
+    EXPECT_TRUE(row->value("Ultima_verificada").isNull()) << "no copy of the duplicate was read back";
     EXPECT_EQ(row->value("Ruta").toString(), "/srv/copias");
     EXPECT_EQ(row->value("Programacion").toString(), "Diaria");
 
