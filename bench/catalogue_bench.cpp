@@ -31,11 +31,16 @@ void BM_IncrementalRowsWithProximoId(benchmark::State& state)
         WriteTransaction transaction(db);
         for (int i = 0; i < rows; ++i) {
             const int id = *Identifiers::ProximoId(db, "incrementales", "Id_incremental");
-            db.exec(
-                "INSERT INTO incrementales (Id_incremental, Id_backup, Archivo, Fecha) VALUES (?, 1, ?, ?)",
-                {id, QStringLiteral("/home/ana/Documentos/archivo-%1.odt").arg(i), "2024-01-01 10:00:00"});
+            if (!db.exec("INSERT INTO incrementales (Id_incremental, Id_backup, Archivo, Fecha) VALUES (?, "
+                         "1, ?, ?)",
+                         {id, QStringLiteral("/home/ana/Documentos/archivo-%1.odt").arg(i),
+                          "2024-01-01 10:00:00"})) {
+                state.SkipWithError("insert failed");
+                return;
+            }
         }
-        transaction.commit();
+        if (!transaction.commit())
+            state.SkipWithError("commit failed");
     }
     state.SetItemsProcessed(state.iterations() * rows);
 }

@@ -5,7 +5,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh" -DCORVELLAN_BUILD_TESTS=ON -DCORVELLAN_WERROR=ON
+# The benchmarks are built too (not run): they drive the engine's ports, which change, and a benchmark
+# that no longer builds is found here rather than on the day its figures are needed.
+"$root/scripts/build.sh" -DCORVELLAN_BUILD_TESTS=ON -DCORVELLAN_WERROR=ON -DCORVELLAN_BUILD_BENCH=ON
 build_dir=${CORVELLAN_BUILD_DIR:-$root/build}
 sanitized_dir=$build_dir-sanitized
 

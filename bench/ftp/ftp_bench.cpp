@@ -1,8 +1,8 @@
 // Uploads one file to an FTP site the way a run does (same client, same progress handling with the
 // window updates going nowhere) and prints the seconds it took. Driven by ftp/run.sh.
-#include "process/UiPort.h"
 #include "remote/FtpClient.h"
 #include "remote/FtpTransferProgress.h"
+#include "support/RecordingUi.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -14,25 +14,11 @@ using namespace corvellan;
 
 namespace {
 
-class SilentUi : public UiPort
+/// The run's port with the window updates going nowhere, but the events of the transfer handled.
+class SilentUi : public test::RecordingUi
 {
 public:
-    void setSplashText(const QString&) override {}
-    void showFatalError(const QString&, const QString&) override {}
-    void showError(const QString&) override {}
-    void showInformation(const QString&) override {}
     void processPendingEvents() override { QCoreApplication::processEvents(); }
-    void closeMainWindow() override {}
-    void setStatusPane(int, const QString&, const QString&) override {}
-    void setProgressMessage(int, const QString&) override {}
-    void setPartialProgressParts(qint64, qint64) override {}
-    void setPartialProgressPercent(int) override {}
-    bool askYesNo(const QString&) override { return false; }
-    void runStarted(const QString&, bool) override {}
-    void runFinished() override {}
-    void setOverallProgressParts(int, int) override {}
-    void setTrayIcon(int, const QString&) override {}
-    void setSchedulerState(int, const QString&) override {}
 };
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "catalogue/SqliteDatabase.h"
 #include "engine/FileLister.h"
 #include "process/RunContext.h"
+#include "process/WorkProgressMeter.h"
 #include "platform/Clock.h"
 #include "process/ProcessState.h"
 #include "process/TraceLog.h"
@@ -32,7 +33,7 @@ namespace {
 class QuietUi : public test::RecordingUi
 {
 public:
-    void setStatusPane(int, const QString&, const QString&) override { ++statusUpdates; }
+    void setStatusPane(StatusPane, const QString&, const QString&) override { ++statusUpdates; }
     void processPendingEvents() override {}
     qint64 statusUpdates = 0;
 };
@@ -42,13 +43,17 @@ class QuietRun : public RunContext
 public:
     void AgregarAlLog(const QString& line) override { std::fprintf(stderr, "log: %s\n", qPrintable(line)); }
     bool CopiaCancelada() const override { return false; }
+    void setCopiaCancelada(bool) override {}
     bool MostrarProgreso() const override { return true; }
     bool MostrarMensajesDeError() const override { return false; }
     bool isService() const override { return false; }
     UiPort& ui() override { return m_ui; }
+    WorkProgressMeter& workProgress() override { return m_meter; }
 
 private:
     QuietUi m_ui;
+    SystemClock m_clock;
+    WorkProgressMeter m_meter{m_ui, m_clock};
 };
 
 bool prepareCatalogue(SqliteDatabase& db, const QString& folder, const QString& tree)
@@ -114,9 +119,15 @@ int main(int argc, char** argv)
         files = lister.ListadoArchivosABackapear().size();
 
         // What a delivered copy records (phase 7), then what the next run clears first (phase 2).
-        db.exec(QStringLiteral(
+        QString error;
+        if (!db.exec(
+                QStringLiteral(
                     "UPDATE incrementales SET Fecha = ?, Actualizar_fecha = 0 WHERE Actualizar_fecha = 1"),
-                {QDateTime::currentDateTime().addSecs(1).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
+                {QDateTime::currentDateTime().addSecs(1).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+                &error)) {
+            std::fprintf(stderr, "catalogue: %s\n", qPrintable(error));
+            return 1;
+        }
 
         timer.restart();
         lister.resetSubfolderCounter();
