@@ -263,8 +263,11 @@ bool ExtractionTarget::makeFolder(const ExtractItem& item, Overwrite overwrite, 
     close(parentFd);
     if (fd < 0)
         return false;
+    // An existing folder of someone else (the system's /home on the way to a user's files) is used as it
+    // is: its mode and time are not this user's to restore.
     struct stat existing;
-    if (created || (fstat(fd, &existing) == 0 && replacesExisting(existing, item, overwrite)))
+    if (created || (fstat(fd, &existing) == 0 && replacesExisting(existing, item, overwrite) &&
+                    (extract::runningAsRoot() || existing.st_uid == geteuid())))
         m_folders.push_back(item);
     close(fd);
     return true;

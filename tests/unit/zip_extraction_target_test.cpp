@@ -266,4 +266,26 @@ TEST_F(ExtractionTargetTest, ModesTimesAndOwnersAreRestoredOnFilesFoldersAndLink
     }
 }
 
+TEST(ExtractionTargetRootTest, AFolderOfSomeoneElseIsUsedAsItIsToTheOriginalLocation)
+{
+    if (const auto asNobody = rerunAsNobodyWhenRoot()) {
+        EXPECT_TRUE(asNobody->passed) << asNobody->output.toStdString();
+        return;
+    }
+    // Restoring a user's files where they came from passes the system's own folders; their modes and
+    // times are not the user's to restore, and trying must not turn a good restore into a failure.
+    struct stat before;
+    ASSERT_EQ(stat("/tmp", &before), 0);
+    ExtractionTarget target;
+    std::string message;
+    ASSERT_TRUE(target.open("/", &message)) << message;
+    ExtractItem folder = withKind(fileItem("tmp", before.st_mtime + 86400), ExtractItem::Kind::Folder);
+    folder.mode = 0700;
+    EXPECT_TRUE(target.makeFolder(folder, Overwrite::Always, &message)) << message;
+    EXPECT_TRUE(target.finishFolders(&message)) << message;
+    struct stat after;
+    ASSERT_EQ(stat("/tmp", &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+}
+
 } // namespace
