@@ -374,6 +374,221 @@
     </message>
 </context>
 <context>
+    <name>StoredValueTexts</name>
+    <message>
+        <source>Horaria</source>
+        <translation>Hourly</translation>
+    </message>
+    <message>
+        <source>Diaria</source>
+        <translation>Daily</translation>
+    </message>
+    <message>
+        <source>Semanal</source>
+        <translation>Weekly</translation>
+    </message>
+    <message>
+        <source>Mensual</source>
+        <translation>Monthly</translation>
+    </message>
+    <message>
+        <source>Todos los días</source>
+        <translation>Every day</translation>
+    </message>
+    <message>
+        <source>Solo días de semana</source>
+        <translation>Weekdays only</translation>
+    </message>
+    <message>
+        <source>Solo fines de semana</source>
+        <translation>Weekends only</translation>
+    </message>
+    <message>
+        <source>Domingo</source>
+        <translation>Sunday</translation>
+    </message>
+    <message>
+        <source>Lunes</source>
+        <translation>Monday</translation>
+    </message>
+    <message>
+        <source>Martes</source>
+        <translation>Tuesday</translation>
+    </message>
+    <message>
+        <source>Miércoles</source>
+        <translation>Wednesday</translation>
+    </message>
+    <message>
+        <source>Jueves</source>
+        <translation>Thursday</translation>
+    </message>
+    <message>
+        <source>Viernes</source>
+        <translation>Friday</translation>
+    </message>
+    <message>
+        <source>Sábado</source>
+        <translation>Saturday</translation>
+    </message>
+    <message>
+        <source>1º</source>
+        <translation>1st</translation>
+    </message>
+    <message>
+        <source>2º</source>
+        <translation>2nd</translation>
+    </message>
+    <message>
+        <source>3º</source>
+        <translation>3rd</translation>
+    </message>
+    <message>
+        <source>4º</source>
+        <translation>4th</translation>
+    </message>
+    <message>
+        <source>5º</source>
+        <translation>5th</translation>
+    </message>
+    <message>
+        <source>6º</source>
+        <translation>6th</translation>
+    </message>
+    <message>
+        <source>7º</source>
+        <translation>7th</translation>
+    </message>
+    <message>
+        <source>8º</source>
+        <translation>8th</translation>
+    </message>
+    <message>
+        <source>9º</source>
+        <translation>9th</translation>
+    </message>
+    <message>
+        <source>10º</source>
+        <translation>10th</translation>
+    </message>
+    <message>
+        <source>11º</source>
+        <translation>11th</translation>
+    </message>
+    <message>
+        <source>12º</source>
+        <translation>12th</translation>
+    </message>
+    <message>
+        <source>13º</source>
+        <translation>13th</translation>
+    </message>
+    <message>
+        <source>14º</source>
+        <translation>14th</translation>
+    </message>
+    <message>
+        <source>15º</source>
+        <translation>15th</translation>
+    </message>
+    <message>
+        <source>16º</source>
+        <translation>16th</translation>
+    </message>
+    <message>
+        <source>17º</source>
+        <translation>17th</translation>
+    </message>
+    <message>
+        <source>18º</source>
+        <translation>18th</translation>
+    </message>
+    <message>
+        <source>19º</source>
+        <translation>19th</translation>
+    </message>
+    <message>
+        <source>20º</source>
+        <translation>20th</translation>
+    </message>
+    <message>
+        <source>21º</source>
+        <translation>21st</translation>
+    </message>
+    <message>
+        <source>22º</source>
+        <translation>22nd</translation>
+    </message>
+    <message>
+        <source>23º</source>
+        <translation>23rd</translation>
+    </message>
+    <message>
+        <source>24º</source>
+        <translation>24th</translation>
+    </message>
+    <message>
+        <source>25º</source>
+        <translation>25th</translation>
+    </message>
+    <message>
+        <source>26º</source>
+        <translation>26th</translation>
+    </message>
+    <message>
+        <source>27º</source>
+        <translation>27th</translation>
+    </message>
+    <message>
+        <source>28º</source>
+        <translation>28th</translation>
+    </message>
+    <message>
+        <source>a.m.</source>
+        <translation>AM</translation>
+    </message>
+    <message>
+        <source>p.m.</source>
+        <translation>PM</translation>
+    </message>
+    <message>
+        <source>A los %1 minutos de cada hora</source>
+        <translation>At minute %1 of every hour</translation>
+    </message>
+    <message>
+        <source>Los días %1 a las %2</source>
+        <translation>Every %1 at %2</translation>
+    </message>
+    <message>
+        <source>Todos los %1 de cada mes, a las %2</source>
+        <translation>On the %1 of every month at %2</translation>
+    </message>
+    <message>
+        <source>Los días habiles a las %1</source>
+        <translation>Weekdays at %1</translation>
+    </message>
+    <message>
+        <source>Los fines de semana a las %1</source>
+        <translation>Weekends at %1</translation>
+    </message>
+    <message>
+        <source>Todos los días a las %1</source>
+        <translation>Every day at %1</translation>
+    </message>
+    <message>
+        <source>Incluir (%1)</source>
+        <translation>Include (%1)</translation>
+    </message>
+    <message>
+        <source>Excluir (%1)</source>
+        <translation>Exclude (%1)</translation>
+    </message>
+    <message>
+        <source>Todos los Archivos (*.*)</source>
+        <translation>All Files (*.*)</translation>
+    </message>
+</context>
+<context>
     <name>WorkProgressText</name>
     <message>
         <source>%1 de %2</source>

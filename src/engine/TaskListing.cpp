@@ -13,13 +13,15 @@ QList<TaskListing::TaskRow> TaskListing::tasks() const
     std::unique_ptr<SqliteQuery> rows =
         m_catalogue.query(QStringLiteral("SELECT Id_backup, Activado, Nombre, Programacion_detalle, "
                                          "ProximaTarea, UltimaTarea, Ultimo_resultado, "
-                                         "Fecha_ultimo_resultado FROM backups ORDER BY rowid"));
-    while (rows && rows->next())
-        tasks.append({rows->value(0).toString(), rows->value(1).toString(), rows->value(2).toString(),
-                      rows->value(3).toString(), CatalogueDateTime::fromStored(rows->value(4)),
-                      CatalogueDateTime::fromStored(rows->value(5)),
-                      LastRunResult::fromStored(rows->value(6).toString()),
+                                         "Fecha_ultimo_resultado, Programacion, Cada_dia, ALasHora, "
+                                         "ALasMin, ALasAMPM FROM backups ORDER BY rowid"));
+    while (rows && rows->next()) {
+        auto text = [&rows](int column) { return rows->value(column).toString(); };
+        tasks.append({text(0), text(1), text(2), text(3), text(8), text(9), text(10), text(11), text(12),
+                      CatalogueDateTime::fromStored(rows->value(4)),
+                      CatalogueDateTime::fromStored(rows->value(5)), LastRunResult::fromStored(text(6)),
                       CatalogueDateTime::fromStored(rows->value(7))});
+    }
     return tasks;
 }
 

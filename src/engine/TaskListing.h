@@ -24,6 +24,12 @@ public:
         QString activado;
         QString nombre;
         QString programacionDetalle;
+        /// The schedule's stored fields, from which the window builds its own detail text.
+        QString programacion;
+        QString cadaDia;
+        QString aLasHora;
+        QString aLasMin;
+        QString aLasAmPm;
         /// Invalid when the task has never been scheduled or run.
         QDateTime proximaTarea;
         QDateTime ultimaTarea;

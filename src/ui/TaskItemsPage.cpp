@@ -2,6 +2,7 @@
 
 #include "engine/TaskEditorRules.h"
 #include "ui/MessageBoxes.h"
+#include "ui/StoredValueTexts.h"
 
 #include <QAction>
 #include <QFileIconProvider>
@@ -34,6 +35,12 @@ bool listedBefore(const TaskEditorStore::Item& a, const TaskEditorStore::Item& b
     if (a.values.archivoOCarpeta != b.values.archivoOCarpeta)
         return a.values.archivoOCarpeta < b.values.archivoOCarpeta;
     return a.values.path < b.values.path;
+}
+
+QString shownInfo(const Rules::ItemRow& values)
+{
+    return StoredValueTexts::folderInfo(values.archivoOCarpeta, values.opcionesDeCarpeta,
+                                        values.filtroDeCarpeta, values.info);
 }
 
 } // namespace
@@ -119,7 +126,7 @@ void TaskItemsPage::reloadItems()
         const TaskEditorStore::Item& item = m_items.at(index);
         auto* row = new QTreeWidgetItem(m_itemList);
         row->setText(ItemPath, item.values.path);
-        row->setText(ItemInfo, item.values.info);
+        row->setText(ItemInfo, shownInfo(item.values));
         row->setText(ItemId, item.idFileAndFolder);
         row->setData(ItemPath, Qt::UserRole, index);
         row->setIcon(ItemPath, icons.icon(QFileInfo(item.values.path)));
@@ -205,7 +212,7 @@ void TaskItemsPage::OpcionesDeCarpetaClick()
         item.values.filtroDeCarpeta = options.filtroDeCarpeta;
         item.values.info = options.info;
         item.values.incluirSubcarpetas = options.incluirSubcarpetas;
-        row->setText(ItemInfo, item.values.info);
+        row->setText(ItemInfo, shownInfo(item.values));
     }
     m_itemList->setFocus();
 }

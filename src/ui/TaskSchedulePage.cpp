@@ -1,6 +1,7 @@
 #include "ui/TaskSchedulePage.h"
 
 #include "engine/TaskEditorRules.h"
+#include "ui/StoredValueTexts.h"
 #include "ui/TaskPages.h"
 
 #include <QCheckBox>
@@ -39,13 +40,15 @@ TaskSchedulePage::TaskSchedulePage(QWidget* parent) : QWidget(parent)
 
     m_scheduleGroup = new QGroupBox(tr(" Programación de la Tarea "), this);
     m_scheduleGroup->setObjectName(QStringLiteral("GrpProgramacion"));
-    m_programacion = comboBox("CmbProgramacion", Rules::programaciones(), m_scheduleGroup);
+    m_programacion = comboBox("CmbProgramacion", {}, m_scheduleGroup);
+    StoredValueTexts::fill(m_programacion, Rules::programaciones());
     m_cadaDia = comboBox("CmbCadaDia", {}, m_scheduleGroup);
     m_cadaDiaLabel = new QLabel(tr("Cada..."), m_scheduleGroup);
     m_aLasLabel = new QLabel(tr("A las.."), m_scheduleGroup);
     m_hora = comboBox("CmbHora", numbers(1, 12), m_scheduleGroup);
     m_minuto = comboBox("CmbMinuto", numbers(0, 59), m_scheduleGroup);
-    m_ampm = comboBox("CmbAMPM", {QStringLiteral("a.m."), QStringLiteral("p.m.")}, m_scheduleGroup);
+    m_ampm = comboBox("CmbAMPM", {}, m_scheduleGroup);
+    StoredValueTexts::fill(m_ampm, {QStringLiteral("a.m."), QStringLiteral("p.m.")});
     connect(m_programacion, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_loading)
             programacionChanged();
@@ -86,12 +89,12 @@ void TaskSchedulePage::load(const Task& task, bool isNew)
     m_isNew = isNew;
     m_loading = true;
     m_activado->setChecked(task.activado);
-    selectText(m_programacion, task.programacion);
+    StoredValueTexts::select(m_programacion, task.programacion);
     fillCadaDia(task.programacion);
-    selectText(m_cadaDia, task.cadaDia);
+    StoredValueTexts::select(m_cadaDia, task.cadaDia);
     selectText(m_hora, task.aLasHora);
     selectText(m_minuto, task.aLasMin);
-    selectText(m_ampm, task.aLasAmPm);
+    StoredValueTexts::select(m_ampm, task.aLasAmPm);
     m_monitorearHs->setValue(task.monitorearHs);
     m_loading = false;
     applyScheduleRule();
@@ -100,17 +103,16 @@ void TaskSchedulePage::load(const Task& task, bool isNew)
 void TaskSchedulePage::store(Task& task) const
 {
     task.activado = m_activado->isChecked();
-    task.programacion = m_programacion->currentText();
-    task.cadaDia = m_cadaDia->currentText();
+    task.programacion = StoredValueTexts::storedValue(m_programacion);
+    task.cadaDia = StoredValueTexts::storedValue(m_cadaDia);
     task.aLasHora = m_hora->currentText();
     task.aLasMin = m_minuto->currentText();
-    task.aLasAmPm = m_ampm->currentText();
+    task.aLasAmPm = StoredValueTexts::storedValue(m_ampm);
     task.monitorearHs = m_monitorearHs->value();
-    task.programacionDetalle =
-        m_activado->isChecked() ? Rules::programacionDetalle(m_programacion->currentText(),
-                                                             m_cadaDia->currentText(), m_hora->currentText(),
-                                                             m_minuto->currentText(), m_ampm->currentText())
-                                : QString();
+    task.programacionDetalle = m_activado->isChecked()
+                                   ? Rules::programacionDetalle(task.programacion, task.cadaDia,
+                                                                task.aLasHora, task.aLasMin, task.aLasAmPm)
+                                   : QString();
 }
 
 bool TaskSchedulePage::activado() const
@@ -120,7 +122,7 @@ bool TaskSchedulePage::activado() const
 
 QString TaskSchedulePage::programacion() const
 {
-    return m_programacion->currentText();
+    return StoredValueTexts::storedValue(m_programacion);
 }
 
 void TaskSchedulePage::selectText(QComboBox* combo, const QString& text)
@@ -131,14 +133,14 @@ void TaskSchedulePage::selectText(QComboBox* combo, const QString& text)
 void TaskSchedulePage::fillCadaDia(const QString& programacion)
 {
     m_cadaDia->clear();
-    m_cadaDia->addItems(Rules::cadaDiaEntries(programacion));
+    StoredValueTexts::fill(m_cadaDia, Rules::cadaDiaEntries(programacion));
     m_cadaDia->setCurrentIndex(-1);
 }
 
 void TaskSchedulePage::applyScheduleRule()
 {
     const bool on = m_activado->isChecked();
-    const bool timed = m_programacion->currentText() != Rules::Horaria;
+    const bool timed = programacion() != Rules::Horaria;
     m_scheduleGroup->setEnabled(on);
     for (QWidget* widget : {static_cast<QWidget*>(m_cadaDia), static_cast<QWidget*>(m_cadaDiaLabel),
                             static_cast<QWidget*>(m_hora), static_cast<QWidget*>(m_ampm)})
@@ -152,7 +154,7 @@ void TaskSchedulePage::applyScheduleRule()
 
 void TaskSchedulePage::programacionChanged()
 {
-    const QString programacion = m_programacion->currentText();
+    const QString programacion = this->programacion();
     fillCadaDia(programacion);
     if (programacion == Rules::Horaria) {
         m_hora->setCurrentIndex(-1);
@@ -161,7 +163,7 @@ void TaskSchedulePage::programacionChanged()
         m_cadaDia->setCurrentIndex(0);
         selectText(m_hora, QStringLiteral("12"));
         selectText(m_minuto, QStringLiteral("00"));
-        selectText(m_ampm, QStringLiteral("a.m."));
+        StoredValueTexts::select(m_ampm, QStringLiteral("a.m."));
     }
     if (m_isNew)
         m_monitorearHs->setValue(Rules::monitorearHs(programacion));

@@ -3,6 +3,7 @@
 #include "catalogue/TaskStore.h"
 #include "ui/EngineTexts.h"
 #include "ui/GridCells.h"
+#include "ui/StoredValueTexts.h"
 
 namespace corvellan {
 
@@ -112,7 +113,8 @@ QVariant TaskTableModel::data(const QModelIndex& index, int role) const
     case Nombre:
         return task.nombre;
     case Detalle:
-        return task.programacionDetalle;
+        return StoredValueTexts::scheduleDetail(task.programacion, task.cadaDia, task.aLasHora, task.aLasMin,
+                                                task.aLasAmPm, task.programacionDetalle);
     case Proxima:
         return GridCells::shownDateTime(task.proximaTarea);
     case Ultima:

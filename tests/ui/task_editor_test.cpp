@@ -2,6 +2,7 @@
 #include "catalogue/CredentialScrambler.h"
 #include "engine/NativePath.h"
 #include "engine/ScheduledRuns.h"
+#include "engine/TaskListing.h"
 #include "platform/IniFile.h"
 #include "scheduler/ScheduleRule.h"
 #include "support/CoreStateAccess.h"
@@ -11,6 +12,8 @@
 #include "support/ScopedVariable.h"
 #include "support/ZipReaders.h"
 #include "ui/TFTemplateBackup.h"
+#include "ui/TaskTableModel.h"
+#include "ui/Translations.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -600,6 +603,54 @@ TEST_F(TaskEditorTest, NewTaskScheduleChangeSetsTheMonitoringCycle)
     EXPECT_EQ(widget<QComboBox>("CmbAMPM")->currentText(), "a.m.");
     setChecked("ChkActivado", false);
     EXPECT_FALSE(widget<QWidget>("GrpProgramacion")->isEnabled());
+}
+
+TEST_F(TaskEditorTest, EnglishEditorStoresTheSpanishValuesAndTheWindowsShowThemInEnglish)
+{
+    ASSERT_TRUE(
+        Translations::install(QStringLiteral("en"), QStringLiteral(CORVELLAN_TEST_BIN_DIR "/translations")));
+    struct BackToSpanish
+    {
+        ~BackToSpanish() { Translations::install(QStringLiteral("es")); }
+    } backToSpanish;
+    // Built after the language is installed, as the program builds its windows.
+    editor = std::make_unique<TFTemplateBackup>(core);
+    editor->chooseKind = [] { return std::optional<Task::Kind>(Task::Kind::Files); };
+    editor->pickFiles = [this] { return std::optional<PickerResult>(nextPick); };
+    nextPick.options.option = PickerFolderOptions::Option::Exclude;
+    nextPick.options.masks = "*.tmp";
+    openValidNewTask();
+    EXPECT_EQ(editor->itemList()->topLevelItem(0)->text(1), "Exclude (*.tmp)");
+    setChecked("ChkActivado", true);
+    choose("CmbProgramacion", "Monthly");
+    choose("CmbCadaDia", "15th");
+    choose("CmbHora", "03");
+    choose("CmbMinuto", "45");
+    choose("CmbAMPM", "PM");
+    click("BtnAceptar");
+    ASSERT_EQ(editor->result(), QDialog::Accepted) << boxes.shown.join('\n').toStdString();
+
+    const QString id = editor->idBackup();
+    const QVariantMap row = taskRow(id);
+    EXPECT_EQ(row.value("Programacion"), "Mensual");
+    EXPECT_EQ(row.value("Cada_dia"), "15º");
+    EXPECT_EQ(row.value("ALasAMPM"), "p.m.");
+    EXPECT_EQ(row.value("Programacion_detalle"), "Todos los 15º de cada mes, a las 03:45 p.m.");
+    EXPECT_EQ(
+        core.catalogue().scalar("SELECT Info FROM filesandfolders WHERE Id_backup = ?", {id}).value_or(""),
+        "Excluir (*.tmp)");
+
+    TaskTableModel tasks;
+    tasks.setRows(TaskListing(core.catalogue()).tasks(), {});
+    EXPECT_EQ(tasks.index(0, TaskTableModel::Detalle).data().toString(),
+              "On the 15th of every month at 03:45 PM");
+
+    // Opened again, the editor finds the stored values among its English entries.
+    editor = std::make_unique<TFTemplateBackup>(core);
+    ASSERT_TRUE(editor->cargarTarea(id));
+    EXPECT_EQ(widget<QComboBox>("CmbProgramacion")->currentText(), "Monthly");
+    EXPECT_EQ(widget<QComboBox>("CmbCadaDia")->currentText(), "15th");
+    EXPECT_EQ(widget<QComboBox>("CmbAMPM")->currentText(), "PM");
 }
 
 TEST_F(TaskEditorTest, NewTaskStartsOnAFolderDestination)

@@ -1,4 +1,6 @@
+#include "engine/TaskEditorRules.h"
 #include "ui/EngineTexts.h"
+#include "ui/StoredValueTexts.h"
 #include "ui/TFVerLog.h"
 #include "ui/Translations.h"
 
@@ -43,6 +45,44 @@ TEST_F(TranslationsTest, EnglishWindowsAndComposedEngineMessages)
     Translations::install(QStringLiteral("es"));
     EXPECT_EQ(saveButtonText(), "Guardar");
     EXPECT_EQ(EngineTexts::translated(composed), composed);
+}
+
+TEST_F(TranslationsTest, ScheduleDetailIsTheStoredSentenceInSpanishAndTranslatedInEnglish)
+{
+    struct Case
+    {
+        QStringList fields;
+        const char* english;
+    };
+    const QList<Case> cases = {
+        {{"Horaria", "", "", "07", ""}, "At minute 07 of every hour"},
+        {{"Diaria", "Todos los días", "12", "00", "a.m."}, "Every day at 12:00 AM"},
+        {{"Diaria", "Solo días de semana", "08", "30", "a.m."}, "Weekdays at 08:30 AM"},
+        {{"Diaria", "Solo fines de semana", "11", "05", "p.m."}, "Weekends at 11:05 PM"},
+        {{"Semanal", "Sábado", "06", "00", "p.m."}, "Every Saturday at 06:00 PM"},
+        {{"Mensual", "1º", "01", "15", "a.m."}, "On the 1st of every month at 01:15 AM"},
+    };
+    auto shown = [](const QStringList& f, const QString& stored) {
+        return StoredValueTexts::scheduleDetail(f[0], f[1], f[2], f[3], f[4], stored);
+    };
+    for (const Case& c : cases) {
+        const QStringList& f = c.fields;
+        const QString stored = TaskEditorRules::programacionDetalle(f[0], f[1], f[2], f[3], f[4]);
+        EXPECT_EQ(shown(f, stored), stored) << "Spanish shows what is stored";
+    }
+    ASSERT_TRUE(
+        Translations::install(QStringLiteral("en"), QStringLiteral(CORVELLAN_TEST_BIN_DIR "/translations")));
+    for (const Case& c : cases)
+        EXPECT_EQ(shown(c.fields, "stored"), c.english) << c.fields.join('|').toStdString();
+    EXPECT_EQ(shown({"Diaria", "Todos los días", "12", "00", "a.m."}, ""), "") << "saved unscheduled";
+    EXPECT_EQ(shown({"Quincenal", "", "", "", ""}, "Cada quince días"), "Cada quince días")
+        << "a kind the editor does not offer keeps its stored text";
+    EXPECT_EQ(StoredValueTexts::shown("28º"), "28th");
+    EXPECT_EQ(StoredValueTexts::shown("Contable"), "Contable");
+    EXPECT_EQ(StoredValueTexts::folderInfo("Carpeta", "AllFiles", "*.*", "Todos los Archivos (*.*)"),
+              "All Files (*.*)");
+    EXPECT_EQ(StoredValueTexts::folderInfo("Archivo", "", "", "Incluir (x).txt"), "Incluir (x).txt")
+        << "a file's name is never translated";
 }
 
 } // namespace
