@@ -604,6 +604,13 @@
     </message>
 </context>
 <context>
+    <name>corvellan::FileColumnsModel</name>
+    <message>
+        <source>Carpeta</source>
+        <translation>Folder</translation>
+    </message>
+</context>
+<context>
     <name>corvellan::HistoryTableModel</name>
     <message>
         <source>Nº</source>

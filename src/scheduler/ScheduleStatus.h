@@ -26,9 +26,10 @@ QDateTime proximoBackup(const QList<AlarmEntry>& entries);
 
 /// The next-backup text of `ActualizarEstadoProximo`: "Próximo Backup: " and the earliest next time in
 /// the locale's full weekday and month names, or "Ningun Backup programado" when there are no entries
-/// or the scheduler is inactive.
+/// or the scheduler is inactive. The default locale is the desktop's chosen language, the system's in the
+/// service.
 QString textoProximoBackup(const QList<AlarmEntry>& entries, bool schedulerActive,
-                           const QLocale& locale = QLocale::system());
+                           const QLocale& locale = QLocale());
 
 /// The text to show instead of `proximoText` while the power-off/close timer is armed: waiting to power
 /// off, or else waiting to restart; `proximoText` itself otherwise, and always in the service program.

@@ -36,7 +36,15 @@ QString withThousands(const QVariant& value)
 {
     bool ok = false;
     const qlonglong number = value.toString().toLongLong(&ok);
-    return ok ? QLocale::system().toString(number) : value.toString();
+    if (!ok)
+        return value.toString();
+    // Grouped by hand: Qt leaves Spanish numbers half grouped ("1000.000").
+    const QLocale locale;
+    QString digits = QString::number(number);
+    const qsizetype first = number < 0 ? 1 : 0;
+    for (qsizetype at = digits.size() - 3; at > first; at -= 3)
+        digits.insert(at, locale.groupSeparator());
+    return number < 0 ? locale.negativeSign() + digits.mid(1) : digits;
 }
 
 QVariant iconCell(const QString& iconName, const QString& value, int role)

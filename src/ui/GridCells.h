@@ -15,7 +15,7 @@ constexpr int IconNameRole = Qt::UserRole + 1;
 
 /// "dd/MM/yyyy HH:mm:ss"; empty for a date never set.
 QString shownDateTime(const QDateTime& time);
-/// A whole number with the system's thousands separator; anything else as it is.
+/// A whole number with the thousands separator of the window's language; anything else as it is.
 QString withThousands(const QVariant& value);
 /// An icon cell's data for `role`: the icon (none when `iconName` is empty), its name under IconNameRole,
 /// and the stored value the icon stands for under Qt::UserRole.

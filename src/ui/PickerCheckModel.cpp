@@ -5,7 +5,7 @@
 namespace corvellan {
 
 PickerCheckModel::PickerCheckModel(QFileSystemModel* source, PickerSelection& selection, QObject* parent)
-    : QIdentityProxyModel(parent), m_source(source), m_selection(selection)
+    : FileColumnsModel(parent), m_source(source), m_selection(selection)
 {
     setSourceModel(source);
 }
@@ -24,7 +24,7 @@ QVariant PickerCheckModel::data(const QModelIndex& index, int role) const
         const PickerEntry shown = entry(index);
         return m_selection.contains(shown.ruta, shown.tipo) ? Qt::Checked : Qt::Unchecked;
     }
-    return QIdentityProxyModel::data(index, role);
+    return FileColumnsModel::data(index, role);
 }
 
 bool PickerCheckModel::setData(const QModelIndex& index, const QVariant& value, int role)

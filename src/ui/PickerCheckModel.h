@@ -2,7 +2,7 @@
 
 #include "ui/PickerSelection.h"
 
-#include <QIdentityProxyModel>
+#include "ui/FileColumnsModel.h"
 
 class QFileSystemModel;
 
@@ -12,7 +12,7 @@ namespace corvellan {
 /// where the tick is read from and written to the selection table. Keeping the tick in the table only
 /// means an entry shows ticked exactly when its (path, kind) pair is in the table, whichever folder it
 /// was ticked in and however often the list was refilled since.
-class PickerCheckModel : public QIdentityProxyModel
+class PickerCheckModel : public FileColumnsModel
 {
     Q_OBJECT
 

@@ -8,13 +8,13 @@
 #include "platform/Registry.h"
 #include "process/TraceLog.h"
 #include "ui/DialogButtons.h"
+#include "ui/FileDialogs.h"
 #include "ui/MessageBoxes.h"
 #include "ui/ShutdownGuard.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -57,7 +57,7 @@ TFConfiguracion::TFConfiguracion(CorvellanCore& core, QWidget* parent) : QDialog
     layout->addLayout(buttons.row());
 
     chooseFolder = [this] {
-        return QFileDialog::getExistingDirectory(this, tr("Seleccionar Carpeta"), m_directorioLogs->text());
+        return FileDialogs::existingFolder(this, tr("Seleccionar Carpeta"), m_directorioLogs->text());
     };
     cargar();
     m_pages->setCurrentWidget(m_pageGeneral);

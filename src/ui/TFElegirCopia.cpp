@@ -1,6 +1,8 @@
 #include "ui/TFElegirCopia.h"
 
-#include <QFileDialog>
+#include "ui/FileDialogs.h"
+
+#include <QDir>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QHeaderView>
@@ -119,9 +121,8 @@ void TFElegirCopia::setFileChooser(FileChooser chooser)
 
 QString TFElegirCopia::chooseWithDialog(QWidget* parent)
 {
-    return QFileDialog::getOpenFileName(
-        parent, tr("Abrir el archivo de una copia"), QString(),
-        tr("Copias de seguridad (*.zip *.ZIP *.enc *.ENC);;Todos los archivos (*)"));
+    return FileDialogs::openFile(parent, tr("Abrir el archivo de una copia"),
+                                 tr("Copias de seguridad (*.zip *.ZIP *.enc *.ENC);;Todos los archivos (*)"));
 }
 
 void TFElegirCopia::BtnAbrirArchivoClick()

@@ -8,6 +8,7 @@
 #include "platform/Platform.h"
 #include "process/ProcessState.h"
 #include "ui/DialogButtons.h"
+#include "ui/FileDialogs.h"
 #include "ui/MessageBoxes.h"
 #include "ui/ShutdownGuard.h"
 #include "ui/TFFichaMotorDB.h"
@@ -22,7 +23,6 @@
 #include "ui/TaskSchedulePage.h"
 #include "ui/TaskSizePage.h"
 
-#include <QFileDialog>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -62,7 +62,7 @@ TFTemplateBackup::TFTemplateBackup(CorvellanCore& core, QWidget* parent) : QDial
             return std::nullopt;
         return options.options();
     };
-    chooseFolder = [this] { return QFileDialog::getExistingDirectory(this, tr("Seleccionar Carpeta")); };
+    chooseFolder = [this] { return FileDialogs::existingFolder(this, tr("Seleccionar Carpeta")); };
     editDatabase = [this](QVariantMap& row) {
         TFFichaMotorDB sheet(row, CredentialKeys(m_core.platform().hklm).text(CredentialKey::BaseDatos),
                              m_core.isService(), this);

@@ -1,5 +1,6 @@
 #include "ui/TFVerLog.h"
 
+#include "ui/FileDialogs.h"
 #include "ui/MessageBoxes.h"
 
 #include <QDir>
@@ -83,6 +84,7 @@ QString TFVerLog::chooseWithDialog(QWidget* parent)
     dialog.setDefaultSuffix(QStringLiteral("txt"));
     // Qt reads patterns separated by blanks; the name before the brackets keeps the original wording.
     dialog.setNameFilter(QStringLiteral("*.txt;*.log (*.txt *.log)"));
+    FileDialogs::showInLanguage(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();

@@ -1,10 +1,17 @@
 #include "engine/TaskEditorRules.h"
+#include "scheduler/ScheduleStatus.h"
+#include "ui/FileColumnsModel.h"
+#include "ui/GridCells.h"
 #include "ui/EngineTexts.h"
 #include "ui/StoredValueTexts.h"
 #include "ui/TFVerLog.h"
 #include "ui/Translations.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileSystemModel>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -83,6 +90,58 @@ TEST_F(TranslationsTest, ScheduleDetailIsTheStoredSentenceInSpanishAndTranslated
               "All Files (*.*)");
     EXPECT_EQ(StoredValueTexts::folderInfo("Archivo", "", "", "Incluir (x).txt"), "Incluir (x).txt")
         << "a file's name is never translated";
+}
+
+TEST_F(TranslationsTest, DatesNumbersAndSizesFollowTheChosenLanguageNotTheSystem)
+{
+    AlarmEntry entry;
+    entry.alarmTime = QDateTime(QDate(2026, 12, 15), QTime(22, 30));
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QDir(folder.path()).mkdir("sub");
+    QFile file(folder.filePath("datos.bin"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(20000, 'x'));
+    ASSERT_TRUE(
+        file.setFileTime(QDateTime(QDate(2026, 12, 15), QTime(10, 30)), QFileDevice::FileModificationTime));
+    file.close();
+
+    struct Case
+    {
+        const char* language;
+        const char* nextBackup;
+        QString thousands;
+        const char* size;
+        const char* folderType;
+        const char* modified;
+    };
+    const QList<Case> cases = {
+        {"es", "Próximo Backup: martes, 15 de diciembre de 2026 a las 10:30 pm", "1.000.000", "19,53 KiB",
+         "Carpeta", "15/12/26 10:30"},
+        {"en", "Next backup: Tuesday, December 15, 2026 at 10:30 pm", "1,000,000", "19.53 KiB", "Folder",
+         "12/15/26 10:30 AM"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        Translations::install(c.language, QStringLiteral(CORVELLAN_TEST_BIN_DIR "/translations"));
+        EXPECT_EQ(ScheduleStatus::textoProximoBackup({entry}, true), c.nextBackup);
+        EXPECT_EQ(GridCells::withThousands("1000000"), c.thousands);
+        EXPECT_EQ(GridCells::withThousands("-1000"), QStringLiteral("-1") + c.thousands.at(1) + "000");
+        EXPECT_EQ(GridCells::withThousands("999"), "999");
+
+        QFileSystemModel files;
+        FileColumnsModel shown;
+        shown.setSourceModel(&files);
+        QSignalSpy loaded(&files, &QFileSystemModel::directoryLoaded);
+        const QModelIndex root = files.setRootPath(folder.path());
+        ASSERT_TRUE(loaded.wait(5000));
+        const QModelIndex data = shown.mapFromSource(files.index(folder.filePath("datos.bin")));
+        const QModelIndex sub = shown.mapFromSource(files.index(folder.filePath("sub")));
+        ASSERT_TRUE(root.isValid() && data.isValid() && sub.isValid());
+        EXPECT_EQ(data.siblingAtColumn(1).data().toString(), c.size);
+        EXPECT_EQ(sub.siblingAtColumn(2).data().toString(), c.folderType);
+        EXPECT_EQ(data.siblingAtColumn(3).data().toString().replace(QChar(0x202f), ' '), c.modified);
+    }
 }
 
 } // namespace
