@@ -829,10 +829,6 @@
         <translation> Automatic Start </translation>
     </message>
     <message>
-        <source>Ejecutar la Aplicación al Iniciar Windows</source>
-        <translation>Run the Application when Windows Starts</translation>
-    </message>
-    <message>
         <source>Iniciar como servicio</source>
         <translation>Start as a service</translation>
     </message>
@@ -979,6 +975,10 @@
     <message>
         <source>Verificar la copia después de entregarla</source>
         <translation>Verify the copy after delivering it</translation>
+    </message>
+    <message>
+        <source>Ejecutar la Aplicación al Iniciar la Sesión</source>
+        <translation>Run the Application when You Log In</translation>
     </message>
 </context>
 <context>

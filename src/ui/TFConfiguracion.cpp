@@ -92,7 +92,7 @@ QWidget* TFConfiguracion::buildGeneralPage()
 
     auto* inicio = new QGroupBox(tr(" Inicio Automático "));
     m_ejecutarAlInicio =
-        checkBox(QStringLiteral("CBEjecutarAlInicio"), tr("Ejecutar la Aplicación al Iniciar Windows"));
+        checkBox(QStringLiteral("CBEjecutarAlInicio"), tr("Ejecutar la Aplicación al Iniciar la Sesión"));
     m_iniciarComoServicio = checkBox(QStringLiteral("CBIniciarComoServicio"), tr("Iniciar como servicio"));
     m_iniciarComoServicio->setVisible(false);
     m_ejecutarMinimizado = checkBox(QStringLiteral("CBEjecutarMinimizado"), tr("Ejecutar minimizado"));
