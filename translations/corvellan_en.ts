@@ -2121,11 +2121,11 @@ Do you want to download it now?</translation>
     </message>
     <message>
         <source>La Carpeta &quot;%1&quot;, <byte value="xd"/>ya esta dentro del listado para hacer la Copia de Seguridad&quot;</source>
-        <translation>The folder &quot;%1&quot;, <byte value="xd"/>is already in the list of items to back up&quot;</translation>
+        <translation>The folder &quot;%1&quot; is already in the list of items to back up.</translation>
     </message>
     <message>
         <source>El Archivo &quot;%1&quot;, ya esta dentro del listado para hacer la Copia de Seguridad&quot;</source>
-        <translation>The file &quot;%1&quot;, is already in the list of items to back up&quot;</translation>
+        <translation>The file &quot;%1&quot; is already in the list of items to back up.</translation>
     </message>
 </context>
 <context>
@@ -2144,7 +2144,7 @@ Do you want to download it now?</translation>
     </message>
     <message>
         <source>A las..</source>
-        <translation>At..</translation>
+        <translation>At...</translation>
     </message>
     <message>
         <source>Programación...</source>

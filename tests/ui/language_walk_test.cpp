@@ -118,7 +118,8 @@ QStringList visibleTexts(QWidget& window)
         if (auto* combo = qobject_cast<QComboBox*>(widget))
             for (int item = 0; item < combo->count(); ++item)
                 texts << combo->itemText(item);
-        if (auto* view = qobject_cast<QAbstractItemView*>(widget); view && !qobject_cast<QComboBox*>(view->parent()))
+        if (auto* view = qobject_cast<QAbstractItemView*>(widget);
+            view && !qobject_cast<QComboBox*>(view->parent()))
             addModelTexts(view->model(), texts);
         if (auto* menu = qobject_cast<QMenu*>(widget))
             texts << menu->title();
@@ -131,8 +132,8 @@ QStringList visibleTexts(QWidget& window)
 /// The texts of `window` that still read in the other language.
 QStringList otherLanguage(QWidget& window, const QString& language, const Catalogue& catalogue)
 {
-    const QSet<QString>& foreign = language == QLatin1String("en") ? catalogue.translatedSources
-                                                                    : catalogue.englishTexts;
+    const QSet<QString>& foreign =
+        language == QLatin1String("en") ? catalogue.translatedSources : catalogue.englishTexts;
     QStringList found;
     for (const QString& text : visibleTexts(window))
         if (foreign.contains(plain(text)) && !found.contains(plain(text)))

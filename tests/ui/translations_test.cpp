@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileSystemModel>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QPushButton>
@@ -142,6 +143,29 @@ TEST_F(TranslationsTest, DatesNumbersAndSizesFollowTheChosenLanguageNotTheSystem
         EXPECT_EQ(sub.siblingAtColumn(2).data().toString(), c.folderType);
         EXPECT_EQ(data.siblingAtColumn(3).data().toString().replace(QChar(0x202f), ' '), c.modified);
     }
+}
+
+TEST_F(TranslationsTest, EnglishTextsCarryNoneOfTheSpanishTextsSlips)
+{
+    // The Spanish texts keep their stray quotes, line breaks and short ellipses; the English ones
+    // read as an English user expects.
+    QFile file(QStringLiteral(CORVELLAN_TEST_SOURCE_DIR "/translations/corvellan_en.ts"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString catalogue = QString::fromUtf8(file.readAll());
+    const QRegularExpression translation(QStringLiteral("<translation>(.*?)</translation>"),
+                                         QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpression shortEllipsis(QStringLiteral("(?<![.])[.]{2}(?![.])"));
+    QStringList slips;
+    for (const QRegularExpressionMatch& match : translation.globalMatch(catalogue)) {
+        QString text = match.captured(1);
+        const bool unbalanced = text.count(QStringLiteral("&quot;")) % 2 != 0;
+        const bool controlCharacter = text.contains(QStringLiteral("<byte"));
+        // Quoted names such as "." and ".." are what they are.
+        text.remove(QRegularExpression(QStringLiteral("&quot;[^&]*&quot;")));
+        if (unbalanced || controlCharacter || text.contains(shortEllipsis))
+            slips << match.captured(1);
+    }
+    EXPECT_TRUE(slips.isEmpty()) << slips.join('\n').toStdString();
 }
 
 } // namespace
