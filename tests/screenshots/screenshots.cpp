@@ -80,7 +80,7 @@ protected:
                              {"ALasHora", "08"},
                              {"ALasMin", "30"},
                              {"ALasAMPM", "p.m."},
-                             {"Programacion_detalle", "Diaria, días de semana a las 08:30 p.m."}});
+                             {"Programacion_detalle", "Los días habiles a las 08:30 p.m."}});
         addTask("77120458", {{"Nombre", "Proyectos"},
                              {"Activado", "1"},
                              {"Programacion", "Semanal"},
@@ -88,8 +88,8 @@ protected:
                              {"ALasHora", "11"},
                              {"ALasMin", "00"},
                              {"ALasAMPM", "p.m."},
-                             {"Programacion_detalle", "Semanal, los viernes a las 11:00 p.m."}});
-        addTask("90311562", {{"Nombre", "Copia manual"}, {"Programacion_detalle", "Sin programar"}});
+                             {"Programacion_detalle", "Los días Viernes a las 11:00 p.m."}});
+        addTask("90311562", {{"Nombre", "Copia manual"}});
         core.scheduledRuns().rebuild(true);
         window->startUpDone();
         window->show();
