@@ -1,5 +1,7 @@
 #include "zip/Deflater.h"
 
+#include <libdeflate.h>
+
 namespace corvellan::zip {
 
 namespace {
@@ -9,7 +11,7 @@ constexpr int MemoryLevel = 8;
 
 } // namespace
 
-Deflater::Deflater(int level)
+Deflater::Deflater(int level) : m_level(level)
 {
     m_ready =
         deflateInit2(&m_stream, level, Z_DEFLATED, RawWindowBits, MemoryLevel, Z_DEFAULT_STRATEGY) == Z_OK;
@@ -19,6 +21,26 @@ Deflater::~Deflater()
 {
     if (m_ready)
         deflateEnd(&m_stream);
+    if (m_whole)
+        libdeflate_free_compressor(m_whole);
+}
+
+bool Deflater::compressWhole(const unsigned char* input, std::size_t size, std::size_t maxOutput,
+                             std::vector<unsigned char>* output, std::string* error)
+{
+    // Made on first use: a worker that only ever sees large files never needs one.
+    if (!m_whole)
+        m_whole = libdeflate_alloc_compressor(m_level);
+    if (!m_whole) {
+        if (error)
+            *error = "compression failed: no libdeflate state";
+        return false;
+    }
+    output->resize(maxOutput);
+    const std::size_t produced =
+        maxOutput == 0 ? 0 : libdeflate_deflate_compress(m_whole, input, size, output->data(), maxOutput);
+    output->resize(produced);
+    return true;
 }
 
 bool Deflater::compress(const unsigned char* input, std::size_t size, const unsigned char* dictionary,

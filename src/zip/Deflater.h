@@ -6,9 +6,12 @@
 
 #include <zlib.h>
 
+struct libdeflate_compressor;
+
 namespace corvellan::zip {
 
-/// One raw deflate stream state, reused from piece to piece by one worker.
+/// One worker's compression state, reused from entry to entry: zlib for the pieces of a large file, which
+/// join into one stream, and libdeflate for an entry compressed whole, several times faster.
 class Deflater
 {
 public:
@@ -24,7 +27,14 @@ public:
                   std::size_t dictionarySize, bool last, std::vector<unsigned char>* output,
                   std::string* error);
 
+    /// Compresses a whole entry into one finished stream. Leaves `output` empty, and returns true, when
+    /// the stream would not be shorter than `maxOutput` bytes.
+    bool compressWhole(const unsigned char* input, std::size_t size, std::size_t maxOutput,
+                       std::vector<unsigned char>* output, std::string* error);
+
 private:
+    int m_level;
+    libdeflate_compressor* m_whole = nullptr;
     z_stream m_stream{};
     bool m_ready = false;
 };
