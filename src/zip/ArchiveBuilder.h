@@ -39,9 +39,9 @@ public:
     static constexpr std::size_t ChunkSize = 256 * 1024;
     /// A file up to this size is one piece, compressed whole by libdeflate, which is several times faster
     /// than zlib but cannot continue a stream. Beyond it the file goes in zlib pieces, which can.
-    static constexpr std::size_t WholeEntryLimit = 4 * 1024 * 1024;
+    static constexpr std::size_t WholeEntryLimit = 8 * 1024 * 1024;
     /// What the pieces in flight may hold together, read and not yet written: it bounds the memory.
-    static constexpr std::size_t InFlightBytes = 64 * 1024 * 1024;
+    static constexpr std::size_t InFlightBytes = 32 * 1024 * 1024;
     static constexpr std::uint64_t MinVolumeSize = 64 * 1024;
 
     ArchiveBuilder();
