@@ -4,8 +4,9 @@
 # pigz -6 -p2, which makes no ZIP archive but is the speed to beat for one large file. Prints one table row
 # per run: wall seconds, CPU seconds (user + system), throughput over the input, archive bytes and peak
 # memory, as /usr/bin/time -v measures. Other load on the machine shows as wall time well above CPU time /
-# cores. At the end, each corpus's bytes by the way corvellan-zip compresses them: whole with libdeflate
-# (files up to its whole-entry limit) or in zlib pieces (larger files).
+# cores. At the end, each corpus's bytes by the way corvellan-zip compresses them: whole, in one libdeflate
+# call (files up to its whole-entry limit), or in libdeflate pieces that the workers share and that are
+# joined into one stream (larger files).
 #
 #   bench/zip/run.sh [CORPUS_DIR] [OTHER_TREE]
 #
@@ -141,13 +142,13 @@ for name in "${names[@]}"; do
   done
 done
 echo
-# corvellan-zip compresses a file up to this size whole with libdeflate, a larger one in zlib pieces.
+# corvellan-zip compresses a file up to this size whole, a larger one in pieces.
 limit=$(sed -n 's/.*WholeEntryLimit = \([0-9]*\) \* 1024 \* 1024;.*/\1/p' "$root/src/zip/ArchiveBuilder.h")
 limit_bytes=$((${limit:-0} * 1024 * 1024))
 for name in "${names[@]}"; do
   find "${folder[$name]}" -type f -printf '%s\n' | awk -v l="$limit_bytes" -v n="$name" '
     { if ($1 <= l) { wf++; wb += $1 } else { pf++; pb += $1 } }
-    END { printf "%-6s libdeflate (whole, <= %d MiB): %d files, %.0f MB; zlib pieces: %d files, %.0f MB\n",
+    END { printf "%-6s whole (<= %d MiB): %d files, %.0f MB; in pieces: %d files, %.0f MB\n",
                  n, l / 1048576, wf, wb / 1e6, pf, pb / 1e6 }'
 done
 echo

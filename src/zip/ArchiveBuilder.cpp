@@ -14,7 +14,6 @@ namespace corvellan::zip {
 
 namespace {
 
-constexpr std::size_t DictionarySize = 32 * 1024;
 constexpr int MaxThreads = 64;
 /// What one file weighs in the progress besides its bytes, so that thousands of empty files still move it.
 constexpr std::uint64_t FileWeight = 16 * 1024;
@@ -237,12 +236,6 @@ void ArchiveBuilder::readPiece(PendingEntry& entry)
     job->last = end;
     job->mayStore = entry.pieces == 0 && end;
     job->storeOnly = entry.file.kind != EntryKind::File;
-    if (entry.pieces > 0)
-        job->dictionary = std::move(entry.tail);
-    if (!end) {
-        const std::size_t keep = std::min(DictionarySize, got);
-        entry.tail.assign(job->input.end() - static_cast<std::ptrdiff_t>(keep), job->input.end());
-    }
     if (entry.aes) {
         job->aes = entry.aes;
         job->password = &m_options.password;

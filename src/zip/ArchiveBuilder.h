@@ -34,11 +34,13 @@ public:
         const std::function<void(const FileFailure&)>& failure;
     };
 
-    /// Pieces of a large file: big enough that the seams cost nothing measurable, small enough that a
-    /// few dozen in flight stay far below the memory ceiling.
-    static constexpr std::size_t ChunkSize = 256 * 1024;
-    /// A file up to this size is one piece, compressed whole by libdeflate, which is several times faster
-    /// than zlib but cannot continue a stream. Beyond it the file goes in zlib pieces, which can.
+    /// Pieces of a large file: each starts with no history (libdeflate takes no dictionary), so big
+    /// enough that the seams cost little, small enough that a few dozen in flight stay far below the
+    /// memory ceiling.
+    static constexpr std::size_t ChunkSize = 1024 * 1024;
+    /// A file up to this size is one piece, compressed whole in one call and stored instead when that
+    /// does not make it smaller. A larger one goes in pieces that the workers share and that join into
+    /// one stream.
     static constexpr std::size_t WholeEntryLimit = 8 * 1024 * 1024;
     /// What the pieces in flight may hold together, read and not yet written: it bounds the memory.
     static constexpr std::size_t InFlightBytes = 32 * 1024 * 1024;
@@ -77,7 +79,6 @@ private:
         std::uint64_t readOffset = 0;
         std::uint64_t pieces = 0;
         bool allRead = false;
-        std::vector<unsigned char> tail;
         std::deque<std::shared_ptr<ChunkJob>> jobs;
         /// The input bytes of `jobs`, counted in the builder's in-flight bytes until written or dropped.
         std::size_t jobBytes = 0;

@@ -18,8 +18,7 @@ void ChunkJob::run(Deflater& deflater)
         ok = deflater.compressWhole(input.data(), input.size(), input.empty() ? 0 : input.size() - 1, &output,
                                     &error);
     else if (ok && !storeOnly)
-        ok = deflater.compress(input.data(), input.size(), dictionary.data(), dictionary.size(), last,
-                               &output, &error);
+        ok = deflater.compress(input.data(), input.size(), last, &output, &error);
     if (ok && (storeOnly || (mayStore && (output.empty() || output.size() >= input.size())))) {
         stored = true;
         output.swap(input);
@@ -30,7 +29,6 @@ void ChunkJob::run(Deflater& deflater)
         error = "compression failed";
     // Nothing but the output is needed any more; freeing the rest keeps the queue's memory small.
     std::vector<unsigned char>().swap(input);
-    std::vector<unsigned char>().swap(dictionary);
     done.store(true, std::memory_order_release);
 }
 
