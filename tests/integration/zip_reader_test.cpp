@@ -435,9 +435,9 @@ TEST_F(ZipReaderTest, PasswordCheckReadsOnlyTheVerifier)
     EXPECT_NE(error.find("wrong password"), std::string::npos) << error;
 }
 
-// An entry up to the limit is compressed whole by libdeflate and read back in one call; one byte more
-// goes in zlib pieces and is read as a stream. Both sides of the seam, and noise that is kept stored, must
-// come back the same in every reader and from any number of threads.
+// An entry up to the limit is compressed whole and read back in one call; one byte more goes in pieces
+// joined into one stream and is read as a stream. Both sides of the seam, and noise that is kept stored,
+// must come back the same in every reader and from any number of threads.
 TEST_F(ZipReaderTest, EntriesAroundTheWholeEntryLimitComeBackEverywhere)
 {
     constexpr std::size_t limit = ArchiveBuilder::WholeEntryLimit;
@@ -493,10 +493,7 @@ TEST_F(ZipReaderTest, EntriesAroundTheWholeEntryLimitComeBackEverywhere)
             EXPECT_TRUE(result.ok) << cases[i].name << ": " << result.error;
             EXPECT_TRUE(result.data == items[i].data) << cases[i].name << " came back different";
         }
-        EXPECT_EQ(checkWithSevenZip(archive(), expected, {.password = password}), "");
-        if (password.empty()) {
-            EXPECT_EQ(checkWithPython(archive(), expected), "");
-        }
+        EXPECT_EQ(checkWithAllReaders(archive(), expected, {.password = password}), "");
     }
 }
 
