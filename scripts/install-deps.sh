@@ -7,7 +7,7 @@ packages=(
   # build
   cmake ninja-build g++ pkg-config
   # libraries
-  libsqlite3-dev qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n zlib1g-dev libssl-dev libcurl4-openssl-dev
+  libsqlite3-dev qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n zlib1g-dev libdeflate-dev libssl-dev libcurl4-openssl-dev
   libmariadb-dev libpq-dev firebird-dev freetds-dev
   # database dump tools
   mariadb-client postgresql-client

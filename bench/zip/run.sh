@@ -1,21 +1,42 @@
 #!/usr/bin/env bash
 # Times corvellan-zip against zip -6 and 7-Zip's ZIP writer on two corpora made here: one ~1 GiB
-# compressible file and ~20,000 small compressible files in nested folders. Prints one table row per run:
-# wall seconds, CPU seconds (user + system), throughput over the input, archive bytes and peak memory, as
-# /usr/bin/time -v measures. Other load on the machine shows as wall time well above CPU time / cores.
+# compressible file and ~20,000 small compressible files in nested folders; on the big file also against
+# pigz -6 -p2, which makes no ZIP archive but is the speed to beat for one large file. Prints one table row
+# per run: wall seconds, CPU seconds (user + system), throughput over the input, archive bytes and peak
+# memory, as /usr/bin/time -v measures. Other load on the machine shows as wall time well above CPU time /
+# cores. At the end, each corpus's bytes by the way corvellan-zip compresses them: whole, in one libdeflate
+# call (files up to its whole-entry limit), or in libdeflate pieces that the workers share and that are
+# joined into one stream (larger files).
 #
-#   bench/zip/run.sh [CORPUS_DIR]        (default /tmp/corvellan-bench; removed and made anew)
+#   bench/zip/run.sh [CORPUS_DIR] [OTHER_TREE]
+#
+#   CORPUS_DIR   default /tmp/corvellan-bench; removed and made anew
+#   OTHER_TREE   a folder of your own to time as a third corpus ("other"), e.g. documentation and
+#                binaries that are not log text; read, never changed
 #
 # CORVELLAN_BUILD_DIR names the build whose bin/corvellan-zip is timed (default: build/ of this tree).
+# CORES, e.g. CORES=2,3, runs every tool under taskset on those cores alone, to stand for a smaller machine.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
 corpus=${1:-/tmp/corvellan-bench}
+other=${2:-}
+if [[ -n $other ]]; then
+  [[ -d $other ]] || {
+    echo "no such folder: $other" >&2
+    exit 2
+  }
+  other=$(cd "$other" && pwd)
+fi
+pin=()
+[[ -n ${CORES:-} ]] && pin=(taskset -c "$CORES")
 build_dir=${CORVELLAN_BUILD_DIR:-$root/build}
 corvellan_zip=$build_dir/bin/corvellan-zip
 
 need=()
 command -v zip >/dev/null || need+=(zip)
+# pigz is only the benchmark's reference, not something Corvellan needs.
+command -v pigz >/dev/null || need+=(pigz)
 [[ -x /usr/bin/time ]] || need+=(time)
 command -v 7zz >/dev/null || command -v 7z >/dev/null || need+=(7zip)
 if [[ ${#need[@]} -gt 0 ]]; then
@@ -40,6 +61,13 @@ python3 "$root/bench/make_corpus.py" "$corpus"
 # Every tool reads from the page cache, not some from the disk and some not.
 cat "$corpus/big/server.log" > /dev/null
 find "$corpus/tree" -type f -exec cat {} + > /dev/null
+names=(big tree)
+if [[ -n $other ]]; then
+  find "$other" -type f -exec cat {} + > /dev/null
+  names+=(other)
+fi
+# The folder each corpus is packed from.
+declare -A folder=([big]=$corpus/big [tree]=$corpus/tree [other]=$other)
 
 # Each run is timed ROUNDS times (default 3), the tools taking turns so that drift in the machine's other
 # load falls on all of them alike; the table keeps each one's fastest run.
@@ -53,7 +81,7 @@ run() { # tool corpus-name input-bytes command...
   # Unwritten pages of the run before must not land on this one (corvellan-zip syncs its archive itself;
   # the others leave that to the system).
   sync
-  /usr/bin/time -v -o "$corpus/time.txt" "$@" > /dev/null
+  /usr/bin/time -v -o "$corpus/time.txt" "${pin[@]}" "$@" > /dev/null
   local wall rss seconds out cpu key row
   wall=$(sed -n 's/.*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' "$corpus/time.txt")
   cpu=$(awk -F': ' '/User time|System time/ { s += $2 } END { printf "%.2f", s }' "$corpus/time.txt")
@@ -75,18 +103,23 @@ run() { # tool corpus-name input-bytes command...
   fi
 }
 
-big_bytes=$(stat -c %s "$corpus/big/server.log")
-tree_bytes=$(find "$corpus/tree" -type f -printf '%s\n' | awk '{ s += $1 } END { print s }')
+declare -A bytes files
+for name in "${names[@]}"; do
+  bytes[$name]=$(find "${folder[$name]}" -type f -printf '%s\n' | awk '{ s += $1 } END { print s + 0 }')
+  files[$name]=$(find "${folder[$name]}" -type f | wc -l)
+done
 for round in $(seq "$rounds"); do
   echo "Round $round of $rounds" >&2
-  for name in big tree; do
-    input=$big_bytes
-    [[ $name == tree ]] && input=$tree_bytes
-    cd "$corpus/$name"
+  for name in "${names[@]}"; do
+    input=${bytes[$name]}
+    cd "${folder[$name]}"
     run "corvellan-zip" "$name" "$input" "$corvellan_zip" "$corpus/out/a.zip" .
     run "corvellan-zip -k" "$name" "$input" "$corvellan_zip" -k bench-password "$corpus/out/a.zip" .
     run "zip -6 -r" "$name" "$input" zip -6 -r -q "$corpus/out/a.zip" .
     run "7z a -tzip -mx=5 -mmt=2" "$name" "$input" "$sevenzip" a -tzip -mx=5 -mmt=2 "$corpus/out/a.zip" .
+    if [[ $name == big ]]; then
+      run "pigz -6 -p2" "$name" "$input" bash -c 'pigz -6 -p2 -c server.log > "$0"' "$corpus/out/a.gz"
+    fi
   done
 done
 cd "$corpus"
@@ -98,5 +131,30 @@ for key in "${order[@]}"; do
   printf '%s\n' "${best_row[$key]}"
 done
 echo
-echo "Fastest of $rounds rounds. Input: big $big_bytes bytes in 1 file; tree $tree_bytes bytes in 20000 files;" \
-  "$(nproc) cores."
+# Speed against the references: their seconds / ours (above 1.00: faster).
+for name in "${names[@]}"; do
+  for tool in "corvellan-zip" "corvellan-zip -k"; do
+    line="$(printf '%-17s %-6s' "$tool" "$name") $(awk -v r="${best_wall[$name/zip -6 -r]}" \
+      -v s="${best_wall[$name/$tool]}" 'BEGIN { printf "%.2fx zip -6", r / s }')"
+    [[ $name == big ]] && line+=$(awk -v r="${best_wall[$name/pigz -6 -p2]}" -v s="${best_wall[$name/$tool]}" \
+      'BEGIN { printf ", %.2fx pigz -6 -p2", r / s }')
+    echo "$line"
+  done
+done
+echo
+# corvellan-zip compresses a file up to this size whole, a larger one in pieces.
+limit=$(sed -n 's/.*WholeEntryLimit = \([0-9]*\) \* 1024 \* 1024;.*/\1/p' "$root/src/zip/ArchiveBuilder.h")
+limit_bytes=$((${limit:-0} * 1024 * 1024))
+for name in "${names[@]}"; do
+  find "${folder[$name]}" -type f -printf '%s\n' | awk -v l="$limit_bytes" -v n="$name" '
+    { if ($1 <= l) { wf++; wb += $1 } else { pf++; pb += $1 } }
+    END { printf "%-6s whole (<= %d MiB): %d files, %.0f MB; in pieces: %d files, %.0f MB\n",
+                 n, l / 1048576, wf, wb / 1e6, pf, pb / 1e6 }'
+done
+echo
+summary="Fastest of $rounds rounds. Input: big ${bytes[big]} bytes in 1 file; tree ${bytes[tree]} bytes in"
+summary+=" ${files[tree]} files;"
+[[ -n $other ]] && summary+=" other ($other) ${bytes[other]} bytes in ${files[other]} files;"
+summary+=" $(nproc) cores"
+[[ -n ${CORES:-} ]] && summary+=", every tool pinned to cores $CORES"
+echo "$summary."

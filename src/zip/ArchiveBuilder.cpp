@@ -14,7 +14,6 @@ namespace corvellan::zip {
 
 namespace {
 
-constexpr std::size_t DictionarySize = 32 * 1024;
 constexpr int MaxThreads = 64;
 /// What one file weighs in the progress besides its bytes, so that thousands of empty files still move it.
 constexpr std::uint64_t FileWeight = 16 * 1024;
@@ -73,6 +72,7 @@ bool ArchiveBuilder::create(const std::filesystem::path& archive, const WriterOp
     m_cancelled = false;
     m_pending.clear();
     m_inFlight = 0;
+    m_inFlightBytes = 0;
     m_reading = false;
     if (!m_out.open(archive, options.volumeSize, error)) {
         m_out.discard();
@@ -132,7 +132,7 @@ bool ArchiveBuilder::addFiles(const std::vector<SourceFile>& files, const Callba
         }
 
         // Keep the workers fed, reading in archive order.
-        while (m_inFlight < m_window && m_pending.size() < maxPending) {
+        while (mayReadMore() && m_pending.size() < maxPending) {
             if (m_reading) {
                 readPiece(m_pending.back());
                 continue;
@@ -205,11 +205,18 @@ bool ArchiveBuilder::startEntry(const SourceFile& file, std::uint64_t plannedByt
     return true;
 }
 
+bool ArchiveBuilder::mayReadMore() const
+{
+    // One piece is always let through, however large, or a whole entry above the share would never go.
+    return m_inFlight < m_window && (m_inFlight == 0 || m_inFlightBytes < InFlightBytes);
+}
+
 void ArchiveBuilder::readPiece(PendingEntry& entry)
 {
     const std::uint64_t size = entry.attributes.size;
+    const std::uint64_t pieceSize = size <= WholeEntryLimit ? size : ChunkSize;
     const std::size_t wanted =
-        static_cast<std::size_t>(std::min<std::uint64_t>(ChunkSize, size - entry.readOffset));
+        static_cast<std::size_t>(std::min<std::uint64_t>(pieceSize, size - entry.readOffset));
     auto job = std::make_shared<ChunkJob>();
     job->input.resize(wanted);
     std::size_t got = 0;
@@ -229,12 +236,6 @@ void ArchiveBuilder::readPiece(PendingEntry& entry)
     job->last = end;
     job->mayStore = entry.pieces == 0 && end;
     job->storeOnly = entry.file.kind != EntryKind::File;
-    if (entry.pieces > 0)
-        job->dictionary = std::move(entry.tail);
-    if (!end) {
-        const std::size_t keep = std::min(DictionarySize, got);
-        entry.tail.assign(job->input.end() - static_cast<std::ptrdiff_t>(keep), job->input.end());
-    }
     if (entry.aes) {
         job->aes = entry.aes;
         job->password = &m_options.password;
@@ -245,6 +246,8 @@ void ArchiveBuilder::readPiece(PendingEntry& entry)
     ++entry.pieces;
     entry.jobs.push_back(job);
     ++m_inFlight;
+    m_inFlightBytes += got;
+    entry.jobBytes += got;
     m_pool->post([this, job](int worker) { job->run(*m_deflaters[static_cast<std::size_t>(worker)]); });
     if (end) {
         entry.allRead = true;
@@ -275,6 +278,7 @@ ArchiveBuilder::Step ArchiveBuilder::writePiece(PendingEntry& entry, std::string
         if (entry.started && !m_out.rollback(entry.start, error))
             return Step::Failed;
         m_inFlight -= entry.jobs.size();
+        m_inFlightBytes -= entry.jobBytes;
         if (m_callbacks->failure)
             m_callbacks->failure(FileFailure{entry.file, entry.failure.systemError, entry.failure.code,
                                              entry.file.path.string() + ": " + entry.failure.message});
@@ -308,6 +312,8 @@ ArchiveBuilder::Step ArchiveBuilder::writePiece(PendingEntry& entry, std::string
     entry.countedBytes += counted;
     entry.jobs.pop_front();
     --m_inFlight;
+    m_inFlightBytes -= job->inputSize;
+    entry.jobBytes -= job->inputSize;
     if (job->last && !finishEntry(entry, *job, error))
         return Step::Failed;
     countProgress(counted);
@@ -406,6 +412,7 @@ void ArchiveBuilder::stopWorkers()
         m_pool->cancelAndWait();
     m_pending.clear();
     m_inFlight = 0;
+    m_inFlightBytes = 0;
     m_reading = false;
 }
 

@@ -34,9 +34,16 @@ public:
         const std::function<void(const FileFailure&)>& failure;
     };
 
-    /// Pieces of a large file: big enough that the seams cost nothing measurable, small enough that a
-    /// few dozen in flight stay far below the memory ceiling.
-    static constexpr std::size_t ChunkSize = 256 * 1024;
+    /// Pieces of a large file: each starts with no history (libdeflate takes no dictionary), so big
+    /// enough that the seams cost little, small enough that a few dozen in flight stay far below the
+    /// memory ceiling.
+    static constexpr std::size_t ChunkSize = 1024 * 1024;
+    /// A file up to this size is one piece, compressed whole in one call and stored instead when that
+    /// does not make it smaller. A larger one goes in pieces that the workers share and that join into
+    /// one stream.
+    static constexpr std::size_t WholeEntryLimit = 8 * 1024 * 1024;
+    /// What the pieces in flight may hold together, read and not yet written: it bounds the memory.
+    static constexpr std::size_t InFlightBytes = 32 * 1024 * 1024;
     static constexpr std::uint64_t MinVolumeSize = 64 * 1024;
 
     ArchiveBuilder();
@@ -72,8 +79,9 @@ private:
         std::uint64_t readOffset = 0;
         std::uint64_t pieces = 0;
         bool allRead = false;
-        std::vector<unsigned char> tail;
         std::deque<std::shared_ptr<ChunkJob>> jobs;
+        /// The input bytes of `jobs`, counted in the builder's in-flight bytes until written or dropped.
+        std::size_t jobBytes = 0;
         std::shared_ptr<AesEncryptor> aes;
         std::array<unsigned char, AesEncryptor::SaltSize> salt{};
 
@@ -103,6 +111,7 @@ private:
     void planWeights(const std::vector<SourceFile>& files, std::vector<std::uint64_t>* sizes);
     /// False when the operation has to stop before this file.
     bool startEntry(const SourceFile& file, std::uint64_t plannedBytes);
+    bool mayReadMore() const;
     void readPiece(PendingEntry& entry);
     Step writeHead(std::string* error);
     Step writePiece(PendingEntry& entry, std::string* error);
@@ -123,6 +132,7 @@ private:
     std::deque<PendingEntry> m_pending;
     std::size_t m_window = 0;
     std::size_t m_inFlight = 0;
+    std::size_t m_inFlightBytes = 0;
     /// The last pending entry is still being read.
     bool m_reading = false;
     std::uint64_t m_storedBytes = 0;

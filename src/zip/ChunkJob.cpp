@@ -13,10 +13,13 @@ void ChunkJob::run(Deflater& deflater)
     bool ok = true;
     if (deriveKeys)
         ok = aes->init(*password, salt, &error);
-    if (ok && !storeOnly)
-        ok = deflater.compress(input.data(), input.size(), dictionary.data(), dictionary.size(), last,
-                               &output, &error);
-    if (ok && (storeOnly || (mayStore && output.size() >= input.size()))) {
+    if (ok && !storeOnly && mayStore)
+        // Anything not shorter than the data is stored instead, so that is all the room the stream gets.
+        ok = deflater.compressWhole(input.data(), input.size(), input.empty() ? 0 : input.size() - 1, &output,
+                                    &error);
+    else if (ok && !storeOnly)
+        ok = deflater.compress(input.data(), input.size(), last, &output, &error);
+    if (ok && (storeOnly || (mayStore && (output.empty() || output.size() >= input.size())))) {
         stored = true;
         output.swap(input);
     }
@@ -26,7 +29,6 @@ void ChunkJob::run(Deflater& deflater)
         error = "compression failed";
     // Nothing but the output is needed any more; freeing the rest keeps the queue's memory small.
     std::vector<unsigned char>().swap(input);
-    std::vector<unsigned char>().swap(dictionary);
     done.store(true, std::memory_order_release);
 }
 

@@ -19,11 +19,8 @@ struct ChunkJob
 {
     // Filled in before the job is posted.
     std::vector<unsigned char> input;
-    /// The last 32 KiB of the piece before, copied when that piece was read, so that every piece sees
-    /// exactly the bytes the reader will have decompressed before it.
-    std::vector<unsigned char> dictionary;
     bool last = true;
-    /// An entry of one piece keeps the smaller of stored and deflated.
+    /// An entry of one piece: compressed whole, and kept as the smaller of stored and deflated.
     bool mayStore = false;
     /// Stored as it is, never deflated: a link's target, as the Info-ZIP convention keeps it.
     bool storeOnly = false;

@@ -1,6 +1,7 @@
 #include "zip/ZipReader.h"
 
 #include "zip/AesEncryptor.h"
+#include "zip/ArchiveBuilder.h"
 #include "zip/ByteCursor.h"
 #include "zip/Cp437.h"
 #include "zip/EntryRecord.h"
@@ -20,6 +21,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <libdeflate.h>
 #include <zlib.h>
 
 namespace corvellan::zip {
@@ -519,6 +521,91 @@ bool checkAuthentication(EntryRead& read, AesEncryptor& aes, std::string* error)
     return true;
 }
 
+/// What every read ends with, once all the data has come out: its length and its CRC.
+bool checkLengthAndCrc(const EntryRead& read, std::uint64_t produced, std::uint32_t crc, std::string* error)
+{
+    if (produced != read.entry.uncompressedSize)
+        return entryError(read,
+                          "data damaged: " + std::to_string(produced) + " bytes where " +
+                              std::to_string(read.entry.uncompressedSize) + " were recorded",
+                          error);
+    // AE-2 leaves the CRC out on purpose: the authentication code stands for it.
+    if (read.entry.aesVersion != 2 && crc != read.entry.crc32)
+        return entryError(read, "data damaged (CRC mismatch)", error);
+    return true;
+}
+
+/// Whether the entry is inflated in one call: what the writer compresses whole, and no larger, so that
+/// the buffers of the threads reading at once stay bounded.
+bool readsWhole(const ReadEntry& entry, std::uint64_t remaining)
+{
+    return entry.method == EntryRecord::Deflated && remaining <= ArchiveBuilder::WholeEntryLimit &&
+           entry.uncompressedSize <= ArchiveBuilder::WholeEntryLimit;
+}
+
+bool inflateWhole(EntryRead& read, const std::vector<unsigned char>& compressed,
+                  std::vector<unsigned char>* data, std::string* error)
+{
+    struct Decompressor
+    {
+        libdeflate_decompressor* state = libdeflate_alloc_decompressor();
+        ~Decompressor()
+        {
+            if (state)
+                libdeflate_free_decompressor(state);
+        }
+    } decompressor;
+    if (!decompressor.state)
+        return entryError(read, "decompression failed: out of memory", error);
+    // One byte more than recorded, so that data longer than its size shows as such.
+    data->resize(static_cast<std::size_t>(read.entry.uncompressedSize) + 1);
+    std::size_t used = 0;
+    std::size_t produced = 0;
+    const libdeflate_result result =
+        libdeflate_deflate_decompress_ex(decompressor.state, compressed.data(), compressed.size(),
+                                         data->data(), data->size(), &used, &produced);
+    if (result == LIBDEFLATE_SUCCESS && used < compressed.size())
+        return entryError(read, "data damaged: bytes after the end of the compressed stream", error);
+    if (result == LIBDEFLATE_INSUFFICIENT_SPACE ||
+        (result == LIBDEFLATE_SUCCESS && produced > read.entry.uncompressedSize))
+        return entryError(read, "data damaged: longer than its recorded size", error);
+    if (result != LIBDEFLATE_SUCCESS)
+        return entryError(read, "data damaged: invalid compressed data", error);
+    data->resize(produced);
+    return true;
+}
+
+/// Reads, decrypts, authenticates and inflates the entry whole before any of it reaches the sink, so
+/// that damaged data is never handed on.
+bool readWhole(EntryRead& read, AesEncryptor* aes, std::uint64_t remaining, std::string* error)
+{
+    std::vector<unsigned char> compressed(static_cast<std::size_t>(remaining));
+    std::string why;
+    if (!read.in.read(compressed.data(), compressed.size(), &why))
+        return entryError(read, why, error);
+    if (read.entry.encrypted) {
+        if (!aes->decrypt(compressed.data(), compressed.size(), &why))
+            return entryError(read, why, error);
+        if (!checkAuthentication(read, *aes, error))
+            return false;
+    }
+    std::vector<unsigned char> data;
+    if (!inflateWhole(read, compressed, &data, error))
+        return false;
+    std::vector<unsigned char>().swap(compressed);
+    const auto crc = static_cast<std::uint32_t>(::crc32(0, data.data(), static_cast<uInt>(data.size())));
+    if (!checkLengthAndCrc(read, data.size(), crc, error))
+        return false;
+    for (std::size_t at = 0; at < data.size(); at += ReadChunk) {
+        const std::size_t size = std::min(ReadChunk, data.size() - at);
+        if (read.cancelled && read.cancelled())
+            return entryError(read, "cancelled", error);
+        if (!read.sink(reinterpret_cast<const char*>(data.data() + at), size))
+            return entryError(read, "cancelled", error);
+    }
+    return true;
+}
+
 } // namespace
 
 bool ZipReader::checkPassword(std::size_t index, const std::string& password, std::string* error) const
@@ -560,6 +647,8 @@ bool ZipReader::read(std::size_t index, const std::string& password,
     if (entry.encrypted && !startDecryption(read, password, &aes, &remaining, error))
         return false;
 
+    if (readsWhole(entry, remaining))
+        return readWhole(read, &aes, remaining, error);
     auto inflater = entry.method == EntryRecord::Deflated ? std::make_unique<Inflater>() : nullptr;
     std::vector<unsigned char> buffer(
         static_cast<std::size_t>(std::min<std::uint64_t>(remaining, ReadChunk)));
@@ -587,15 +676,7 @@ bool ZipReader::read(std::size_t index, const std::string& password,
         return false;
     if (inflater && !inflater->finished())
         return entryError(read, "data damaged: the compressed stream ends early", error);
-    if (read.produced != entry.uncompressedSize)
-        return entryError(read,
-                          "data damaged: " + std::to_string(read.produced) + " bytes where " +
-                              std::to_string(entry.uncompressedSize) + " were recorded",
-                          error);
-    // AE-2 leaves the CRC out on purpose: the authentication code stands for it.
-    if (entry.aesVersion != 2 && read.crc != entry.crc32)
-        return entryError(read, "data damaged (CRC mismatch)", error);
-    return true;
+    return checkLengthAndCrc(read, read.produced, read.crc, error);
 }
 
 } // namespace corvellan::zip

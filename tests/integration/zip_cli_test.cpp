@@ -96,7 +96,7 @@ TEST_F(ZipCliTest, PlainArchiveReadsBackInEveryReader)
         EXPECT_EQ(entry.localCompressedSize, entry.compressedSize);
         EXPECT_EQ(entry.localUncompressedSize, entry.uncompressedSize);
         // Stored only when deflate would not make the entry smaller: a few bytes, or noise in one piece.
-        const bool incompressible = entry.uncompressedSize < 16 || entry.name.ends_with("/noise.bin");
+        const bool incompressible = entry.uncompressedSize < 16 || entry.name.ends_with("noise.bin");
         EXPECT_EQ(entry.method, incompressible ? 0 : 8);
         EXPECT_LE(entry.compressedSize, entry.uncompressedSize + entry.uncompressedSize / 1000 + 64);
     }

@@ -5,6 +5,7 @@
 #include "support/SourceTree.h"
 #include "support/ZipInspector.h"
 #include "support/ZipReaders.h"
+#include "zip/ArchiveBuilder.h"
 #include "zip/EntryRecord.h"
 #include "zip/ZipReader.h"
 #include "zip/ZipWriter.h"
@@ -432,6 +433,94 @@ TEST_F(ZipReaderTest, PasswordCheckReadsOnlyTheVerifier)
     EXPECT_TRUE(reader.checkPassword(1, "clave", &error)) << error;
     EXPECT_FALSE(reader.checkPassword(1, "llave", &error));
     EXPECT_NE(error.find("wrong password"), std::string::npos) << error;
+}
+
+// An entry up to the limit is compressed whole and read back in one call; one byte more goes in pieces
+// joined into one stream and is read as a stream. Both sides of the seam, and noise that is kept stored,
+// must come back the same in every reader and from any number of threads.
+TEST_F(ZipReaderTest, EntriesAroundTheWholeEntryLimitComeBackEverywhere)
+{
+    constexpr std::size_t limit = ArchiveBuilder::WholeEntryLimit;
+    struct SizeCase
+    {
+        const char* name;
+        std::size_t size;
+        bool noise;
+        std::uint16_t method;
+    };
+    const std::vector<SizeCase> cases = {
+        {"empty.txt", 0, false, EntryRecord::Stored},
+        {"one.txt", 1, false, EntryRecord::Stored},
+        {"below.txt", limit - 1, false, EntryRecord::Deflated},
+        {"at.txt", limit, false, EntryRecord::Deflated},
+        {"above.txt", limit + 1, false, EntryRecord::Deflated},
+        {"noise-at.bin", limit, true, EntryRecord::Stored},
+        // Pieces are written before the entry's end is known, so they stay deflated.
+        {"noise-above.bin", limit + 1, true, EntryRecord::Deflated},
+    };
+    std::vector<TreeItem> items;
+    std::vector<ExpectedEntry> expected;
+    for (const SizeCase& c : cases) {
+        items.push_back({c.name, EntryKind::File,
+                         c.noise ? pseudoRandom(c.size, c.size) : pseudoText(c.size, c.size), 0644,
+                         1700000000});
+        expected.push_back({c.name, sources() / c.name});
+    }
+    makeTree(sources(), items);
+
+    for (const std::string password : {"", "clave"}) {
+        SCOPED_TRACE("password \"" + password + "\"");
+        WriterOptions options;
+        options.password = password;
+        options.threads = 3;
+        options.saltSource = [](unsigned char* salt, std::size_t size) { std::fill(salt, salt + size, 7); };
+        writeOurs(items, options);
+        const std::string threeThreads = readBytes(archive());
+        options.threads = 1;
+        writeOurs(items, options);
+        EXPECT_TRUE(readBytes(archive()) == threeThreads) << "one thread and three differ";
+
+        const ZipInspection inspection = inspectZip(archive());
+        ASSERT_EQ(inspection.error, "");
+        ASSERT_EQ(inspection.entries.size(), cases.size());
+        ZipReader reader;
+        std::string error;
+        ASSERT_TRUE(reader.open(archive().string(), &error)) << error;
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            const InspectedEntry& entry = inspection.entries[i];
+            EXPECT_EQ(password.empty() ? entry.method : entry.aesMethod, cases[i].method) << cases[i].name;
+            const EntryResult result = readEntry(reader, i, password);
+            EXPECT_TRUE(result.ok) << cases[i].name << ": " << result.error;
+            EXPECT_TRUE(result.data == items[i].data) << cases[i].name << " came back different";
+        }
+        EXPECT_EQ(checkWithAllReaders(archive(), expected, {.password = password}), "");
+    }
+}
+
+// A whole entry is checked before any of it is handed on: damaged data never reaches the sink.
+TEST_F(ZipReaderTest, DamagedEntryReadWholeGivesTheSinkNothing)
+{
+    const std::vector<TreeItem> items = {
+        {"informe.txt", EntryKind::File, pseudoText(300000, 5), 0644, 1700000000}};
+    makeTree(sources(), items);
+    for (const std::string password : {"", "clave"}) {
+        WriterOptions options;
+        options.password = password;
+        writeOurs(items, options);
+        const ZipInspection inspection = inspectZip(archive());
+        ASSERT_EQ(inspection.error, "");
+        std::string bytes = readBytes(archive());
+        bytes[inspection.entries.at(0).dataOffset + 1000] ^= 0x20;
+        ASSERT_TRUE(writeBytes(archive(), bytes));
+
+        ZipReader reader;
+        std::string error;
+        ASSERT_TRUE(reader.open(archive().string(), &error)) << error;
+        const EntryResult result = readEntry(reader, 0, password);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.data.size(), 0u) << password;
+        EXPECT_NE(result.error.find("damaged"), std::string::npos) << result.error;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
