@@ -586,7 +586,8 @@ TEST_F(BackupRunTest, CancelAtAnyPointRecordsAllOrNothing)
 {
     source("a.txt", QByteArray(300000, 'a'));
     source("b.txt", QByteArray(300000, 'b'));
-    // The cancel button is pressed while the run lets pending events run, at every point in turn.
+    // The cancel button is pressed while the run lets pending events run, at every point in turn: whole
+    // files are compressed in one go, so a run has few points before its copy is recorded.
     struct CancellingUi : RecordingUi
     {
         CorvellanCore* core = nullptr;
@@ -599,7 +600,7 @@ TEST_F(BackupRunTest, CancelAtAnyPointRecordsAllOrNothing)
         }
     };
     int cancelledRuns = 0;
-    for (int cancelAt = 1; cancelAt <= 80; cancelAt += 3) {
+    for (int cancelAt = 1; cancelAt <= 80; ++cancelAt) {
         const QString id = QString::number(100 + cancelAt);
         addTask(id, {{QStringLiteral("Nombre"), QVariant("Tarea" + id)}});
         CancellingUi cancellingUi;
