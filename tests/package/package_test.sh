@@ -40,7 +40,7 @@ if ! dpkg -i "$deb"; then
 fi
 
 for file in /usr/bin/Corvellan /usr/bin/CorvellanSvc /usr/bin/CorvellanRestore /usr/bin/corvellan-zip \
-            /usr/bin/corvellan-restore /usr/bin/corvellan-scramble-password \
+            /usr/bin/corvellan-restore /usr/bin/corvellanctl /usr/bin/corvellan-scramble-password \
             /usr/share/corvellan/Corvellan_base.dll /usr/share/corvellan/translations/corvellan_en.qm \
             /usr/share/corvellan/help/corvellan_es.html /usr/share/corvellan/help/corvellan_en.html \
             /lib/systemd/system/FServicioBKP.service /usr/share/applications/com.varnholt.Corvellan.desktop \

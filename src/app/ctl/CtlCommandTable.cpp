@@ -1,0 +1,137 @@
+#include "app/ctl/CtlCommandTable.h"
+
+namespace corvellan {
+
+namespace {
+
+using Spec = CtlCommandSpec;
+
+QList<CtlCommandSpec> makeCommands()
+{
+    return {
+        {QStringLiteral("help"), QStringLiteral("[COMMAND]"), 0, 1, Spec::NoOption,
+         QStringLiteral("this text, or the help page of one command"), QString()},
+        {QStringLiteral("tasks"), QString(), 0, 0, Spec::Json,
+         QStringLiteral("the tasks: id, name, kind, schedule, next and last run, last result, destination"),
+         QStringLiteral(
+             "Lists every task in the order it was created, one line each.\n"
+             "\n"
+             "--json prints one object:\n"
+             "  {\"tasks\": [{\"id\": \"1\", \"name\": \"...\", \"kind\": \"files\" | \"databases\",\n"
+             "    \"scheduled\": true, \"schedule\": \"Todos los días a las 12:00 a.m.\",\n"
+             "    \"nextRun\": \"2027-01-02T00:00:00\" | null, \"lastRun\": \"...\" | null,\n"
+             "    \"lastResult\": \"OK\" | \"Con advertencias\" | \"Falló: ...\" | \"Cancelada\" | null,\n"
+             "    \"destination\": {\"type\": \"folder\" | \"ftp\" | \"none\", \"place\": \"...\"}}]}\n"
+             "Times are local times, ISO 8601 without a zone.\n")},
+        {QStringLiteral("show"), QStringLiteral("ID"), 1, 1, Spec::Json,
+         QStringLiteral("every field of one task, with its items or databases"),
+         QStringLiteral("Shows every field of the task editor for task ID, and its files and folders (with\n"
+                        "their masks and subfolder flags) or its databases. Secrets are shown as \"********\".\n"
+                        "\n"
+                        "--json prints the task in the task file format (see corvellanctl help export),\n"
+                        "secrets masked, with the read-only fields added under \"state\":\n"
+                        "  {\"id\": \"1\", \"nextRun\": ..., \"lastRun\": ..., \"copyNumber\": 4,\n"
+                        "   \"incrementalPosition\": -1}\n")},
+        {QStringLiteral("history"), QStringLiteral("[ID]"), 0, 1, Spec::Json,
+         QStringLiteral("the recorded runs, newest first, of all tasks or of task ID"),
+         QStringLiteral(
+             "Lists the history of runs as the main window's history view does, newest first.\n"
+             "\n"
+             "--json prints one object:\n"
+             "  {\"copies\": [{\"historyId\": \"7\", \"taskId\": \"1\", \"copy\": 3, \"name\": \"...\",\n"
+             "    \"type\": \"Full\" | \"Incremental\" | ..., \"start\": \"2027-01-02T00:00:05\" | null,\n"
+             "    \"duration\": \"00:00:12\", \"path\": \"...\", \"files\": 120, \"sizeKb\": 5120,\n"
+             "    \"rateKbPerSecond\": 420, \"filename\": \"copia.zip\", \"volumes\": 0,\n"
+             "    \"errors\": \"No\" | \"Si\" | \"\", \"encrypted\": false}]}\n")},
+        {QStringLiteral("log"), QStringLiteral("ID [COPY]"), 1, 2, Spec::Json,
+         QStringLiteral("the run log of task ID's last run, or of its copy number COPY"),
+         QStringLiteral("Prints the run log as the main window's \"Detalle Ultima Copia\" and \"Detalle de la\n"
+                        "Copia\" show it, looked for in the log folder of the settings.\n"
+                        "\n"
+                        "--json prints {\"taskId\": \"1\", \"copy\": 3 | null, \"file\": \"/path/1-3.log\",\n"
+                        "  \"lines\": [\"[02/01/2027 00:00:05]: ...\", ...]}\n")},
+        {QStringLiteral("status"), QString(), 0, 0, Spec::Json,
+         QStringLiteral("whether the service runs, whether a run holds the catalogue, the next due task"),
+         QStringLiteral("--json prints {\"serviceRunning\": true, \"runInProgress\": false,\n"
+                        "  \"workingFolder\": \"/var/lib/corvellan\",\n"
+                        "  \"nextTask\": {\"id\": \"1\", \"name\": \"...\", \"nextRun\": \"...\"} | null}\n")},
+        {QStringLiteral("export"), QStringLiteral("ID"), 1, 1, Spec::WithSecrets,
+         QStringLiteral("task ID as a task file (JSON) on standard output"),
+         QStringLiteral(
+             "Prints task ID as a task file that import reads back. The FTP password, the archive key\n"
+             "and the database passwords are written as \"********\" unless --with-secrets is given;\n"
+             "keep such a file readable by its owner alone (chmod 600).\n"
+             "\n"
+             "The file is one JSON object:\n"
+             "  {\"format\": \"corvellan-task\", \"version\": 1,\n"
+             "   \"name\": \"...\", \"kind\": \"files\" | \"databases\", \"filename\": \"copia.zip\",\n"
+             "   \"schedule\": {\"enabled\": true, \"type\": \"Horaria\" | \"Diaria\" | \"Semanal\" | \"Mensual\",\n"
+             "                \"every\": \"Todos los días\", \"hour\": \"12\", \"minute\": \"00\", \"half\": \"a.m.\"},\n"
+             "   \"incremental\": false, \"fullCopiesKept\": \"3\", \"incrementalsPerFull\": \"6\",\n"
+             "   \"destination\": {\"type\": \"folder\", \"folder\": \"/srv/copias\"}\n"
+             "              | {\"type\": \"ftp\", \"server\": \"...\", \"tls\": false, \"user\": \"...\",\n"
+             "                 \"password\": \"...\", \"path\": \"/\"},\n"
+             "   \"encryption\": {\"enabled\": false, \"key\": \"\"},\n"
+             "   \"split\": {\"enabled\": false, \"volumeBytes\": 680000000},\n"
+             "   \"monitorHours\": 24, \"restartAfterRun\": false,\n"
+             "   \"items\": [{\"type\": \"folder\", \"path\": \"/etc\", \"files\": \"AllFiles\" | \"Include\" | \"Exclude\",\n"
+             "              \"masks\": \"*.conf\", \"subfolders\": true},\n"
+             "             {\"type\": \"file\", \"path\": \"/root/notes.txt\"}],\n"
+             "   \"databases\": [{\"engine\": \"PostgreSQL\", \"server\": \"127.0.0.1\", \"port\": \"5432\",\n"
+             "                  \"database\": \"ventas\", \"user\": \"backup\", \"password\": \"...\",\n"
+             "                  \"connectionType\": 2, \"connectionString\": \"\", \"windowsAuthentication\": false}]}\n"
+             "Every key must be there except \"items\" of a database task and \"databases\" of a files task.\n")},
+        {QStringLiteral("import"), QStringLiteral("FILE"), 1, 1, Spec::Replace,
+         QStringLiteral("a task file as a new task, or in place of task ID with --replace ID"),
+         QStringLiteral(
+             "Reads a task file (see corvellan help export) and saves it as a new task, or over task ID\n"
+             "with --replace ID, with the task editor's checks; the first check that fails is printed\n"
+             "with the editor's own message, and nothing is written. The schedule text and the next\n"
+             "run are computed as the editor computes them.\n"
+             "\n"
+             "Secrets (FTP password, archive key, database passwords) are taken from the file only when\n"
+             "it is readable by its owner alone (mode 600 or stricter); otherwise, or when a secret is\n"
+             "\"********\", they are asked on the terminal (without echo), and without a terminal the\n"
+             "import is refused. With --replace, a secret left as \"********\" keeps the stored one.\n"
+             "A blank FTP password is accepted, as when the editor's question is answered Yes.\n"
+             "Prints the task's ID. The running service reloads its schedule at once.\n")},
+    };
+}
+
+} // namespace
+
+namespace CtlCommandTable {
+
+const QList<CtlCommandSpec>& commands()
+{
+    static const QList<CtlCommandSpec> table = makeCommands();
+    return table;
+}
+
+const CtlCommandSpec* find(const QString& name)
+{
+    for (const CtlCommandSpec& spec : commands())
+        if (spec.name == name)
+            return &spec;
+    return nullptr;
+}
+
+QString optionName(CtlCommandSpec::Option option)
+{
+    switch (option) {
+    case CtlCommandSpec::Json:
+        return QStringLiteral("--json");
+    case CtlCommandSpec::Yes:
+        return QStringLiteral("--yes");
+    case CtlCommandSpec::WithSecrets:
+        return QStringLiteral("--with-secrets");
+    case CtlCommandSpec::Replace:
+        return QStringLiteral("--replace");
+    case CtlCommandSpec::NoOption:
+        break;
+    }
+    return {};
+}
+
+} // namespace CtlCommandTable
+} // namespace corvellan

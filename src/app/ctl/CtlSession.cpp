@@ -1,0 +1,31 @@
+#include "app/ctl/CtlSession.h"
+
+#include "engine/CorvellanCore.h"
+#include "platform/PrivateFiles.h"
+#include "process/StartupSequence.h"
+
+#include <QCoreApplication>
+
+namespace corvellan {
+
+CtlSession::CtlSession() : m_linux(QStringLiteral("corvellanctl")) {}
+
+CtlSession::~CtlSession() = default;
+
+bool CtlSession::start()
+{
+    Platform& platform = m_linux.platform();
+    // The desktop program's mode: a command run here acts for the user at the terminal, as the windows
+    // act for the user in front of them.
+    m_state.runMode = RunMode::ApplNormal;
+    m_state.applicationTitle = QStringLiteral("Corvellan");
+    m_state.programPath = QCoreApplication::applicationFilePath();
+    m_state.programVersion = QStringLiteral(CORVELLAN_VERSION);
+    m_state.workingDirectory = resolveWorkingDirectory(platform.hklm, QCoreApplication::applicationDirPath());
+    // Before the first file is written: the umask belongs to the whole process.
+    PrivateFiles::forWorkingFolder(m_state.workingDirectory).restrictNewFiles();
+    m_core = std::make_unique<CorvellanCore>(m_state, platform, m_ui);
+    return m_core->start({}, QCoreApplication::applicationDirPath()) != StartupSequence::Outcome::Ended;
+}
+
+} // namespace corvellan

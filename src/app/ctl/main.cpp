@@ -1,0 +1,66 @@
+// corvellanctl: administers Corvellan from a terminal or a script, for servers without a desktop.
+#include "app/ctl/CtlArguments.h"
+#include "app/ctl/CtlHelp.h"
+#include "app/ctl/CtlOutput.h"
+#include "app/ctl/CtlSession.h"
+#include "app/ctl/ListingCommands.h"
+
+#include <QCoreApplication>
+
+using namespace corvellan;
+
+namespace {
+
+ExitCode help(const CtlArguments& arguments)
+{
+    if (arguments.words.isEmpty()) {
+        CtlOutput::out(CtlHelp::overview());
+        return ExitCode::Done;
+    }
+    const QString page = CtlHelp::page(arguments.words.first());
+    if (page.isEmpty()) {
+        CtlOutput::error(QStringLiteral("no command \"%1\" (see corvellanctl help)").arg(arguments.words.first()));
+        return ExitCode::BadUsage;
+    }
+    CtlOutput::out(page);
+    return ExitCode::Done;
+}
+
+ExitCode dispatch(CtlSession& session, const CtlArguments& arguments)
+{
+    ListingCommands listing(session, arguments);
+    const QString& command = arguments.command;
+    if (command == QLatin1String("tasks"))
+        return listing.tasks();
+    if (command == QLatin1String("show"))
+        return listing.show();
+    if (command == QLatin1String("history"))
+        return listing.history();
+    if (command == QLatin1String("log"))
+        return listing.log();
+    if (command == QLatin1String("status"))
+        return listing.status();
+    CtlOutput::error(QStringLiteral("command \"%1\" is not available").arg(command));
+    return ExitCode::BadUsage;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("corvellanctl"));
+    CtlArguments arguments;
+    QString error;
+    if (!CtlArguments::parse(app.arguments().mid(1), &arguments, &error)) {
+        CtlOutput::error(error);
+        return toInt(ExitCode::BadUsage);
+    }
+    if (arguments.command == QLatin1String("help"))
+        return toInt(help(arguments));
+    CtlSession session;
+    session.ui().setAnswerYes(arguments.yes);
+    if (!session.start())
+        return toInt(ExitCode::Failed);
+    return toInt(dispatch(session, arguments));
+}
