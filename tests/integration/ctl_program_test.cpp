@@ -12,6 +12,8 @@
 #include <QJsonObject>
 #include <QProcess>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace corvellan;
@@ -100,25 +102,86 @@ protected:
         databases.task.ruta = "/";
         databases.ftpPassword = "ftp-secreto";
         databases.ftpKeyText = ftpKey;
-        databases.databases = {{{"MotorDB", "PostgreSQL"},
-                                {"ServidorDB", "127.0.0.1"},
-                                {"PuertoDB", "5432"},
-                                {"NombreDB", "ventas"},
-                                {"UserDB", "backup"},
-                                {"PassDB", scrambleCredential("db-secreto", CredentialKey::BaseDatos,
-                                                              CredentialKeys(hklm()).text(CredentialKey::BaseDatos))},
-                                {"TipoConexion", 2}}};
+        databases.databases = {
+            {{"MotorDB", "PostgreSQL"},
+             {"ServidorDB", "127.0.0.1"},
+             {"PuertoDB", "5432"},
+             {"NombreDB", "ventas"},
+             {"UserDB", "backup"},
+             {"PassDB", scrambleCredential("db-secreto", CredentialKey::BaseDatos,
+                                           CredentialKeys(hklm()).text(CredentialKey::BaseDatos))},
+             {"TipoConexion", 2}}};
         ASSERT_TRUE(TaskEditorStore::guardarTarea(db, databases));
     }
 
     void addRun(int idHistorial, const QString& idBackup, int nroBackup, const QString& errores)
     {
-        ASSERT_TRUE(db.exec("INSERT INTO historial (Id_historial, Id_backup, Nro_backup, Nombre, Tipo, "
-                            "Fecha_hora_inicio, Duracion, Destino, Ruta, Total_archivos, Tamano, KBytes_rate, "
-                            "Errores, Filename, Nro_partes, Encriptar) VALUES (?, ?, ?, 'Etc', 'Full', "
-                            "'2027-01-02 03:30:00', '00:00:12', '1', '/srv/copias', 1200, 5120, 420, ?, "
-                            "'etc.zip', 0, '0')",
-                            {idHistorial, idBackup, QString::number(nroBackup), errores}));
+        ASSERT_TRUE(
+            db.exec("INSERT INTO historial (Id_historial, Id_backup, Nro_backup, Nombre, Tipo, "
+                    "Fecha_hora_inicio, Duracion, Destino, Ruta, Total_archivos, Tamano, KBytes_rate, "
+                    "Errores, Filename, Nro_partes, Encriptar) VALUES (?, ?, ?, 'Etc', 'Full', "
+                    "'2027-01-02 03:30:00', '00:00:12', '1', '/srv/copias', 1200, 5120, 420, ?, "
+                    "'etc.zip', 0, '0')",
+                    {idHistorial, idBackup, QString::number(nroBackup), errores}));
+    }
+
+    /// A task file a person could write for each kind: every field filled, as export gives it back.
+    static QJsonObject filesTaskFile()
+    {
+        return QJsonDocument::fromJson(R"({"format": "corvellan-task", "version": 1, "name": "Etc",
+            "kind": "files", "filename": "etc.zip",
+            "schedule": {"enabled": true, "type": "Semanal", "every": "Lunes", "hour": "11", "minute": "45",
+                         "half": "p.m."},
+            "incremental": true, "fullCopiesKept": "2", "incrementalsPerFull": "6",
+            "destination": {"type": "folder", "folder": "/srv/copias"},
+            "encryption": {"enabled": true, "key": "clave-secreta"},
+            "split": {"enabled": true, "volumeBytes": 5000000000},
+            "monitorHours": 168, "restartAfterRun": false,
+            "items": [{"type": "file", "path": "/root/notas.txt"},
+                      {"type": "folder", "path": "/etc", "files": "Exclude", "masks": "*.bak;*~",
+                       "subfolders": true}]})")
+            .object();
+    }
+
+    static QJsonObject databaseTaskFile()
+    {
+        return QJsonDocument::fromJson(R"({"format": "corvellan-task", "version": 1, "name": "Ventas",
+            "kind": "databases", "filename": "ventas.zip",
+            "schedule": {"enabled": false, "type": "Horaria", "every": "", "hour": "", "minute": "05",
+                         "half": ""},
+            "incremental": false, "fullCopiesKept": "7", "incrementalsPerFull": "",
+            "destination": {"type": "ftp", "server": "ftp.example.org", "tls": true, "user": "copias",
+                            "password": "ftp-secreto", "path": "/copias/"},
+            "encryption": {"enabled": false, "key": ""},
+            "split": {"enabled": false, "volumeBytes": 680000000},
+            "monitorHours": 1, "restartAfterRun": true,
+            "databases": [{"engine": "PostgreSQL", "server": "127.0.0.1", "port": "5432",
+                           "database": "ventas", "user": "backup", "password": "db-secreto",
+                           "connectionType": 2, "connectionString": "", "windowsAuthentication": false}]})")
+            .object();
+    }
+
+    /// Writes a task file readable by its owner alone (unless told otherwise) and gives its path.
+    QString taskFile(const QByteArray& bytes,
+                     QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner) const
+    {
+        const QString path = sandbox.file(QStringLiteral("task-%1.json").arg(m_files++));
+        EXPECT_TRUE(writeFile(path, bytes));
+        EXPECT_TRUE(QFile::setPermissions(path, permissions));
+        return path;
+    }
+    QString taskFile(const QJsonObject& object) const { return taskFile(QJsonDocument(object).toJson()); }
+
+    /// Every row of the tables an import writes, as one text to compare.
+    QString taskTables()
+    {
+        QString text;
+        for (const char* table : {"backups", "filesandfolders", "motordb"})
+            for (const QVariantMap& row :
+                 db.rows(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(table)))
+                for (auto it = row.cbegin(); it != row.cend(); ++it)
+                    text += it.key() + '=' + it.value().toString() + '\n';
+        return text;
     }
 
     const Registry& hklm()
@@ -133,14 +196,15 @@ protected:
 
 private:
     std::unique_ptr<IniRegistry> m_hklm;
+    mutable int m_files = 0;
 };
 
 TEST_F(CtlProgramTest, HelpNamesEveryCommandAndBadUsageExitsWithTwo)
 {
     const CtlRun overview = ctl({});
     EXPECT_EQ(overview.exitCode, 0);
-    for (const char* command : {"tasks", "show ID", "history [ID]", "log ID [COPY]", "status", "export ID",
-                                "import FILE [--replace ID]"})
+    for (const char* command :
+         {"tasks", "show ID", "history [ID]", "log ID [COPY]", "status", "export ID", "import FILE"})
         EXPECT_TRUE(overview.out.contains(command)) << command;
     EXPECT_TRUE(overview.out.contains("2  bad usage"));
     const CtlRun page = ctl({"show", "--help"});
@@ -148,9 +212,9 @@ TEST_F(CtlProgramTest, HelpNamesEveryCommandAndBadUsageExitsWithTwo)
     EXPECT_TRUE(page.out.startsWith("Usage: corvellanctl show ID [--json]")) << page.out.toStdString();
     EXPECT_EQ(ctl({"help", "history"}).out, ctl({"history", "-h"}).out);
 
-    const QList<QStringList> badCalls = {{"frobnicate"}, {"help", "frobnicate"}, {"tasks", "--yes"},
-                                         {"show"},       {"show", "1", "2"},     {"tasks", "--nope"},
-                                         {"import", "f", "--replace"}};
+    const QList<QStringList> badCalls = {
+        {"frobnicate"},     {"help", "frobnicate"}, {"tasks", "--yes"},          {"show"},
+        {"show", "1", "2"}, {"tasks", "--nope"},    {"import", "f", "--replace"}};
     for (const QStringList& call : badCalls) {
         const CtlRun run = ctl(call);
         EXPECT_EQ(run.exitCode, 2) << call.join(' ').toStdString();
@@ -168,7 +232,8 @@ TEST_F(CtlProgramTest, ListingsGiveTheCatalogueAsDocumentedJson)
     addRun(2, "2", 1, "Si");
     addRun(3, "1", 2, "");
     ASSERT_TRUE(QDir().mkpath(sandbox.file("Log")));
-    ASSERT_TRUE(writeFile(sandbox.file("Log/1-2.log"), "[02/01/2027 03:30:00]: Inicio\n[02/01/2027 03:30:12]: Fin\n"));
+    ASSERT_TRUE(writeFile(sandbox.file("Log/1-2.log"),
+                          "[02/01/2027 03:30:00]: Inicio\n[02/01/2027 03:30:12]: Fin\n"));
     ASSERT_TRUE(writeFile(sandbox.file("Log/1.log"), "[02/01/2027 03:30:00]: Ultima\n"));
 
     const QJsonArray tasks = ctl({"tasks", "--json"}).json().value("tasks").toArray();
@@ -227,8 +292,8 @@ TEST_F(CtlProgramTest, ListingsGiveTheCatalogueAsDocumentedJson)
     EXPECT_TRUE(last.value("copy").isNull());
     EXPECT_EQ(last.value("lines").toArray(), QJsonArray({"[02/01/2027 03:30:00]: Ultima"}));
 
-    const QList<QStringList> unknown = {{"show", "9"},   {"show", "x"},       {"history", "9"},
-                                        {"log", "2"},    {"log", "1", "7"},   {"log", "..", "1"},
+    const QList<QStringList> unknown = {{"show", "9"},       {"show", "x"},     {"history", "9"},
+                                        {"log", "2"},        {"log", "1", "7"}, {"log", "..", "1"},
                                         {"log", "1", "../1"}};
     for (const QStringList& call : unknown) {
         const CtlRun run = ctl(call);
@@ -252,6 +317,229 @@ TEST_F(CtlProgramTest, StatusSaysWhetherARunHoldsTheCatalogueAndWhatIsDueNext)
     ASSERT_TRUE(otherRun.tryAcquire());
     status = ctl({"status", "--json"}).json();
     EXPECT_TRUE(status.value("runInProgress").toBool());
+}
+
+/// With its secrets masked.
+QJsonObject masked(QJsonObject file)
+{
+    auto mask = [](QJsonObject part, const char* key) {
+        if (!part.value(key).toString().isEmpty())
+            part.insert(key, "********");
+        return part;
+    };
+    file.insert("destination", mask(file.value("destination").toObject(), "password"));
+    file.insert("encryption", mask(file.value("encryption").toObject(), "key"));
+    if (file.contains("databases")) {
+        QJsonArray rows;
+        for (const QJsonValue& row : file.value("databases").toArray())
+            rows.append(mask(row.toObject(), "password"));
+        file.insert("databases", rows);
+    }
+    return file;
+}
+
+TEST_F(CtlProgramTest, ImportShowExportGiveTheSameTaskWithSecretsMaskedUnlessAsked)
+{
+    openCatalogue();
+    for (const QJsonObject& original : {filesTaskFile(), databaseTaskFile()}) {
+        const CtlRun imported = ctl({"import", taskFile(original)});
+        ASSERT_EQ(imported.exitCode, 0) << imported.err.toStdString();
+        const QString id = imported.out.trimmed();
+        const CtlRun exported = ctl({"export", id});
+        EXPECT_EQ(exported.exitCode, 0);
+        EXPECT_EQ(exported.json(), masked(original));
+        QJsonObject shown = ctl({"show", id, "--json"}).json();
+        EXPECT_EQ(shown.take("state").toObject().value("id").toString(), id);
+        EXPECT_EQ(shown, masked(original));
+        EXPECT_EQ(ctl({"export", id, "--with-secrets"}).json(), original);
+
+        // The masked export put back in place of the task keeps the task's secrets.
+        const CtlRun replaced = ctl({"import", taskFile(exported.out.toUtf8()), "--replace", id});
+        ASSERT_EQ(replaced.exitCode, 0) << replaced.err.toStdString();
+        EXPECT_EQ(replaced.out.trimmed(), id);
+        EXPECT_EQ(ctl({"export", id, "--with-secrets"}).json(), original);
+        for (const CtlRun& run : {imported, exported, replaced})
+            for (const char* secret : {"ftp-secreto", "db-secreto", "clave-secreta"})
+                EXPECT_FALSE(run.out.contains(secret) || run.err.contains(secret)) << secret;
+    }
+    const QJsonArray tasks = ctl({"tasks", "--json"}).json().value("tasks").toArray();
+    ASSERT_EQ(tasks.size(), 2) << "a replace adds no task";
+    EXPECT_EQ(tasks[0].toObject().value("schedule").toString(), "Los días Lunes a las 11:45 p.m.");
+    const QDateTime next =
+        QDateTime::fromString(tasks[0].toObject().value("nextRun").toString(), Qt::ISODate);
+    EXPECT_EQ(next.date().dayOfWeek(), Qt::Monday);
+    EXPECT_EQ(next.time(), QTime(23, 45));
+    EXPECT_TRUE(tasks[1].toObject().value("nextRun").isNull()) << "unscheduled";
+    for (const QString& line : readLines(sandbox.file("BKP.dbg")))
+        for (const char* secret : {"ftp-secreto", "db-secreto", "clave-secreta"})
+            EXPECT_FALSE(line.contains(secret)) << line.toStdString();
+    // The editor's own normalisations: ".zip" appended, trailing blanks of the name dropped.
+    QJsonObject untidy = filesTaskFile();
+    untidy.insert("name", "Etc  ");
+    untidy.insert("filename", "etc");
+    const QString id = ctl({"import", taskFile(untidy)}).out.trimmed();
+    const QJsonObject tidy = ctl({"export", id}).json();
+    EXPECT_EQ(tidy.value("name").toString(), "Etc");
+    EXPECT_EQ(tidy.value("filename").toString(), "etc.zip");
+}
+
+/// A task file changed at one place: `change` is applied to the files or the database task file.
+struct InvalidFile
+{
+    const char* what;
+    bool databases;
+    std::function<void(QJsonObject&)> change;
+    const char* message;
+};
+
+void setIn(QJsonObject& file, const char* part, const char* key, const QJsonValue& value)
+{
+    QJsonObject inner = file.value(part).toObject();
+    inner.insert(key, value);
+    file.insert(part, inner);
+}
+
+TEST_F(CtlProgramTest, EveryEditorCheckReachedFromImportRefusesWithItsMessageAndWritesNothing)
+{
+    openCatalogue();
+    ASSERT_EQ(ctl({"import", taskFile(filesTaskFile())}).exitCode, 0);
+    const QString before = taskTables();
+    const QList<InvalidFile> cases = {
+        {"no name", false, [](QJsonObject& f) { f.insert("name", ""); },
+         "Debe ingresar un nombre para la Copia de Seguridad"},
+        {"name as a folder", false, [](QJsonObject& f) { f.insert("name", ".."); },
+         "El nombre de la Copia de Seguridad se usa como nombre de carpeta en el destino"},
+        {"no file name", false, [](QJsonObject& f) { f.insert("filename", ""); },
+         "Debe ingresar un nombre para el archivo de Copia de Seguridad"},
+        {"file name with a folder", false, [](QJsonObject& f) { f.insert("filename", "a/b.zip"); },
+         "El nombre del archivo de la Copia de Seguridad debe ser un nombre de archivo simple"},
+        {"no items", false, [](QJsonObject& f) { f.insert("items", QJsonArray()); },
+         "No ha seleccionado ni Archivos ni Carpetas para hacer la Copia de Seguridad"},
+        {"no databases", true, [](QJsonObject& f) { f.insert("databases", QJsonArray()); },
+         "No se han agregado Base de Datos a Resguardar"},
+        {"no FTP server", true, [](QJsonObject& f) { setIn(f, "destination", "server", ""); },
+         "Debe ingresar el Servifor FTP"},
+        {"no FTP user", true, [](QJsonObject& f) { setIn(f, "destination", "user", ""); },
+         "Debe ingresar el Usuario FTP"},
+        {"blank FTP password, answered No", true,
+         [](QJsonObject& f) { setIn(f, "destination", "password", ""); },
+         "La contraseña FTP está en blanco. ¿ Desea Continuar ?"},
+        {"no folder", false, [](QJsonObject& f) { setIn(f, "destination", "folder", ""); },
+         "Debe ingresar la carpeta de destino"},
+        {"destination inside a copied folder, answered No", false,
+         [](QJsonObject& f) { setIn(f, "destination", "folder", "/etc/copias"); },
+         "La carpeta de destino está dentro de la carpeta \"/etc\", que se copia"},
+        {"custom size of no megabytes", false, [](QJsonObject& f) { setIn(f, "split", "volumeBytes", 0); },
+         "El tamaño personalizado debe ser un número entero de megabytes mayor que cero."},
+        {"custom size not in megabytes", false,
+         [](QJsonObject& f) { setIn(f, "split", "volumeBytes", 1500000); },
+         "El tamaño personalizado debe ser un número entero de megabytes mayor que cero."},
+        {"the same file twice", false,
+         [](QJsonObject& f) {
+             QJsonArray items = f.value("items").toArray();
+             items.append(items.at(0));
+             f.insert("items", items);
+         },
+         "El Archivo \"/root/notas.txt\", ya esta dentro del listado para hacer la Copia de Seguridad\""},
+    };
+    for (const InvalidFile& invalid : cases) {
+        QJsonObject file = invalid.databases ? databaseTaskFile() : filesTaskFile();
+        invalid.change(file);
+        const CtlRun run = ctl({"import", taskFile(file)});
+        EXPECT_EQ(run.exitCode, 4) << invalid.what;
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(invalid.message)))
+            << invalid.what << ": " << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty()) << invalid.what;
+        EXPECT_EQ(taskTables(), before) << invalid.what;
+    }
+    // Answered Yes, the two questions let the task through.
+    QJsonObject blank = databaseTaskFile();
+    setIn(blank, "destination", "password", "");
+    EXPECT_EQ(ctl({"import", taskFile(blank), "--yes"}).exitCode, 0);
+}
+
+TEST_F(CtlProgramTest, MalformedFilesAndOpenSecretsAreRefusedWithAClearMessage)
+{
+    openCatalogue();
+    ASSERT_EQ(ctl({"import", taskFile(filesTaskFile())}).exitCode, 0);
+    const QString before = taskTables();
+    const QByteArray whole = QJsonDocument(filesTaskFile()).toJson();
+    auto changed = [](std::function<void(QJsonObject&)> change) {
+        QJsonObject file = filesTaskFile();
+        change(file);
+        return QJsonDocument(file).toJson();
+    };
+    struct Bad
+    {
+        const char* what;
+        QByteArray bytes;
+        const char* message;
+    };
+    const QList<Bad> cases = {
+        {"truncated", whole.left(whole.size() / 2), "not a JSON task file"},
+        {"not an object", "[1, 2]", "it must be one object"},
+        {"invalid UTF-8",
+         QByteArray(whole).replace("Etc", "E\xff\xfe"
+                                          "c"),
+         "not valid UTF-8"},
+        {"wrong type", changed([](QJsonObject& f) { f.insert("name", 5); }), "name: must be a text"},
+        {"wrong flag", changed([](QJsonObject& f) { f.insert("incremental", "1"); }),
+         "incremental: must be true or false"},
+        {"unknown key", changed([](QJsonObject& f) { f.insert("colour", "red"); }), "colour: unknown key"},
+        {"unknown nested key", changed([](QJsonObject& f) { setIn(f, "destination", "port", "21"); }),
+         "destination.port: unknown key"},
+        {"missing key", changed([](QJsonObject& f) { f.remove("filename"); }), "filename: missing"},
+        {"overlong name", changed([](QJsonObject& f) { f.insert("name", QString(256, 'x')); }),
+         "name: longer than 255 characters"},
+        {"overlong path", changed([](QJsonObject& f) {
+             f.insert("items",
+                      QJsonArray{QJsonObject{{"type", "file"}, {"path", QString("/" + QString(600, 'p'))}}});
+         }),
+         "items[0].path: longer than 500 characters"},
+        {"unknown schedule", changed([](QJsonObject& f) { setIn(f, "schedule", "type", "Anual"); }),
+         "schedule.type: must be one of"},
+        {"day of another schedule",
+         changed([](QJsonObject& f) { setIn(f, "schedule", "every", "Todos los días"); }),
+         "schedule.every: must be one of"},
+        {"hour out of range", changed([](QJsonObject& f) { setIn(f, "schedule", "hour", "13"); }),
+         "schedule.hour: must be one of"},
+        {"fraction", changed([](QJsonObject& f) { f.insert("monitorHours", 1.5); }),
+         "monitorHours: must be a whole number"},
+        {"other format", changed([](QJsonObject& f) { f.insert("format", "otro"); }),
+         "format: must be one of"},
+        {"masked secret without a terminal",
+         changed([](QJsonObject& f) { setIn(f, "encryption", "key", "********"); }),
+         "Archive key is \"********\" and there is no terminal to ask it on"},
+    };
+    for (const Bad& bad : cases) {
+        const CtlRun run = ctl({"import", taskFile(bad.bytes)});
+        EXPECT_EQ(run.exitCode, 4) << bad.what;
+        EXPECT_TRUE(run.err.contains(bad.message)) << bad.what << ": " << run.err.toStdString();
+        EXPECT_EQ(taskTables(), before) << bad.what;
+    }
+
+    const CtlRun open =
+        ctl({"import", taskFile(whole, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup)});
+    EXPECT_EQ(open.exitCode, 4);
+    EXPECT_TRUE(open.err.contains("may be read by others than its owner")) << open.err.toStdString();
+    EXPECT_FALSE(open.err.contains("clave-secreta"));
+    // Without secrets in it, the file's mode does not matter.
+    QJsonObject noSecrets = filesTaskFile();
+    setIn(noSecrets, "encryption", "key", "");
+    setIn(noSecrets, "encryption", "enabled", false);
+    EXPECT_EQ(
+        ctl({"import", taskFile(QJsonDocument(noSecrets).toJson(), QFile::ReadOwner | QFile::ReadOther)})
+            .exitCode,
+        0);
+
+    const CtlRun missing = ctl({"import", sandbox.file("no-such.json")});
+    EXPECT_EQ(missing.exitCode, 4);
+    EXPECT_TRUE(missing.err.contains("is not a file that can be read"));
+    EXPECT_EQ(ctl({"import", taskFile(whole), "--replace", "99"}).exitCode, 3);
+    EXPECT_EQ(
+        ctl({"import", taskFile(QJsonDocument(databaseTaskFile()).toJson()), "--replace", "1"}).exitCode, 4)
+        << "a task keeps its kind";
+    EXPECT_EQ(ctl({"export", "99"}).exitCode, 3);
 }
 
 } // namespace

@@ -25,13 +25,14 @@ QList<CtlCommandSpec> makeCommands()
              "Times are local times, ISO 8601 without a zone.\n")},
         {QStringLiteral("show"), QStringLiteral("ID"), 1, 1, Spec::Json,
          QStringLiteral("every field of one task, with its items or databases"),
-         QStringLiteral("Shows every field of the task editor for task ID, and its files and folders (with\n"
-                        "their masks and subfolder flags) or its databases. Secrets are shown as \"********\".\n"
-                        "\n"
-                        "--json prints the task in the task file format (see corvellanctl help export),\n"
-                        "secrets masked, with the read-only fields added under \"state\":\n"
-                        "  {\"id\": \"1\", \"nextRun\": ..., \"lastRun\": ..., \"copyNumber\": 4,\n"
-                        "   \"incrementalPosition\": -1}\n")},
+         QStringLiteral(
+             "Shows every field of the task editor for task ID, and its files and folders (with\n"
+             "their masks and subfolder flags) or its databases. Secrets are shown as \"********\".\n"
+             "\n"
+             "--json prints the task in the task file format (see corvellanctl help export),\n"
+             "secrets masked, with the read-only fields added under \"state\":\n"
+             "  {\"id\": \"1\", \"nextRun\": ..., \"lastRun\": ..., \"copyNumber\": 4,\n"
+             "   \"incrementalPosition\": -1}\n")},
         {QStringLiteral("history"), QStringLiteral("[ID]"), 0, 1, Spec::Json,
          QStringLiteral("the recorded runs, newest first, of all tasks or of task ID"),
          QStringLiteral(
@@ -45,16 +46,18 @@ QList<CtlCommandSpec> makeCommands()
              "    \"errors\": \"No\" | \"Si\" | \"\", \"encrypted\": false}]}\n")},
         {QStringLiteral("log"), QStringLiteral("ID [COPY]"), 1, 2, Spec::Json,
          QStringLiteral("the run log of task ID's last run, or of its copy number COPY"),
-         QStringLiteral("Prints the run log as the main window's \"Detalle Ultima Copia\" and \"Detalle de la\n"
-                        "Copia\" show it, looked for in the log folder of the settings.\n"
-                        "\n"
-                        "--json prints {\"taskId\": \"1\", \"copy\": 3 | null, \"file\": \"/path/1-3.log\",\n"
-                        "  \"lines\": [\"[02/01/2027 00:00:05]: ...\", ...]}\n")},
+         QStringLiteral(
+             "Prints the run log as the main window's \"Detalle Ultima Copia\" and \"Detalle de la\n"
+             "Copia\" show it, looked for in the log folder of the settings.\n"
+             "\n"
+             "--json prints {\"taskId\": \"1\", \"copy\": 3 | null, \"file\": \"/path/1-3.log\",\n"
+             "  \"lines\": [\"[02/01/2027 00:00:05]: ...\", ...]}\n")},
         {QStringLiteral("status"), QString(), 0, 0, Spec::Json,
          QStringLiteral("whether the service runs, whether a run holds the catalogue, the next due task"),
-         QStringLiteral("--json prints {\"serviceRunning\": true, \"runInProgress\": false,\n"
-                        "  \"workingFolder\": \"/var/lib/corvellan\",\n"
-                        "  \"nextTask\": {\"id\": \"1\", \"name\": \"...\", \"nextRun\": \"...\"} | null}\n")},
+         QStringLiteral(
+             "--json prints {\"serviceRunning\": true, \"runInProgress\": false,\n"
+             "  \"workingFolder\": \"/var/lib/corvellan\",\n"
+             "  \"nextTask\": {\"id\": \"1\", \"name\": \"...\", \"nextRun\": \"...\"} | null}\n")},
         {QStringLiteral("export"), QStringLiteral("ID"), 1, 1, Spec::WithSecrets,
          QStringLiteral("task ID as a task file (JSON) on standard output"),
          QStringLiteral(
@@ -65,8 +68,10 @@ QList<CtlCommandSpec> makeCommands()
              "The file is one JSON object:\n"
              "  {\"format\": \"corvellan-task\", \"version\": 1,\n"
              "   \"name\": \"...\", \"kind\": \"files\" | \"databases\", \"filename\": \"copia.zip\",\n"
-             "   \"schedule\": {\"enabled\": true, \"type\": \"Horaria\" | \"Diaria\" | \"Semanal\" | \"Mensual\",\n"
-             "                \"every\": \"Todos los días\", \"hour\": \"12\", \"minute\": \"00\", \"half\": \"a.m.\"},\n"
+             "   \"schedule\": {\"enabled\": true, \"type\": \"Horaria\" | \"Diaria\" | \"Semanal\" | "
+             "\"Mensual\",\n"
+             "                \"every\": \"Todos los días\", \"hour\": \"12\", \"minute\": \"00\", \"half\": "
+             "\"a.m.\"},\n"
              "   \"incremental\": false, \"fullCopiesKept\": \"3\", \"incrementalsPerFull\": \"6\",\n"
              "   \"destination\": {\"type\": \"folder\", \"folder\": \"/srv/copias\"}\n"
              "              | {\"type\": \"ftp\", \"server\": \"...\", \"tls\": false, \"user\": \"...\",\n"
@@ -74,17 +79,27 @@ QList<CtlCommandSpec> makeCommands()
              "   \"encryption\": {\"enabled\": false, \"key\": \"\"},\n"
              "   \"split\": {\"enabled\": false, \"volumeBytes\": 680000000},\n"
              "   \"monitorHours\": 24, \"restartAfterRun\": false,\n"
-             "   \"items\": [{\"type\": \"folder\", \"path\": \"/etc\", \"files\": \"AllFiles\" | \"Include\" | \"Exclude\",\n"
+             "   \"items\": [{\"type\": \"folder\", \"path\": \"/etc\", \"files\": \"AllFiles\" | "
+             "\"Include\" | \"Exclude\",\n"
              "              \"masks\": \"*.conf\", \"subfolders\": true},\n"
              "             {\"type\": \"file\", \"path\": \"/root/notes.txt\"}],\n"
-             "   \"databases\": [{\"engine\": \"PostgreSQL\", \"server\": \"127.0.0.1\", \"port\": \"5432\",\n"
+             "   \"databases\": [{\"engine\": \"PostgreSQL\", \"server\": \"127.0.0.1\", \"port\": "
+             "\"5432\",\n"
              "                  \"database\": \"ventas\", \"user\": \"backup\", \"password\": \"...\",\n"
-             "                  \"connectionType\": 2, \"connectionString\": \"\", \"windowsAuthentication\": false}]}\n"
-             "Every key must be there except \"items\" of a database task and \"databases\" of a files task.\n")},
-        {QStringLiteral("import"), QStringLiteral("FILE"), 1, 1, Spec::Replace,
+             "                  \"connectionType\": 2, \"connectionString\": \"\", "
+             "\"windowsAuthentication\": false}]}\n"
+             "Every key must be there (\"items\" only in a files task, \"databases\" only in a database\n"
+             "task); an unknown key, a wrong type or a value longer than its field is refused.\n"
+             "\"schedule\" takes the editor's lists: \"every\" is \"Todos los días\", \"Solo días de "
+             "semana\"\n"
+             "or \"Solo fines de semana\" (Diaria), \"Lunes\" ... \"Domingo\" (Semanal), \"1º\" ... \"28º\"\n"
+             "(Mensual), empty for Horaria; \"hour\" \"01\" to \"12\", \"minute\" \"00\" to \"59\".\n"
+             "\"volumeBytes\" is a size of the editor's list (680000000, 730000000, 983000000,\n"
+             "4698000000) or a whole number of megabytes (1 MB = 1000000 bytes).\n")},
+        {QStringLiteral("import"), QStringLiteral("FILE"), 1, 1, Spec::Replace | Spec::Yes,
          QStringLiteral("a task file as a new task, or in place of task ID with --replace ID"),
          QStringLiteral(
-             "Reads a task file (see corvellan help export) and saves it as a new task, or over task ID\n"
+             "Reads a task file (see corvellanctl help export) and saves it as a new task, or over task ID\n"
              "with --replace ID, with the task editor's checks; the first check that fails is printed\n"
              "with the editor's own message, and nothing is written. The schedule text and the next\n"
              "run are computed as the editor computes them.\n"
@@ -93,7 +108,9 @@ QList<CtlCommandSpec> makeCommands()
              "it is readable by its owner alone (mode 600 or stricter); otherwise, or when a secret is\n"
              "\"********\", they are asked on the terminal (without echo), and without a terminal the\n"
              "import is refused. With --replace, a secret left as \"********\" keeps the stored one.\n"
-             "A blank FTP password is accepted, as when the editor's question is answered Yes.\n"
+             "The editor's two questions (a blank FTP password, a destination folder inside a copied\n"
+             "folder) are asked on the terminal; --yes answers them Yes, and without a terminal they\n"
+             "are answered No. A task replaced keeps its kind, its copy number and its history.\n"
              "Prints the task's ID. The running service reloads its schedule at once.\n")},
     };
 }

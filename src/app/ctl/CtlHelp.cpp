@@ -19,14 +19,15 @@ QString usageLine(const CtlCommandSpec& spec)
     return parts.join(QLatin1Char(' '));
 }
 
-const QString ExitCodes = QStringLiteral("Exit codes:\n"
-                                         "  0  done\n"
-                                         "  1  failed (a run that made no copy, a failed test, a catalogue error)\n"
-                                         "  2  bad usage\n"
-                                         "  3  no such task, copy or log\n"
-                                         "  4  a task file or a value was refused; nothing was written\n"
-                                         "  5  another program is running a task on this catalogue\n"
-                                         "  6  cancelled (Ctrl-C, or a confirmation answered No)\n");
+const QString ExitCodes =
+    QStringLiteral("Exit codes:\n"
+                   "  0  done\n"
+                   "  1  failed (a run that made no copy, a failed test, a catalogue error)\n"
+                   "  2  bad usage\n"
+                   "  3  no such task, copy or log\n"
+                   "  4  a task file or a value was refused; nothing was written\n"
+                   "  5  another program is running a task on this catalogue\n"
+                   "  6  cancelled (Ctrl-C, or a confirmation answered No)\n");
 
 } // namespace
 
@@ -58,8 +59,7 @@ QString page(const QString& command)
     if (!spec)
         return {};
     QString text = QStringLiteral("Usage: ") + usageLine(*spec) + QStringLiteral("\n\n") +
-                   spec->summary.left(1).toUpper() + spec->summary.mid(1) +
-                   QStringLiteral(".\n");
+                   spec->summary.left(1).toUpper() + spec->summary.mid(1) + QStringLiteral(".\n");
     if (!spec->details.isEmpty())
         text += QLatin1Char('\n') + spec->details;
     return text + QLatin1Char('\n') + ExitCodes;

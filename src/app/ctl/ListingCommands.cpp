@@ -90,7 +90,8 @@ QString showText(const QString& id, const TaskFile& file)
         {QStringLiteral("Scheduled"), yesNo(task.activado)},
         {QStringLiteral("Schedule"), task.programacion},
         {QStringLiteral("Every"), task.cadaDia},
-        {QStringLiteral("At"), task.aLasHora + QLatin1Char(':') + task.aLasMin + QLatin1Char(' ') + task.aLasAmPm},
+        {QStringLiteral("At"),
+         task.aLasHora + QLatin1Char(':') + task.aLasMin + QLatin1Char(' ') + task.aLasAmPm},
         {QStringLiteral("Schedule text"), task.programacionDetalle},
         {QStringLiteral("Incremental"), yesNo(task.incremental)},
         {QStringLiteral("Full copies kept"), task.nroFull},
@@ -122,18 +123,19 @@ QString showText(const QString& id, const TaskFile& file)
         QList<QStringList> rows;
         for (const QVariantMap& row : file.databases) {
             auto value = [&row](const char* field) { return row.value(QLatin1String(field)).toString(); };
-            rows << QStringList{value("MotorDB"), value("ServidorDB"), value("PuertoDB"), value("NombreDB"),
-                                value("UserDB"), secretText(value("PassDB"))};
+            rows << QStringList{value("MotorDB"),  value("ServidorDB"), value("PuertoDB"),
+                                value("NombreDB"), value("UserDB"),     secretText(value("PassDB"))};
         }
-        text += QStringLiteral("\nDatabases:\n") +
-                CtlOutput::table({QStringLiteral("ENGINE"), QStringLiteral("SERVER"), QStringLiteral("PORT"),
-                                  QStringLiteral("DATABASE"), QStringLiteral("USER"), QStringLiteral("PASSWORD")},
-                                 rows);
+        text +=
+            QStringLiteral("\nDatabases:\n") +
+            CtlOutput::table({QStringLiteral("ENGINE"), QStringLiteral("SERVER"), QStringLiteral("PORT"),
+                              QStringLiteral("DATABASE"), QStringLiteral("USER"), QStringLiteral("PASSWORD")},
+                             rows);
     } else {
         QList<QStringList> rows;
         for (const TaskEditorRules::ItemRow& item : file.items)
             rows << QStringList{item.archivoOCarpeta == QLatin1String("Carpeta") ? QStringLiteral("folder")
-                                                                                   : QStringLiteral("file"),
+                                                                                 : QStringLiteral("file"),
                                 item.path, item.info,
                                 item.archivoOCarpeta == QLatin1String("Carpeta")
                                     ? yesNo(item.incluirSubcarpetas == QLatin1String("1"))
@@ -160,26 +162,27 @@ ExitCode ListingCommands::tasks()
     QList<QStringList> rows;
     for (const TaskListing::TaskRow& row : TaskListing(db).tasks()) {
         const Task task = TaskStore::read(db, row.idBackup).value_or(Task());
-        list.append(QJsonObject{
-            {QStringLiteral("id"), row.idBackup},
-            {QStringLiteral("name"), row.nombre},
-            {QStringLiteral("kind"), kindName(task.tipoBackup)},
-            {QStringLiteral("scheduled"), row.activado == QLatin1String("1")},
-            {QStringLiteral("schedule"), row.programacionDetalle},
-            {QStringLiteral("nextRun"), timeJson(row.proximaTarea)},
-            {QStringLiteral("lastRun"), timeJson(row.ultimaTarea)},
-            {QStringLiteral("lastResult"), resultJson(row.ultimoResultado)},
-            {QStringLiteral("destination"), QJsonObject{{QStringLiteral("type"), destinationType(task.destino)},
-                                                        {QStringLiteral("place"), destinationPlace(task)}}}});
-        rows << QStringList{row.idBackup,
-                            row.nombre,
-                            kindName(task.tipoBackup),
-                            row.activado == QLatin1String("1") ? row.programacionDetalle : QStringLiteral("-"),
-                            timeText(row.proximaTarea),
-                            timeText(row.ultimaTarea),
-                            row.ultimoResultado.kind() == LastRunResult::Kind::None ? QStringLiteral("-")
-                                                                                     : row.ultimoResultado.text(),
-                            destinationPlace(task)};
+        list.append(QJsonObject{{QStringLiteral("id"), row.idBackup},
+                                {QStringLiteral("name"), row.nombre},
+                                {QStringLiteral("kind"), kindName(task.tipoBackup)},
+                                {QStringLiteral("scheduled"), row.activado == QLatin1String("1")},
+                                {QStringLiteral("schedule"), row.programacionDetalle},
+                                {QStringLiteral("nextRun"), timeJson(row.proximaTarea)},
+                                {QStringLiteral("lastRun"), timeJson(row.ultimaTarea)},
+                                {QStringLiteral("lastResult"), resultJson(row.ultimoResultado)},
+                                {QStringLiteral("destination"),
+                                 QJsonObject{{QStringLiteral("type"), destinationType(task.destino)},
+                                             {QStringLiteral("place"), destinationPlace(task)}}}});
+        rows << QStringList{
+            row.idBackup,
+            row.nombre,
+            kindName(task.tipoBackup),
+            row.activado == QLatin1String("1") ? row.programacionDetalle : QStringLiteral("-"),
+            timeText(row.proximaTarea),
+            timeText(row.ultimaTarea),
+            row.ultimoResultado.kind() == LastRunResult::Kind::None ? QStringLiteral("-")
+                                                                    : row.ultimoResultado.text(),
+            destinationPlace(task)};
     }
     if (m_arguments.json)
         CtlOutput::json({{QStringLiteral("tasks"), list}});
@@ -197,9 +200,10 @@ ExitCode ListingCommands::show()
     const QString id = m_arguments.words.value(0);
     TaskFile file;
     QString error;
-    if (!isNumber(id) || !TaskFile::load(m_session.core().catalogue(), m_session.platform().hklm, id, &file,
-                                         &error)) {
-        CtlOutput::error(isNumber(id) && !error.isEmpty() ? error : QStringLiteral("no task with ID %1").arg(id));
+    if (!isNumber(id) ||
+        !TaskFile::load(m_session.core().catalogue(), m_session.platform().hklm, id, &file, &error)) {
+        CtlOutput::error(isNumber(id) && !error.isEmpty() ? error
+                                                          : QStringLiteral("no task with ID %1").arg(id));
         return ExitCode::NotFound;
     }
     if (!m_arguments.json) {
@@ -248,9 +252,14 @@ ExitCode ListingCommands::history()
                                 {QStringLiteral("volumes"), double(number(run.nroPartes))},
                                 {QStringLiteral("errors"), run.errores},
                                 {QStringLiteral("encrypted"), run.encriptar == QLatin1String("1")}});
-        rows << QStringList{run.idBackup,          run.nroBackup,    run.nombre,
-                            run.tipo,              timeText(run.fechaHoraInicio),
-                            run.duracion,          run.totalArchivos, run.tamano,
+        rows << QStringList{run.idBackup,
+                            run.nroBackup,
+                            run.nombre,
+                            run.tipo,
+                            timeText(run.fechaHoraInicio),
+                            run.duracion,
+                            run.totalArchivos,
+                            run.tamano,
                             run.errores.isEmpty() ? QStringLiteral("-") : run.errores,
                             run.ruta};
     }
@@ -261,12 +270,11 @@ ExitCode ListingCommands::history()
     if (m_arguments.json)
         CtlOutput::json({{QStringLiteral("copies"), list}});
     else
-        CtlOutput::out(CtlOutput::table({QStringLiteral("TASK"), QStringLiteral("COPY"), QStringLiteral("NAME"),
-                                         QStringLiteral("TYPE"), QStringLiteral("START"),
-                                         QStringLiteral("DURATION"), QStringLiteral("FILES"),
-                                         QStringLiteral("SIZE (KB)"), QStringLiteral("ERRORS"),
-                                         QStringLiteral("PATH")},
-                                        rows));
+        CtlOutput::out(CtlOutput::table(
+            {QStringLiteral("TASK"), QStringLiteral("COPY"), QStringLiteral("NAME"), QStringLiteral("TYPE"),
+             QStringLiteral("START"), QStringLiteral("DURATION"), QStringLiteral("FILES"),
+             QStringLiteral("SIZE (KB)"), QStringLiteral("ERRORS"), QStringLiteral("PATH")},
+            rows));
     return ExitCode::Done;
 }
 
@@ -278,8 +286,7 @@ ExitCode ListingCommands::log()
         CtlOutput::error(QStringLiteral("ID and COPY are numbers"));
         return ExitCode::NotFound;
     }
-    const QString name =
-        (copy.isEmpty() ? id : id + QLatin1Char('-') + copy) + QStringLiteral(".log");
+    const QString name = (copy.isEmpty() ? id : id + QLatin1Char('-') + copy) + QStringLiteral(".log");
     CorvellanCore& core = m_session.core();
     const QString path = TaskCommands::buscarLog(core.state().workingDirectory,
                                                  core.configuracion().LOG_DirectorioDeLosLogs, name);
@@ -299,10 +306,11 @@ ExitCode ListingCommands::log()
     for (QString& line : lines)
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
-    CtlOutput::json({{QStringLiteral("taskId"), id},
-                     {QStringLiteral("copy"), copy.isEmpty() ? QJsonValue(QJsonValue::Null) : double(number(copy))},
-                     {QStringLiteral("file"), path},
-                     {QStringLiteral("lines"), QJsonArray::fromStringList(lines)}});
+    CtlOutput::json(
+        {{QStringLiteral("taskId"), id},
+         {QStringLiteral("copy"), copy.isEmpty() ? QJsonValue(QJsonValue::Null) : double(number(copy))},
+         {QStringLiteral("file"), path},
+         {QStringLiteral("lines"), QJsonArray::fromStringList(lines)}});
     return ExitCode::Done;
 }
 
@@ -325,24 +333,24 @@ ExitCode ListingCommands::status()
             {{QStringLiteral("serviceRunning"), serviceRunning},
              {QStringLiteral("runInProgress"), runInProgress},
              {QStringLiteral("workingFolder"), core.state().workingDirectory},
-             {QStringLiteral("nextTask"), next ? QJsonValue(QJsonObject{{QStringLiteral("id"), next->idBackup},
-                                                                         {QStringLiteral("name"), next->nombre},
-                                                                         {QStringLiteral("nextRun"),
-                                                                          timeJson(next->proximaTarea)}})
-                                               : QJsonValue(QJsonValue::Null)}});
+             {QStringLiteral("nextTask"),
+              next ? QJsonValue(QJsonObject{{QStringLiteral("id"), next->idBackup},
+                                            {QStringLiteral("name"), next->nombre},
+                                            {QStringLiteral("nextRun"), timeJson(next->proximaTarea)}})
+                   : QJsonValue(QJsonValue::Null)}});
         return ExitCode::Done;
     }
-    QString text = QStringLiteral("Service:        ") +
-                   (serviceRunning ? QStringLiteral("running") : QStringLiteral("not running")) +
-                   QStringLiteral("\nRun:            ") +
-                   (runInProgress ? QStringLiteral("a task is being run on this catalogue")
-                                  : QStringLiteral("none")) +
-                   QStringLiteral("\nWorking folder: ") + core.state().workingDirectory +
-                   QStringLiteral("\nNext task:      ") +
-                   (next ? next->idBackup + QStringLiteral(" ") + next->nombre + QStringLiteral(" at ") +
-                               timeText(next->proximaTarea)
-                         : QStringLiteral("none scheduled")) +
-                   QLatin1Char('\n');
+    QString text =
+        QStringLiteral("Service:        ") +
+        (serviceRunning ? QStringLiteral("running") : QStringLiteral("not running")) +
+        QStringLiteral("\nRun:            ") +
+        (runInProgress ? QStringLiteral("a task is being run on this catalogue") : QStringLiteral("none")) +
+        QStringLiteral("\nWorking folder: ") + core.state().workingDirectory +
+        QStringLiteral("\nNext task:      ") +
+        (next ? next->idBackup + QStringLiteral(" ") + next->nombre + QStringLiteral(" at ") +
+                    timeText(next->proximaTarea)
+              : QStringLiteral("none scheduled")) +
+        QLatin1Char('\n');
     CtlOutput::out(text);
     return ExitCode::Done;
 }

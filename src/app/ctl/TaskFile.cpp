@@ -1,9 +1,13 @@
 #include "app/ctl/TaskFile.h"
 
 #include "catalogue/CredentialScrambler.h"
+#include "app/ctl/StrictJson.h"
 #include "engine/TaskEditorStore.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QStringDecoder>
 
 namespace corvellan {
 
@@ -50,15 +54,16 @@ QJsonObject itemJson(const TaskEditorRules::ItemRow& item)
 QJsonObject databaseJson(const QVariantMap& row, bool withSecrets)
 {
     auto text = [&row](const char* field) { return row.value(QLatin1String(field)).toString(); };
-    return {{QStringLiteral("engine"), text("MotorDB")},
-            {QStringLiteral("server"), text("ServidorDB")},
-            {QStringLiteral("port"), text("PuertoDB")},
-            {QStringLiteral("database"), text("NombreDB")},
-            {QStringLiteral("user"), text("UserDB")},
-            {QStringLiteral("password"), secret(text("PassDB"), withSecrets)},
-            {QStringLiteral("connectionType"), row.value(QStringLiteral("TipoConexion"), 2).toInt() == 1 ? 1 : 2},
-            {QStringLiteral("connectionString"), text("ConnectionString")},
-            {QStringLiteral("windowsAuthentication"), row.value(QStringLiteral("AuthWindows"), 0).toInt() == 1}};
+    return {
+        {QStringLiteral("engine"), text("MotorDB")},
+        {QStringLiteral("server"), text("ServidorDB")},
+        {QStringLiteral("port"), text("PuertoDB")},
+        {QStringLiteral("database"), text("NombreDB")},
+        {QStringLiteral("user"), text("UserDB")},
+        {QStringLiteral("password"), secret(text("PassDB"), withSecrets)},
+        {QStringLiteral("connectionType"), row.value(QStringLiteral("TipoConexion"), 2).toInt() == 1 ? 1 : 2},
+        {QStringLiteral("connectionString"), text("ConnectionString")},
+        {QStringLiteral("windowsAuthentication"), row.value(QStringLiteral("AuthWindows"), 0).toInt() == 1}};
 }
 
 } // namespace
@@ -80,8 +85,8 @@ bool TaskFile::load(SqliteDatabase& db, const Registry& hklm, const QString& idB
     for (const TaskEditorStore::Item& item : TaskEditorStore::leerItems(db, idBackup, &readError))
         file->items << item.values;
     for (QVariantMap row : TaskEditorStore::leerBasesDeDatos(db, idBackup, &readError)) {
-        row.insert(QStringLiteral("PassDB"),
-                   plainSecret(row.value(QStringLiteral("PassDB")).toString(), CredentialKey::BaseDatos, keys));
+        row.insert(QStringLiteral("PassDB"), plainSecret(row.value(QStringLiteral("PassDB")).toString(),
+                                                         CredentialKey::BaseDatos, keys));
         file->databases << row;
     }
     if (!readError.isEmpty()) {
@@ -129,6 +134,210 @@ QJsonObject TaskFile::toJson(bool withSecrets) const
         object.insert(QStringLiteral("items"), rows);
     }
     return object;
+}
+
+} // namespace corvellan
+
+namespace corvellan {
+
+namespace {
+
+using Part = StrictJson::Part;
+
+const QStringList DatabaseEngines = {QStringLiteral("Firebird"), QStringLiteral("InterBase"),
+                                     QStringLiteral("MS SQL"), QStringLiteral("MySQL"),
+                                     QStringLiteral("PostgreSQL")};
+/// The editor's item and database lists hold what a person picks; a list this long is a mistake.
+constexpr int MaxEntries = 10000;
+/// A secret's plain text; its scrambled form must still fit its column.
+constexpr int MaxSecret = 40;
+
+QStringList twoDigits(int from, int to)
+{
+    QStringList texts;
+    for (int i = from; i <= to; ++i)
+        texts << QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+    return texts;
+}
+
+void readSchedule(StrictJson& json, const Part& part, Task& task)
+{
+    json.allowOnly(part, {QStringLiteral("enabled"), QStringLiteral("type"), QStringLiteral("every"),
+                          QStringLiteral("hour"), QStringLiteral("minute"), QStringLiteral("half")});
+    task.activado = json.flag(part, QStringLiteral("enabled"));
+    // An unscheduled task may keep empty values, as a task never scheduled in the editor has.
+    const bool optional = !task.activado;
+    task.programacion =
+        json.choice(part, QStringLiteral("type"), TaskEditorRules::programaciones(), optional);
+    const bool hourly = task.programacion == TaskEditorRules::Horaria;
+    // Hourly schedules have no day, hour or half of day: the editor clears them.
+    task.cadaDia = json.choice(part, QStringLiteral("every"),
+                               TaskEditorRules::cadaDiaEntries(task.programacion), optional || hourly);
+    task.aLasHora = json.choice(part, QStringLiteral("hour"), twoDigits(1, 12), optional || hourly);
+    task.aLasMin = json.choice(part, QStringLiteral("minute"), twoDigits(0, 59), optional);
+    task.aLasAmPm = json.choice(part, QStringLiteral("half"),
+                                {QStringLiteral("a.m."), QStringLiteral("p.m.")}, optional || hourly);
+    if (hourly) {
+        task.cadaDia.clear();
+        task.aLasHora.clear();
+        task.aLasAmPm.clear();
+    }
+}
+
+void readDestination(StrictJson& json, const Part& part, TaskFile& file)
+{
+    Task& task = file.task;
+    const QString type =
+        json.choice(part, QStringLiteral("type"), {QStringLiteral("folder"), QStringLiteral("ftp")});
+    if (type == QLatin1String("ftp")) {
+        json.allowOnly(part, {QStringLiteral("type"), QStringLiteral("server"), QStringLiteral("tls"),
+                              QStringLiteral("user"), QStringLiteral("password"), QStringLiteral("path")});
+        task.destino = Task::Destination::Ftp;
+        task.servidorFtp = json.text(part, QStringLiteral("server"), 60);
+        task.ftpTls = json.flag(part, QStringLiteral("tls"));
+        task.usuario = json.text(part, QStringLiteral("user"), 60);
+        file.ftpPassword = json.text(part, QStringLiteral("password"), MaxSecret);
+        task.ruta = json.text(part, QStringLiteral("path"), 255);
+    } else {
+        json.allowOnly(part, {QStringLiteral("type"), QStringLiteral("folder")});
+        task.destino = Task::Destination::Folder;
+        task.ruta = json.text(part, QStringLiteral("folder"), 255);
+    }
+}
+
+void readItems(StrictJson& json, const Part& part, TaskFile& file)
+{
+    const QJsonArray items = json.array(part, QStringLiteral("items"), MaxEntries);
+    for (qsizetype i = 0; i < items.size() && json.ok(); ++i) {
+        const Part item{items[i].toObject(), QStringLiteral("items[%1]").arg(i)};
+        if (!items[i].isObject()) {
+            json.fail(item.path, QStringLiteral("must be an object { ... }"));
+            return;
+        }
+        const QString type =
+            json.choice(item, QStringLiteral("type"), {QStringLiteral("folder"), QStringLiteral("file")});
+        const QString path = TaskEditorRules::itemPath(json.text(item, QStringLiteral("path"), 500));
+        if (json.ok() && path.trimmed().isEmpty())
+            json.fail(StrictJson::pathOf(item, QStringLiteral("path")), QStringLiteral("empty"));
+        if (type == QLatin1String("file")) {
+            json.allowOnly(item, {QStringLiteral("type"), QStringLiteral("path")});
+            file.items << TaskEditorRules::fileItem(path, QFileInfo(path).fileName());
+            continue;
+        }
+        json.allowOnly(item, {QStringLiteral("type"), QStringLiteral("path"), QStringLiteral("files"),
+                              QStringLiteral("masks"), QStringLiteral("subfolders")});
+        const QString files =
+            json.choice(item, QStringLiteral("files"),
+                        {QStringLiteral("AllFiles"), QStringLiteral("Include"), QStringLiteral("Exclude")});
+        const QString masks = json.text(item, QStringLiteral("masks"), 60);
+        if (json.ok() && files != QLatin1String("AllFiles") && masks.trimmed().isEmpty())
+            json.fail(StrictJson::pathOf(item, QStringLiteral("masks")),
+                      QStringLiteral("empty, but \"files\" is \"%1\"").arg(files));
+        file.items << TaskEditorRules::folderItem(path, files, masks,
+                                                  json.flag(item, QStringLiteral("subfolders")));
+    }
+}
+
+void readDatabases(StrictJson& json, const Part& part, TaskFile& file)
+{
+    const QJsonArray rows = json.array(part, QStringLiteral("databases"), MaxEntries);
+    for (qsizetype i = 0; i < rows.size() && json.ok(); ++i) {
+        const Part row{rows[i].toObject(), QStringLiteral("databases[%1]").arg(i)};
+        if (!rows[i].isObject()) {
+            json.fail(row.path, QStringLiteral("must be an object { ... }"));
+            return;
+        }
+        json.allowOnly(row, {QStringLiteral("engine"), QStringLiteral("server"), QStringLiteral("port"),
+                             QStringLiteral("database"), QStringLiteral("user"), QStringLiteral("password"),
+                             QStringLiteral("connectionType"), QStringLiteral("connectionString"),
+                             QStringLiteral("windowsAuthentication")});
+        const QString engine = json.choice(row, QStringLiteral("engine"), DatabaseEngines);
+        const QString port = json.text(row, QStringLiteral("port"), 5);
+        for (QChar c : port)
+            if (!c.isDigit())
+                json.fail(StrictJson::pathOf(row, QStringLiteral("port")), QStringLiteral("must be digits"));
+        // The sheet's OK makes every Firebird and InterBase connection a local one.
+        const bool local = engine == QLatin1String("Firebird") || engine == QLatin1String("InterBase");
+        const qint64 type = json.integer(row, QStringLiteral("connectionType"), 1, 2);
+        file.databases << QVariantMap{
+            {QStringLiteral("MotorDB"), engine},
+            {QStringLiteral("ServidorDB"), json.text(row, QStringLiteral("server"), 80)},
+            {QStringLiteral("PuertoDB"), port},
+            {QStringLiteral("NombreDB"), json.text(row, QStringLiteral("database"), 80)},
+            {QStringLiteral("UserDB"), json.text(row, QStringLiteral("user"), 80)},
+            {QStringLiteral("PassDB"), json.text(row, QStringLiteral("password"), MaxSecret)},
+            {QStringLiteral("TipoConexion"), local ? 1 : int(type)},
+            {QStringLiteral("ConnectionString"), json.text(row, QStringLiteral("connectionString"), 250)},
+            {QStringLiteral("AuthWindows"), json.flag(row, QStringLiteral("windowsAuthentication")) ? 1 : 0}};
+    }
+}
+
+} // namespace
+
+bool TaskFile::read(const QByteArray& bytes, TaskFile* file, QString* error)
+{
+    *file = TaskFile();
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(bytes);
+    if (decoder.hasError()) {
+        *error = QStringLiteral("the file is not valid UTF-8 text");
+        return false;
+    }
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
+        *error = parseError.error != QJsonParseError::NoError
+                     ? QStringLiteral("not a JSON task file: %1 at character %2")
+                           .arg(parseError.errorString())
+                           .arg(parseError.offset)
+                     : QStringLiteral("not a JSON task file: it must be one object { ... }");
+        return false;
+    }
+    StrictJson json;
+    const Part root{document.object(), QString()};
+    json.choice(root, QStringLiteral("format"), {QStringLiteral("corvellan-task")});
+    json.integer(root, QStringLiteral("version"), 1, 1);
+    const QString kind =
+        json.choice(root, QStringLiteral("kind"), {QStringLiteral("files"), QStringLiteral("databases")});
+    const bool databases = kind == QLatin1String("databases");
+    json.allowOnly(root, {QStringLiteral("format"), QStringLiteral("version"), QStringLiteral("name"),
+                          QStringLiteral("kind"), QStringLiteral("filename"), QStringLiteral("schedule"),
+                          QStringLiteral("incremental"), QStringLiteral("fullCopiesKept"),
+                          QStringLiteral("incrementalsPerFull"), QStringLiteral("destination"),
+                          QStringLiteral("encryption"), QStringLiteral("split"),
+                          QStringLiteral("monitorHours"), QStringLiteral("restartAfterRun"),
+                          databases ? QStringLiteral("databases") : QStringLiteral("items")});
+    Task& task = file->task;
+    task.tipoBackup = databases ? Task::Kind::Databases : Task::Kind::Files;
+    task.nombre = json.text(root, QStringLiteral("name"), 255);
+    task.filename = json.text(root, QStringLiteral("filename"), 251);
+    readSchedule(json, json.object(root, QStringLiteral("schedule")), task);
+    task.incremental = json.flag(root, QStringLiteral("incremental"));
+    if (json.ok() && databases && task.incremental)
+        json.fail(QStringLiteral("incremental"), QStringLiteral("a database task has no incremental copies"));
+    task.nroFull = json.text(root, QStringLiteral("fullCopiesKept"), 4);
+    task.cicloFull = json.text(root, QStringLiteral("incrementalsPerFull"), 4);
+    readDestination(json, json.object(root, QStringLiteral("destination")), *file);
+    const Part encryption = json.object(root, QStringLiteral("encryption"));
+    json.allowOnly(encryption, {QStringLiteral("enabled"), QStringLiteral("key")});
+    task.encriptar = json.flag(encryption, QStringLiteral("enabled"));
+    file->llave = json.text(encryption, QStringLiteral("key"), MaxSecret);
+    const Part split = json.object(root, QStringLiteral("split"));
+    json.allowOnly(split, {QStringLiteral("enabled"), QStringLiteral("volumeBytes")});
+    task.split = json.flag(split, QStringLiteral("enabled"));
+    // The column holds 20 digits; a volume beyond a petabyte is a typing mistake.
+    task.splitTamano = json.integer(split, QStringLiteral("volumeBytes"), 0, qint64(1) << 50);
+    task.monitorearHs = int(json.integer(root, QStringLiteral("monitorHours"), 0, 8760));
+    task.reiniciarAppl = json.flag(root, QStringLiteral("restartAfterRun"));
+    if (databases)
+        readDatabases(json, root, *file);
+    else
+        readItems(json, root, *file);
+    if (!json.ok()) {
+        *error = json.error();
+        return false;
+    }
+    return true;
 }
 
 } // namespace corvellan

@@ -32,6 +32,13 @@ struct TaskFile
                      QString* error);
     /// The file's object; secrets as Mask unless `withSecrets`.
     QJsonObject toJson(bool withSecrets) const;
+    /// A task file's bytes: strict UTF-8 JSON of the documented shape, every value of a kind and length
+    /// the editor could have given. False, with the fault and where it is, otherwise. Secrets stay as
+    /// the file gives them (Mask included); the editor's own checks come afterwards.
+    static bool read(const QByteArray& bytes, TaskFile* file, QString* error);
+
+    /// The largest task file read.
+    static constexpr qint64 MaxFileBytes = 1024 * 1024;
 };
 
 } // namespace corvellan

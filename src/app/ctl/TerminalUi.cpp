@@ -96,7 +96,8 @@ void TerminalUi::setWorkProgress(const WorkProgress& progress)
     if (!m_terminal || progress.runTotal <= 0)
         return;
     QMutexLocker lock(&m_mutex);
-    const int percent = int(qBound<qint64>(qint64(0), progress.runDone * 100 / progress.runTotal, qint64(100)));
+    const int percent =
+        int(qBound<qint64>(qint64(0), progress.runDone * 100 / progress.runTotal, qint64(100)));
     if (percent == m_percent)
         return;
     m_percent = percent;

@@ -4,6 +4,7 @@
 #include "app/ctl/CtlOutput.h"
 #include "app/ctl/CtlSession.h"
 #include "app/ctl/ListingCommands.h"
+#include "app/ctl/TaskTransfer.h"
 
 #include <QCoreApplication>
 
@@ -19,7 +20,8 @@ ExitCode help(const CtlArguments& arguments)
     }
     const QString page = CtlHelp::page(arguments.words.first());
     if (page.isEmpty()) {
-        CtlOutput::error(QStringLiteral("no command \"%1\" (see corvellanctl help)").arg(arguments.words.first()));
+        CtlOutput::error(
+            QStringLiteral("no command \"%1\" (see corvellanctl help)").arg(arguments.words.first()));
         return ExitCode::BadUsage;
     }
     CtlOutput::out(page);
@@ -40,6 +42,11 @@ ExitCode dispatch(CtlSession& session, const CtlArguments& arguments)
         return listing.log();
     if (command == QLatin1String("status"))
         return listing.status();
+    TaskTransfer transfer(session, arguments);
+    if (command == QLatin1String("export"))
+        return transfer.exportTask();
+    if (command == QLatin1String("import"))
+        return transfer.importTask();
     CtlOutput::error(QStringLiteral("command \"%1\" is not available").arg(command));
     return ExitCode::BadUsage;
 }
