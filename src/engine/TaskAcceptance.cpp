@@ -19,10 +19,12 @@ std::optional<Refusal> generalRefusal(const Task& task)
     if (task.nombre.isEmpty())
         return Refusal{QStringLiteral("Debe ingresar un nombre para la Copia de Seguridad"), Page::General};
     // The name and the file name become a folder and a file of every copy's path.
-    if (!CopyFolder::reasonNotPlainName(QStringLiteral("Nombre"), withoutTrailingBlanks(task.nombre)).isEmpty())
-        return Refusal{QStringLiteral("El nombre de la Copia de Seguridad se usa como nombre de carpeta en el "
-                                      "destino: no puede quedar en blanco, ser \".\" o \"..\", ni contener \"/\"."),
-                       Page::General};
+    if (!CopyFolder::reasonNotPlainName(QStringLiteral("Nombre"), withoutTrailingBlanks(task.nombre))
+             .isEmpty())
+        return Refusal{
+            QStringLiteral("El nombre de la Copia de Seguridad se usa como nombre de carpeta en el "
+                           "destino: no puede quedar en blanco, ser \".\" o \"..\", ni contener \"/\"."),
+            Page::General};
     if (task.filename.isEmpty())
         return Refusal{QStringLiteral("Debe ingresar un nombre para el archivo de Copia de Seguridad"),
                        Page::General};
@@ -60,21 +62,24 @@ std::optional<Refusal> firstRefusal(const Draft& draft)
         return refusal;
     if (task.tipoBackup == Task::Kind::Databases) {
         if (draft.databaseCount == 0)
-            return Refusal{QStringLiteral("No se han agregado Base de Datos a Resguardar"), Page::BaseDeDatos};
+            return Refusal{QStringLiteral("No se han agregado Base de Datos a Resguardar"),
+                           Page::BaseDeDatos};
     } else if (draft.itemCount == 0) {
-        return Refusal{QStringLiteral("No ha seleccionado ni Archivos ni Carpetas para hacer la Copia de Seguridad"),
-                       Page::Archivos};
+        return Refusal{
+            QStringLiteral("No ha seleccionado ni Archivos ni Carpetas para hacer la Copia de Seguridad"),
+            Page::Archivos};
     }
     if (std::optional<Refusal> refusal = destinationRefusal(draft))
         return refusal;
     if (task.encriptar && draft.llave != draft.llaveAgain)
         return Refusal{QStringLiteral("Las llaves de encriptación No coinciden"), Page::Seguridad};
     // Only a whole number of megabytes above zero can be typed as the custom size.
-    const bool listed = TaskEditorRules::volumeIndexFor(task.splitTamano) <
-                        TaskEditorRules::volumeSizes().size() - 1;
+    const bool listed =
+        TaskEditorRules::volumeIndexFor(task.splitTamano) < TaskEditorRules::volumeSizes().size() - 1;
     if (task.split && !listed && (task.splitTamano <= 0 || task.splitTamano % 1000000 != 0))
-        return Refusal{QStringLiteral("El tamaño personalizado debe ser un número entero de megabytes mayor que cero."),
-                       Page::Tamano};
+        return Refusal{
+            QStringLiteral("El tamaño personalizado debe ser un número entero de megabytes mayor que cero."),
+            Page::Tamano};
     return std::nullopt;
 }
 

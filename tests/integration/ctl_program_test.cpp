@@ -3,8 +3,11 @@
 #include "engine/TaskEditorStore.h"
 #include "platform/RunLock.h"
 #include "platform/linux/IniRegistry.h"
+#include "support/DatabaseServers.h"
+#include "support/MuteListener.h"
 #include "support/ServiceProcess.h"
 #include "support/TestFiles.h"
+#include "support/ZipReaders.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -12,7 +15,12 @@
 #include <QJsonObject>
 #include <QProcess>
 
+#include <atomic>
 #include <functional>
+#include <thread>
+
+#include <csignal>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -319,6 +327,13 @@ TEST_F(CtlProgramTest, StatusSaysWhetherARunHoldsTheCatalogueAndWhatIsDueNext)
     EXPECT_TRUE(status.value("runInProgress").toBool());
 }
 
+std::string hostName()
+{
+    char name[256] = {};
+    ::gethostname(name, sizeof name - 1);
+    return std::string(name).substr(0, 15);
+}
+
 /// With its secrets masked.
 QJsonObject masked(QJsonObject file)
 {
@@ -540,6 +555,235 @@ TEST_F(CtlProgramTest, MalformedFilesAndOpenSecretsAreRefusedWithAClearMessage)
         ctl({"import", taskFile(QJsonDocument(databaseTaskFile()).toJson()), "--replace", "1"}).exitCode, 4)
         << "a task keeps its kind";
     EXPECT_EQ(ctl({"export", "99"}).exitCode, 3);
+}
+
+/// A files task of the sandbox's own folder "datos" into its folder "copias".
+QJsonObject localFilesTask(const ServiceSandbox& sandbox)
+{
+    return QJsonObject{
+        {"format", "corvellan-task"},
+        {"version", 1},
+        {"name", "Datos"},
+        {"kind", "files"},
+        {"filename", "datos.zip"},
+        {"schedule",
+         QJsonObject{
+             {"enabled", false}, {"type", ""}, {"every", ""}, {"hour", ""}, {"minute", ""}, {"half", ""}}},
+        {"incremental", false},
+        {"fullCopiesKept", "2"},
+        {"incrementalsPerFull", ""},
+        {"destination", QJsonObject{{"type", "folder"}, {"folder", sandbox.file("copias")}}},
+        {"encryption", QJsonObject{{"enabled", false}, {"key", ""}}},
+        {"split", QJsonObject{{"enabled", false}, {"volumeBytes", 0}}},
+        {"monitorHours", 0},
+        {"restartAfterRun", false},
+        {"items", QJsonArray{QJsonObject{{"type", "folder"},
+                                         {"path", sandbox.file("datos")},
+                                         {"files", "AllFiles"},
+                                         {"masks", "*.*"},
+                                         {"subfolders", true}}}}};
+}
+
+TEST_F(CtlProgramTest, RunMakesTheCopyAndHistoryAndLogReadItBack)
+{
+    openCatalogue();
+    ASSERT_TRUE(QDir().mkpath(sandbox.file("datos/sub")));
+    ASSERT_TRUE(QDir().mkpath(sandbox.file("copias")));
+    ASSERT_TRUE(writeFile(sandbox.file("datos/a.txt"), "uno"));
+    ASSERT_TRUE(writeFile(sandbox.file("datos/sub/b.txt"), "dos"));
+    const QString id = ctl({"import", taskFile(localFilesTask(sandbox))}).out.trimmed();
+    ASSERT_FALSE(id.isEmpty());
+
+    const CtlRun run = ctl({"run", id});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    // Standard error is no terminal here: one plain line per step, never a rewritten line.
+    EXPECT_TRUE(run.err.contains("Comprimiendo Archivos...\n")) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains('\r'));
+    EXPECT_TRUE(run.out.contains("Fin Copia de Seguridad")) << run.out.toStdString();
+    const QJsonArray copies = ctl({"history", id, "--json"}).json().value("copies").toArray();
+    ASSERT_EQ(copies.size(), 1);
+    const QJsonObject copy = copies[0].toObject();
+    EXPECT_EQ(copy.value("files").toInt(), 2);
+    EXPECT_EQ(copy.value("errors").toString(), "No");
+    const QString number = QString::number(copy.value("copy").toInt());
+    const CtlRun log = ctl({"log", id, number});
+    EXPECT_EQ(log.exitCode, 0);
+    EXPECT_TRUE(log.out.contains("Total de Archivos Comprimidos 2")) << log.out.toStdString();
+    EXPECT_EQ(ctl({"log", id}).out, log.out) << "the last run's log is that copy's";
+    const QString archive =
+        sandbox.file("copias/" + QString::fromStdString(hostName()) + "/Datos/" + number + "/datos.zip");
+    EXPECT_TRUE(QFile::exists(archive)) << archive.toStdString();
+    const QJsonObject task = ctl({"tasks", "--json"}).json().value("tasks").toArray().at(0).toObject();
+    EXPECT_EQ(task.value("lastResult").toString(), "OK");
+    EXPECT_FALSE(task.value("lastRun").isNull());
+
+    EXPECT_EQ(ctl({"run", "77"}).exitCode, 3);
+}
+
+TEST_F(CtlProgramTest, RunIsRefusedWhileAnotherRunHoldsTheCatalogue)
+{
+    openCatalogue();
+    ASSERT_TRUE(QDir().mkpath(sandbox.file("datos")));
+    ASSERT_TRUE(QDir().mkpath(sandbox.file("copias")));
+    ASSERT_TRUE(writeFile(sandbox.file("datos/a.txt"), "uno"));
+    const QString id = ctl({"import", taskFile(localFilesTask(sandbox))}).out.trimmed();
+    RunLock otherRun;
+    otherRun.setPath(sandbox.file(RunLock::FileName));
+    ASSERT_TRUE(otherRun.tryAcquire());
+
+    const CtlRun refused = ctl({"run", id});
+    EXPECT_EQ(refused.exitCode, 5);
+    EXPECT_TRUE(refused.err.contains("Existe una Copia de Seguridad en Progreso."))
+        << refused.err.toStdString();
+    EXPECT_TRUE(ctl({"history", id, "--json"}).json().value("copies").toArray().isEmpty());
+    otherRun.release();
+    EXPECT_EQ(ctl({"run", id}).exitCode, 0) << "the lock was the only reason";
+}
+
+TEST_F(CtlProgramTest, CtrlCCancelsARunAsDetenerDoes)
+{
+    openCatalogue();
+    ASSERT_TRUE(QDir().mkpath(sandbox.file("datos")));
+    ASSERT_TRUE(writeFile(sandbox.file("datos/a.txt"), "uno"));
+    // A site that never greets: the run waits there until it is cancelled.
+    const MuteListener mute;
+    ASSERT_GT(mute.port(), 0);
+    QJsonObject file = localFilesTask(sandbox);
+    file.insert("destination", QJsonObject{{"type", "ftp"},
+                                           {"server", QString("127.0.0.1:" + QString::number(mute.port()))},
+                                           {"tls", false},
+                                           {"user", "copias"},
+                                           {"password", "x"},
+                                           {"path", "/"}});
+    const QString id = ctl({"import", taskFile(file)}).out.trimmed();
+    ASSERT_FALSE(id.isEmpty());
+
+    QProcess run;
+    run.setProcessEnvironment(sandbox.environment(false));
+    run.start(QStringLiteral(CORVELLAN_TEST_BIN_DIR "/corvellanctl"), {"run", id});
+    ASSERT_TRUE(run.waitForStarted());
+    run.setReadChannel(QProcess::StandardError);
+    QByteArray progress;
+    while (!progress.contains("Transfiriendo") && run.waitForReadyRead(30000))
+        progress += run.readAllStandardError();
+    ASSERT_TRUE(progress.contains("Transfiriendo")) << progress.toStdString();
+    ::kill(pid_t(run.processId()), SIGINT);
+    ASSERT_TRUE(endsInTime(run));
+    EXPECT_EQ(run.exitCode(), 6) << QByteArray(progress + run.readAllStandardError()).toStdString();
+    const QJsonObject task = ctl({"tasks", "--json"}).json().value("tasks").toArray().at(0).toObject();
+    EXPECT_EQ(task.value("lastResult").toString(), "Cancelada");
+    EXPECT_EQ(ctl({"status", "--json"}).json().value("runInProgress").toBool(), false)
+        << "the lock went with it";
+}
+
+/// Every command line seen on the machine while it watches that holds `secret`.
+class CommandLineWatch
+{
+public:
+    explicit CommandLineWatch(QByteArray secret) : m_secret(std::move(secret))
+    {
+        m_thread = std::thread([this] {
+            while (!m_stop)
+                sample();
+        });
+    }
+    ~CommandLineWatch() { stop(); }
+
+    QStringList stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_seen;
+    }
+
+private:
+    void sample()
+    {
+        for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile cmdline("/proc/" + entry + "/cmdline");
+            if (!cmdline.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray line = cmdline.readAll();
+            if (line.contains(m_secret))
+                m_seen << QString::fromLocal8Bit(QByteArray(line).replace('\0', ' '));
+        }
+    }
+
+    QByteArray m_secret;
+    std::atomic<bool> m_stop{false};
+    QStringList m_seen;
+    std::thread m_thread;
+};
+
+/// A private PostgreSQL server shared by the suite.
+class CtlPostgresRunTest : public CtlProgramTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        server = new PostgresServer;
+        serverUp = server->start();
+    }
+    static void TearDownTestSuite()
+    {
+        delete server;
+        server = nullptr;
+    }
+
+    static inline PostgresServer* server = nullptr;
+    static inline bool serverUp = false;
+};
+
+TEST_F(CtlPostgresRunTest, APostgresTaskImportedFromAFileRunsWithoutShowingItsPassword)
+{
+    ASSERT_TRUE(serverUp) << "the private PostgreSQL server did not start";
+    ASSERT_TRUE(server->sql("DROP DATABASE IF EXISTS tienda; CREATE DATABASE tienda").ok);
+    ASSERT_TRUE(server
+                    ->sql("CREATE TABLE precios (articulo text, precio int); "
+                          "INSERT INTO precios VALUES ('pan', 3)",
+                          "tienda")
+                    .ok);
+    openCatalogue();
+    ASSERT_TRUE(QDir().mkpath(sandbox.file("copias")));
+    QJsonObject file = localFilesTask(sandbox);
+    file.remove("items");
+    file.insert("kind", "databases");
+    file.insert("name", "Tienda");
+    file.insert("databases", QJsonArray{QJsonObject{{"engine", "PostgreSQL"},
+                                                    {"server", "127.0.0.1"},
+                                                    {"port", QString::number(server->port())},
+                                                    {"database", "tienda"},
+                                                    {"user", PostgresServer::user()},
+                                                    {"password", PostgresServer::password()},
+                                                    {"connectionType", 2},
+                                                    {"connectionString", ""},
+                                                    {"windowsAuthentication", false}}});
+    const CtlRun imported = ctl({"import", taskFile(file)});
+    ASSERT_EQ(imported.exitCode, 0) << imported.err.toStdString();
+    const QString id = imported.out.trimmed();
+
+    CommandLineWatch watch(PostgresServer::password().toUtf8());
+    const CtlRun run = ctl({"run", id});
+    const QStringList exposed = watch.stop();
+    EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+    EXPECT_TRUE(exposed.isEmpty()) << exposed.join('\n').toStdString();
+    const QJsonArray copies = ctl({"history", id, "--json"}).json().value("copies").toArray();
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_EQ(copies[0].toObject().value("errors").toString(), "No");
+    const CtlRun log = ctl({"log", id, QString::number(copies[0].toObject().value("copy").toInt())});
+    EXPECT_EQ(log.exitCode, 0);
+    EXPECT_TRUE(log.out.contains("Fin Copia de Seguridad")) << log.out.toStdString();
+    EXPECT_TRUE(log.out.contains("Nombre Archivo SQL -> tienda_backup.sql")) << log.out.toStdString();
+    const ProgramRun dump = runProgram(
+        "unzip",
+        {"-p", sandbox.file("copias/" + QString::fromStdString(hostName()) + "/Tienda/0/datos.zip")});
+    EXPECT_EQ(dump.exitCode, 0);
+    EXPECT_NE(dump.output.find("'pan'"), std::string::npos) << dump.output;
+    QStringList texts = {run.out, run.err, log.out, imported.out, imported.err};
+    texts += readLines(sandbox.file("BKP.dbg"));
+    for (const QString& text : texts)
+        EXPECT_FALSE(text.contains(PostgresServer::password())) << text.toStdString();
 }
 
 } // namespace

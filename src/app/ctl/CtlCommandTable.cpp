@@ -112,6 +112,18 @@ QList<CtlCommandSpec> makeCommands()
              "folder) are asked on the terminal; --yes answers them Yes, and without a terminal they\n"
              "are answered No. A task replaced keeps its kind, its copy number and its history.\n"
              "Prints the task's ID. The running service reloads its schedule at once.\n")},
+        {QStringLiteral("run"), QStringLiteral("ID"), 1, 1, Spec::NoOption,
+         QStringLiteral("runs task ID now, with its progress and its run log on the terminal"),
+         QStringLiteral(
+             "Runs task ID now, as \"Iniciar\" does: its databases dumped, its archive made and\n"
+             "delivered, the history row and the run log written, old copies deleted, the mail and the\n"
+             "monitoring report sent. The step and the progress are one line on a terminal (standard\n"
+             "error) and one line per step otherwise; the run log follows on standard output.\n"
+             "Ctrl-C cancels the run as \"Detener\" does. Only one run at a time on a catalogue: while\n"
+             "the service or the desktop program is running a task, run says so and exits with 5.\n"
+             "A run from here never powers off or restarts the computer afterwards.\n"
+             "Exit status: 0 for a copy made and recorded, 1 for a run that made none, 6 when\n"
+             "cancelled.\n")},
     };
 }
 

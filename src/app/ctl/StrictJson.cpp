@@ -44,19 +44,22 @@ QString StrictJson::text(const Part& part, const QString& key, int maxLength)
         fail(pathOf(part, key), QStringLiteral("longer than %1 characters").arg(maxLength));
         return {};
     }
-    if (result.contains(QChar(0)) || result.contains(QLatin1Char('\n')) || result.contains(QLatin1Char('\r'))) {
+    if (result.contains(QChar(0)) || result.contains(QLatin1Char('\n')) ||
+        result.contains(QLatin1Char('\r'))) {
         fail(pathOf(part, key), QStringLiteral("holds a line break or a NUL character"));
         return {};
     }
     return result;
 }
 
-QString StrictJson::choice(const Part& part, const QString& key, const QStringList& choices, bool emptyAllowed)
+QString StrictJson::choice(const Part& part, const QString& key, const QStringList& choices,
+                           bool emptyAllowed)
 {
     const QString result = text(part, key, 200);
     if (!ok() || choices.contains(result) || (emptyAllowed && result.isEmpty()))
         return result;
-    fail(pathOf(part, key), QStringLiteral("must be one of \"%1\"").arg(choices.join(QStringLiteral("\", \""))));
+    fail(pathOf(part, key),
+         QStringLiteral("must be one of \"%1\"").arg(choices.join(QStringLiteral("\", \""))));
     return {};
 }
 

@@ -25,7 +25,8 @@ public:
 
     QString text(const Part& part, const QString& key, int maxLength);
     /// Like text, for a value that must be one of `choices` (or empty when `emptyAllowed`).
-    QString choice(const Part& part, const QString& key, const QStringList& choices, bool emptyAllowed = false);
+    QString choice(const Part& part, const QString& key, const QStringList& choices,
+                   bool emptyAllowed = false);
     bool flag(const Part& part, const QString& key);
     qint64 integer(const Part& part, const QString& key, qint64 min, qint64 max);
     Part object(const Part& part, const QString& key);

@@ -60,9 +60,11 @@ QString duplicateItemMessage(const TaskFile& file)
             continue;
         }
         if (item.archivoOCarpeta == QLatin1String("Carpeta"))
-            return QStringLiteral("La Carpeta \"%1\", \nya esta dentro del listado para hacer la Copia de Seguridad\"")
+            return QStringLiteral(
+                       "La Carpeta \"%1\", \nya esta dentro del listado para hacer la Copia de Seguridad\"")
                 .arg(item.path);
-        return QStringLiteral("El Archivo \"%1\", ya esta dentro del listado para hacer la Copia de Seguridad\"")
+        return QStringLiteral(
+                   "El Archivo \"%1\", ya esta dentro del listado para hacer la Copia de Seguridad\"")
             .arg(item.path);
     }
     return {};
@@ -96,7 +98,9 @@ bool TaskTransfer::readFile(const QString& path, QByteArray* bytes, bool* ownerO
         return false;
     }
     if (status.st_size > TaskFile::MaxFileBytes) {
-        *error = QStringLiteral("%1 is larger than a task file can be (%2 bytes)").arg(path).arg(TaskFile::MaxFileBytes);
+        *error = QStringLiteral("%1 is larger than a task file can be (%2 bytes)")
+                     .arg(path)
+                     .arg(TaskFile::MaxFileBytes);
         return false;
     }
     QFile file(path);
@@ -126,7 +130,8 @@ bool TaskTransfer::resolveMaskedSecrets(TaskFile& file, const TaskFile* replaced
             return true;
         }
         if (!TerminalKey::canAsk()) {
-            *error = QStringLiteral("%1 is \"%2\" and there is no terminal to ask it on").arg(what, TaskFile::Mask);
+            *error = QStringLiteral("%1 is \"%2\" and there is no terminal to ask it on")
+                         .arg(what, TaskFile::Mask);
             return false;
         }
         const std::optional<std::pair<QString, QString>> typed = askTwice(what);
@@ -154,13 +159,14 @@ bool TaskTransfer::resolveMaskedSecrets(TaskFile& file, const TaskFile* replaced
     for (qsizetype i = 0; i < file.databases.size(); ++i) {
         QVariantMap& row = file.databases[i];
         QString password = row.value(QStringLiteral("PassDB")).toString();
-        const QString kept =
-            replaced && i < replaced->databases.size() &&
-                    replaced->databases[i].value(QStringLiteral("NombreDB")) == row.value(QStringLiteral("NombreDB"))
-                ? replaced->databases[i].value(QStringLiteral("PassDB")).toString()
-                : QString();
+        const QString kept = replaced && i < replaced->databases.size() &&
+                                     replaced->databases[i].value(QStringLiteral("NombreDB")) ==
+                                         row.value(QStringLiteral("NombreDB"))
+                                 ? replaced->databases[i].value(QStringLiteral("PassDB")).toString()
+                                 : QString();
         if (!resolve(password, nullptr, kept,
-                     QStringLiteral("Password of the database %1").arg(row.value(QStringLiteral("NombreDB")).toString())))
+                     QStringLiteral("Password of the database %1")
+                         .arg(row.value(QStringLiteral("NombreDB")).toString())))
             return false;
         row.insert(QStringLiteral("PassDB"), password);
     }
@@ -207,13 +213,14 @@ ExitCode TaskTransfer::importTask()
             return ExitCode::NotFound;
         }
         if (replaced->task.tipoBackup != file.task.tipoBackup) {
-            CtlOutput::error(QStringLiteral("task %1 is of another kind; a task keeps its kind").arg(replaceId));
+            CtlOutput::error(
+                QStringLiteral("task %1 is of another kind; a task keeps its kind").arg(replaceId));
             return ExitCode::Refused;
         }
     }
     TaskAcceptance::Draft draft;
-    if (!resolveMaskedSecrets(file, replaced ? &*replaced : nullptr, &draft.ftpPasswordAgain, &draft.llaveAgain,
-                              &error)) {
+    if (!resolveMaskedSecrets(file, replaced ? &*replaced : nullptr, &draft.ftpPasswordAgain,
+                              &draft.llaveAgain, &error)) {
         CtlOutput::error(error);
         return ExitCode::Refused;
     }
@@ -263,9 +270,10 @@ ExitCode TaskTransfer::save(const TaskFile& file, const QString& idBackup, bool 
         save.items << TaskEditorStore::Item{QString(), item};
     for (QVariantMap row : file.databases) {
         const QString plain = row.value(QStringLiteral("PassDB")).toString();
-        row.insert(QStringLiteral("PassDB"),
-                   plain.isEmpty() ? QString()
-                                   : scrambleCredential(plain, CredentialKey::BaseDatos, keys.text(CredentialKey::BaseDatos)));
+        row.insert(QStringLiteral("PassDB"), plain.isEmpty()
+                                                 ? QString()
+                                                 : scrambleCredential(plain, CredentialKey::BaseDatos,
+                                                                      keys.text(CredentialKey::BaseDatos)));
         save.databases << row;
     }
     QString error;

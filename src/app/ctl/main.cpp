@@ -4,6 +4,7 @@
 #include "app/ctl/CtlOutput.h"
 #include "app/ctl/CtlSession.h"
 #include "app/ctl/ListingCommands.h"
+#include "app/ctl/RunCommand.h"
 #include "app/ctl/TaskTransfer.h"
 
 #include <QCoreApplication>
@@ -47,6 +48,8 @@ ExitCode dispatch(CtlSession& session, const CtlArguments& arguments)
         return transfer.exportTask();
     if (command == QLatin1String("import"))
         return transfer.importTask();
+    if (command == QLatin1String("run"))
+        return RunCommand(session).run(arguments.words.value(0));
     CtlOutput::error(QStringLiteral("command \"%1\" is not available").arg(command));
     return ExitCode::BadUsage;
 }
