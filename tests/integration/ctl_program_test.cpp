@@ -211,8 +211,8 @@ TEST_F(CtlProgramTest, HelpNamesEveryCommandAndBadUsageExitsWithTwo)
 {
     const CtlRun overview = ctl({});
     EXPECT_EQ(overview.exitCode, 0);
-    for (const char* command :
-         {"tasks", "show ID", "history [ID]", "log ID [COPY]", "status", "export ID", "import FILE"})
+    for (const char* command : {"tasks", "show ID", "history [ID]", "log ID [COPY]", "status", "export ID",
+                                "import FILE", "run ID", "delete-copy ID COPY", "delete ID"})
         EXPECT_TRUE(overview.out.contains(command)) << command;
     EXPECT_TRUE(overview.out.contains("2  bad usage"));
     const CtlRun page = ctl({"show", "--help"});
@@ -674,6 +674,53 @@ TEST_F(CtlProgramTest, CtrlCCancelsARunAsDetenerDoes)
     EXPECT_EQ(task.value("lastResult").toString(), "Cancelada");
     EXPECT_EQ(ctl({"status", "--json"}).json().value("runInProgress").toBool(), false)
         << "the lock went with it";
+}
+
+TEST_F(CtlProgramTest, DeletionsAskFirstAndYesDeletesTheCopyOrTheTaskWithItsCopies)
+{
+    openCatalogue();
+    ASSERT_TRUE(QDir().mkpath(sandbox.file("datos")));
+    ASSERT_TRUE(QDir().mkpath(sandbox.file("copias")));
+    ASSERT_TRUE(writeFile(sandbox.file("datos/a.txt"), "uno"));
+    const QString id = ctl({"import", taskFile(localFilesTask(sandbox))}).out.trimmed();
+    ASSERT_EQ(ctl({"run", id}).exitCode, 0);
+    ASSERT_EQ(ctl({"run", id}).exitCode, 0);
+    const QString taskFolder = sandbox.file("copias/" + QString::fromStdString(hostName()) + "/Datos");
+    ASSERT_TRUE(QFile::exists(taskFolder + "/0/datos.zip"));
+    ASSERT_TRUE(QFile::exists(taskFolder + "/1/datos.zip"));
+    auto copies = [&] { return ctl({"history", id, "--json"}).json().value("copies").toArray().size(); };
+
+    // Without a terminal to answer on and without --yes, the answer is No: nothing goes.
+    const CtlRun unanswered = ctl({"delete-copy", id, "0"});
+    EXPECT_EQ(unanswered.exitCode, 6);
+    EXPECT_TRUE(unanswered.err.contains("¿ Esta seguro de querer Eliminar la \"Copia de Seguridad\" ?"))
+        << unanswered.err.toStdString();
+    EXPECT_EQ(copies(), 2);
+    EXPECT_TRUE(QFile::exists(taskFolder + "/0/datos.zip"));
+    EXPECT_EQ(ctl({"delete-copy", id, "9", "--yes"}).exitCode, 3);
+
+    EXPECT_EQ(ctl({"delete-copy", id, "0", "--yes"}).exitCode, 0);
+    EXPECT_EQ(copies(), 1);
+    EXPECT_FALSE(QFile::exists(taskFolder + "/0/datos.zip"));
+    EXPECT_EQ(ctl({"log", id, "0"}).exitCode, 3) << "the copy's run log went with it";
+    EXPECT_TRUE(QFile::exists(taskFolder + "/1/datos.zip"));
+
+    const CtlRun kept = ctl({"delete", id});
+    EXPECT_EQ(kept.exitCode, 6);
+    EXPECT_TRUE(
+        kept.err.contains("¿ Está seguro de querer eliminar la tarea de copia de seguridad: Datos ?"));
+    EXPECT_EQ(ctl({"tasks", "--json"}).json().value("tasks").toArray().size(), 1);
+
+    RunLock otherRun;
+    otherRun.setPath(sandbox.file(RunLock::FileName));
+    ASSERT_TRUE(otherRun.tryAcquire());
+    EXPECT_EQ(ctl({"delete", id, "--yes"}).exitCode, 5) << "not while a run may be writing its copies";
+    otherRun.release();
+
+    EXPECT_EQ(ctl({"delete", id, "--yes"}).exitCode, 0);
+    EXPECT_TRUE(ctl({"tasks", "--json"}).json().value("tasks").toArray().isEmpty());
+    EXPECT_FALSE(QFile::exists(taskFolder + "/1/datos.zip"));
+    EXPECT_EQ(ctl({"delete", id, "--yes"}).exitCode, 3);
 }
 
 /// Every command line seen on the machine while it watches that holds `secret`.

@@ -124,6 +124,20 @@ QList<CtlCommandSpec> makeCommands()
              "A run from here never powers off or restarts the computer afterwards.\n"
              "Exit status: 0 for a copy made and recorded, 1 for a run that made none, 6 when\n"
              "cancelled.\n")},
+        {QStringLiteral("delete-copy"), QStringLiteral("ID COPY"), 2, 2, Spec::Yes,
+         QStringLiteral("deletes copy number COPY of task ID, with its run log and history row"),
+         QStringLiteral(
+             "As the history's \"Eliminar Copia\": asks first (on the terminal; --yes answers Yes,\n"
+             "and without a terminal the answer is No), then deletes the copy from its folder or\n"
+             "FTP site, its run log and its history row. Refused (5) while a run holds the\n"
+             "catalogue.\n")},
+        {QStringLiteral("delete"), QStringLiteral("ID"), 1, 1, Spec::Yes,
+         QStringLiteral("deletes task ID with every copy it made"),
+         QStringLiteral(
+             "As the main window's \"Eliminar\": asks first (on the terminal; --yes answers Yes,\n"
+             "and without a terminal the answer is No), then deletes the task's copies, run logs,\n"
+             "history, items or databases, incremental state and the task itself. Refused (5)\n"
+             "while a run holds the catalogue. The running service reloads its schedule.\n")},
     };
 }
 

@@ -45,11 +45,17 @@ void TerminalUi::processPendingEvents()
 
 bool TerminalUi::askYesNo(const QString& question)
 {
-    if (m_answerYes)
-        return true;
+    m_lastAnswerNo = !m_answerYes && !askTerminal(question);
+    return !m_lastAnswerNo;
+}
+
+bool TerminalUi::askTerminal(const QString& question)
+{
     printLine(question);
-    if (!inputIsTerminal())
+    if (!inputIsTerminal()) {
+        printLine(QStringLiteral("(no terminal to answer on: No; --yes answers Yes)"));
         return false;
+    }
     std::fputs("[y/N] ", m_stream);
     std::fflush(m_stream);
     std::string answer;

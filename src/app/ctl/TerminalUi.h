@@ -42,10 +42,15 @@ public:
     void setTrayIcon(TrayIcon, const QString&) override {}
     void setSchedulerState(SchedulerGlyph, const QString&) override {}
 
+    /// The last question of the engine was answered No (or could not be asked).
+    bool lastAnswerWasNo() const { return m_lastAnswerNo; }
+
     /// A line of its own, after the progress line is cleared.
     void printLine(const QString& text);
 
 private:
+    /// The question on the terminal; No without one.
+    bool askTerminal(const QString& question);
     void redrawProgress();
     void clearProgress();
 
@@ -55,6 +60,7 @@ private:
     bool m_answerYes = false;
     bool m_quiet = false;
     bool m_progressShown = false;
+    bool m_lastAnswerNo = false;
     QString m_step;
     int m_percent = -1;
 };

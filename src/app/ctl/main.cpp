@@ -3,6 +3,7 @@
 #include "app/ctl/CtlHelp.h"
 #include "app/ctl/CtlOutput.h"
 #include "app/ctl/CtlSession.h"
+#include "app/ctl/DeleteCommands.h"
 #include "app/ctl/ListingCommands.h"
 #include "app/ctl/RunCommand.h"
 #include "app/ctl/TaskTransfer.h"
@@ -48,6 +49,11 @@ ExitCode dispatch(CtlSession& session, const CtlArguments& arguments)
         return transfer.exportTask();
     if (command == QLatin1String("import"))
         return transfer.importTask();
+    DeleteCommands deletion(session, arguments);
+    if (command == QLatin1String("delete-copy"))
+        return deletion.deleteCopy();
+    if (command == QLatin1String("delete"))
+        return deletion.deleteTask();
     if (command == QLatin1String("run"))
         return RunCommand(session).run(arguments.words.value(0));
     CtlOutput::error(QStringLiteral("command \"%1\" is not available").arg(command));
