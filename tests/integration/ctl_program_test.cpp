@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QThread>
 
 #include <atomic>
 #include <functional>
@@ -721,6 +722,52 @@ TEST_F(CtlProgramTest, DeletionsAskFirstAndYesDeletesTheCopyOrTheTaskWithItsCopi
     EXPECT_TRUE(ctl({"tasks", "--json"}).json().value("tasks").toArray().isEmpty());
     EXPECT_FALSE(QFile::exists(taskFolder + "/1/datos.zip"));
     EXPECT_EQ(ctl({"delete", id, "--yes"}).exitCode, 3);
+}
+
+TEST_F(CtlProgramTest, ATaskImportedWhileTheServiceRunsFiresAtItsMinuteWithoutARestart)
+{
+    sandbox.writeMachineSettings(5);
+    ASSERT_TRUE(QDir().mkpath(sandbox.file("datos")));
+    ASSERT_TRUE(QDir().mkpath(sandbox.file("copias")));
+    ASSERT_TRUE(writeFile(sandbox.file("datos/a.txt"), "uno"));
+    const QDateTime day(QDate(2027, 3, 1), QTime(0, 0));
+    sandbox.setFakeNow(day.addSecs(10 * 3600 + 30 * 60));
+    QProcess service;
+    // The trace is echoed on standard error; nobody reads it here, and a full pipe would stall a run.
+    service.setStandardErrorFile(QProcess::nullDevice());
+    sandbox.start(service, {"--foreground"}, false);
+    const QString pidFile = sandbox.file("CorvellanSvc.pid");
+    for (int waited = 0; waited < 60000 && !QFile::exists(pidFile); waited += 50)
+        QThread::msleep(50);
+    ASSERT_TRUE(QFile::exists(pidFile)) << "the service did not start";
+    const int reviews = int(sandbox.traceMessages().count("ReCalcular Todas Las Proximas Tareas"));
+
+    QJsonObject file = localFilesTask(sandbox);
+    file.insert("schedule", QJsonObject{{"enabled", true},
+                                        {"type", "Horaria"},
+                                        {"every", ""},
+                                        {"hour", ""},
+                                        {"minute", "00"},
+                                        {"half", ""}});
+    const CtlRun imported = ctl({"import", taskFile(file)});
+    ASSERT_EQ(imported.exitCode, 0) << imported.err.toStdString();
+    EXPECT_TRUE(imported.err.contains("The service reloads its tasks.")) << imported.err.toStdString();
+    const QString id = imported.out.trimmed();
+    // The reload is the service reviewing its tasks once more; only then may its clock reach 11:00.
+    EXPECT_TRUE(sandbox.waitForTrace("ReCalcular Todas Las Proximas Tareas", reviews + 1));
+    sandbox.setFakeNow(day.addSecs(10 * 3600 + 59 * 60 + 58));
+    const bool ran = sandbox.waitForTrace("Fin Copia de Seguridad", 1, 60000);
+    service.terminate();
+    EXPECT_TRUE(service.waitForFinished(30000));
+    ASSERT_TRUE(ran) << sandbox.traceMessages().join('\n').toStdString();
+    EXPECT_TRUE(sandbox.traceMessages().contains("Activacion Tarea Agendada [" + id + "]"));
+    EXPECT_FALSE(QFile::exists(pidFile)) << "the service takes its file away when it ends";
+    const QJsonArray copies = ctl({"history", id, "--json"}).json().value("copies").toArray();
+    ASSERT_EQ(copies.size(), 1);
+    const QDateTime started =
+        QDateTime::fromString(copies[0].toObject().value("start").toString(), Qt::ISODate);
+    EXPECT_GE(started, day.addSecs(11 * 3600));
+    EXPECT_LT(started, day.addSecs(11 * 3600 + 60));
 }
 
 /// Every command line seen on the machine while it watches that holds `secret`.

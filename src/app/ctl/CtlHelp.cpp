@@ -43,13 +43,16 @@ QString overview()
         "Commands:\n");
     for (const CtlCommandSpec& spec : CtlCommandTable::commands())
         text += QStringLiteral("  %1\n      %2\n").arg(usageLine(spec).mid(13), spec.summary);
-    text += QStringLiteral("\n"
-                           "--json gives the listing commands' output as one JSON object whose shape is\n"
-                           "on the command's help page; fields are only ever added to it.\n"
-                           "The program's own texts are English; the messages of the task editor, the\n"
-                           "settings and the runs are given in Spanish, as the windows give them.\n"
-                           "\n") +
-            ExitCodes;
+    text +=
+        QStringLiteral("\n"
+                       "--json gives the listing commands' output as one JSON object whose shape is\n"
+                       "on the command's help page; fields are only ever added to it.\n"
+                       "After import, run and delete, a service running on the same catalogue is\n"
+                       "sent SIGHUP and reloads its tasks at once (as \"systemctl reload FServicioBKP\").\n"
+                       "The program's own texts are English; the messages of the task editor, the\n"
+                       "settings and the runs are given in Spanish, as the windows give them.\n"
+                       "\n") +
+        ExitCodes;
     return text;
 }
 

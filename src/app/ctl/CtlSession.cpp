@@ -1,6 +1,8 @@
 #include "app/ctl/CtlSession.h"
 
+#include "app/ctl/CtlOutput.h"
 #include "engine/CorvellanCore.h"
+#include "platform/linux/ServicePidFile.h"
 #include "platform/PrivateFiles.h"
 #include "process/StartupSequence.h"
 
@@ -26,6 +28,25 @@ bool CtlSession::start()
     PrivateFiles::forWorkingFolder(m_state.workingDirectory).restrictNewFiles();
     m_core = std::make_unique<CorvellanCore>(m_state, platform, m_ui);
     return m_core->start({}, QCoreApplication::applicationDirPath()) != StartupSequence::Outcome::Ended;
+}
+
+} // namespace corvellan
+
+namespace corvellan {
+
+void CtlSession::tellServiceOfChanges()
+{
+    switch (ServicePidFile::reloadService(m_state.workingDirectory)) {
+    case ServicePidFile::Reload::Sent:
+        m_ui.printLine(QStringLiteral("The service reloads its tasks."));
+        break;
+    case ServicePidFile::Reload::NotAllowed:
+        CtlOutput::error(QStringLiteral("the service runs as another user and cannot be told of the change: "
+                                        "have it reload with \"systemctl reload FServicioBKP\""));
+        break;
+    case ServicePidFile::Reload::NoService:
+        break;
+    }
 }
 
 } // namespace corvellan

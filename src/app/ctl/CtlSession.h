@@ -23,6 +23,10 @@ public:
     /// The start-up sequence; false when it ended with a fatal message (already printed).
     bool start();
 
+    /// Tasks or settings changed: the service running on this catalogue, if any, reloads them (SIGHUP),
+    /// since it reads them only at its start otherwise.
+    void tellServiceOfChanges();
+
     CorvellanCore& core() { return *m_core; }
     Platform& platform() { return m_linux.platform(); }
     TerminalUi& ui() { return m_ui; }

@@ -62,8 +62,10 @@ ExitCode DeleteCommands::deleteTask()
     deletion.reconstruirAlarmas = [&core] { core.scheduledRuns().rebuild(false); };
     const bool deleted = deletion.deleteTask(id);
     core.runLock().release();
-    if (deleted)
+    if (deleted) {
+        m_session.tellServiceOfChanges();
         return ExitCode::Done;
+    }
     if (m_session.ui().lastAnswerWasNo()) {
         CtlOutput::error(QStringLiteral("not deleted"));
         return ExitCode::Cancelled;

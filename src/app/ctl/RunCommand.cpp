@@ -75,6 +75,7 @@ ExitCode RunCommand::run(const QString& idBackup)
     core.runLock().release();
     // The task's next run changed; the alarm file follows it.
     core.scheduledRuns().rebuild(false);
+    m_session.tellServiceOfChanges();
     for (const QString& line : core.runLog())
         CtlOutput::out(line + QLatin1Char('\n'));
     switch (outcome) {

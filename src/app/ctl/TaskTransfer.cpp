@@ -288,6 +288,7 @@ ExitCode TaskTransfer::save(const TaskFile& file, const QString& idBackup, bool 
     core.scheduledRuns().rebuild(false);
     m_importedId = idBackup;
     CtlOutput::out(idBackup + QLatin1Char('\n'));
+    m_session.tellServiceOfChanges();
     return ExitCode::Done;
 }
 

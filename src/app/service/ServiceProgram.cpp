@@ -8,6 +8,7 @@
 #include "platform/EventLog.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "platform/linux/ServiceInstaller.h"
+#include "platform/linux/ServicePidFile.h"
 #include "platform/linux/SystemctlServiceControl.h"
 #include "platform/linux/SystemdNotifier.h"
 #include "process/ServiceRestart.h"
@@ -183,9 +184,13 @@ int ServiceProgram::run(int argc, char** argv)
     if (core.start({}, QCoreApplication::applicationDirPath()) != StartupSequence::Outcome::Ended) {
         core.powerOffOrRestart().enableTimer();
         core.scheduledRuns().startChecker();
+        // corvellanctl finds the service of its catalogue here, to have it reload what it changed.
+        if (!ServicePidFile::write(state.workingDirectory))
+            core.traceLog().trace(1, QStringLiteral("No se pudo escribir ") + ServicePidFile::FileName);
         SystemdNotifier::notify("READY=1");
         exitCode = app.exec();
         SystemdNotifier::notify("STOPPING=1");
+        ServicePidFile::remove(state.workingDirectory);
     }
     core.traceLog().RegistrarTraza(QStringLiteral("Fin del Programa"));
     return exitCode;
