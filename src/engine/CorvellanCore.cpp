@@ -351,6 +351,19 @@ bool CorvellanCore::saveSettings(QString* error)
     return store.GuardarConfiguracion(m_settings, error);
 }
 
+bool CorvellanCore::reloadSettings(QString* error)
+{
+    SettingsStore store(m_catalogue, CredentialKeys(m_platform.hklm).text(CredentialKey::Correo));
+    Configuracion loaded;
+    if (!store.CargarConfiguracion(loaded, error))
+        return false;
+    // As at start-up: an empty log folder is the one under the working folder.
+    if (loaded.LOG_DirectorioDeLosLogs.isEmpty())
+        loaded.LOG_DirectorioDeLosLogs = QDir(m_state.workingDirectory).filePath(QStringLiteral("Log"));
+    m_settings = loaded;
+    return true;
+}
+
 bool CorvellanCore::closeProgram()
 {
     if (!m_runState.CerrarPrograma)

@@ -90,6 +90,9 @@ public:
 
     /// GuardarConfiguracion: the settings record into the catalogue.
     bool saveSettings(QString* error = nullptr);
+    /// CargarConfiguracion again, for a program that stays up while another one changes the settings.
+    /// Never during a run, which reads them.
+    bool reloadSettings(QString* error = nullptr);
 
     /// CopiarCatalogo at the end of the program: only while the other program is not running.
     bool copyCatalogueAtEnd();

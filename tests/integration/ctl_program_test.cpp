@@ -4,8 +4,10 @@
 #include "platform/RunLock.h"
 #include "platform/linux/IniRegistry.h"
 #include "support/DatabaseServers.h"
+#include "support/FtpServer.h"
 #include "support/MuteListener.h"
 #include "support/ServiceProcess.h"
+#include "support/SmtpTestServer.h"
 #include "support/TestFiles.h"
 #include "support/ZipReaders.h"
 
@@ -213,7 +215,8 @@ TEST_F(CtlProgramTest, HelpNamesEveryCommandAndBadUsageExitsWithTwo)
     const CtlRun overview = ctl({});
     EXPECT_EQ(overview.exitCode, 0);
     for (const char* command : {"tasks", "show ID", "history [ID]", "log ID [COPY]", "status", "export ID",
-                                "import FILE", "run ID", "delete-copy ID COPY", "delete ID"})
+                                "import FILE", "run ID", "delete-copy ID COPY", "delete ID",
+                                "settings [NAME=VALUE ...]", "test-mail", "test-ftp ID", "test-db ID"})
         EXPECT_TRUE(overview.out.contains(command)) << command;
     EXPECT_TRUE(overview.out.contains("2  bad usage"));
     const CtlRun page = ctl({"show", "--help"});
@@ -724,7 +727,7 @@ TEST_F(CtlProgramTest, DeletionsAskFirstAndYesDeletesTheCopyOrTheTaskWithItsCopi
     EXPECT_EQ(ctl({"delete", id, "--yes"}).exitCode, 3);
 }
 
-TEST_F(CtlProgramTest, ATaskImportedWhileTheServiceRunsFiresAtItsMinuteWithoutARestart)
+TEST_F(CtlProgramTest, ATaskImportedWhileTheServiceRunsFiresAtItsMinuteWithoutARestartWithTheNewSettings)
 {
     sandbox.writeMachineSettings(5);
     ASSERT_TRUE(QDir().mkpath(sandbox.file("datos")));
@@ -753,8 +756,13 @@ TEST_F(CtlProgramTest, ATaskImportedWhileTheServiceRunsFiresAtItsMinuteWithoutAR
     ASSERT_EQ(imported.exitCode, 0) << imported.err.toStdString();
     EXPECT_TRUE(imported.err.contains("The service reloads its tasks.")) << imported.err.toStdString();
     const QString id = imported.out.trimmed();
+    // A setting changed meanwhile reaches the service the same way: its run writes its log there.
+    ASSERT_TRUE(QDir().mkpath(sandbox.file("registros")));
+    const CtlRun logFolder = ctl({"settings", "LOG_DirectorioDeLosLogs=" + sandbox.file("registros")});
+    EXPECT_EQ(logFolder.exitCode, 0) << logFolder.err.toStdString();
+    EXPECT_TRUE(logFolder.err.contains("The service reloads its tasks."));
     // The reload is the service reviewing its tasks once more; only then may its clock reach 11:00.
-    EXPECT_TRUE(sandbox.waitForTrace("ReCalcular Todas Las Proximas Tareas", reviews + 1));
+    EXPECT_TRUE(sandbox.waitForTrace("ReCalcular Todas Las Proximas Tareas", reviews + 2));
     sandbox.setFakeNow(day.addSecs(10 * 3600 + 59 * 60 + 58));
     const bool ran = sandbox.waitForTrace("Fin Copia de Seguridad", 1, 60000);
     service.terminate();
@@ -768,6 +776,111 @@ TEST_F(CtlProgramTest, ATaskImportedWhileTheServiceRunsFiresAtItsMinuteWithoutAR
         QDateTime::fromString(copies[0].toObject().value("start").toString(), Qt::ISODate);
     EXPECT_GE(started, day.addSecs(11 * 3600));
     EXPECT_LT(started, day.addSecs(11 * 3600 + 60));
+    EXPECT_TRUE(QFile::exists(sandbox.file("registros/" + id + ".log"))) << "the settings were reloaded";
+}
+
+TEST_F(CtlProgramTest, SettingsChangeAllOrNothingWithTheDialogsCheckAndTheMailPasswordNeverOnTheCommandLine)
+{
+    openCatalogue();
+    ASSERT_EQ(ctl({"import", taskFile(filesTaskFile())}).exitCode, 0);
+    auto settings = [&] { return ctl({"settings", "--json"}).json().value("settings").toObject(); };
+    const QJsonObject defaults = settings();
+    EXPECT_EQ(defaults.value("SMTP_Puerto").toInt(), 25);
+    EXPECT_EQ(defaults.value("SMTP_Prioridad").toInt(), 2);
+    EXPECT_TRUE(defaults.value("LOG_GuardarHistorico").isBool());
+    EXPECT_TRUE(defaults.value("ActivarActualizador").toBool()) << "a machine setting defaults to on";
+    EXPECT_EQ(defaults.value("SMTP_Pass").toString(), "");
+
+    const CtlRun changed = ctl({"settings", "SMTP_Servidor=smtp.example.org", "SMTP_Puerto=587",
+                                "SMTP_Prioridad=Alta", "SMTP_Autenticacion=1", "ApagarAlFinlizar=1",
+                                "ApagarDespuesDe_IdBackup=1", "WizardUpdate=0", "SMTP_Pass=-"},
+                               "clave-del-correo\n");
+    ASSERT_EQ(changed.exitCode, 0) << changed.err.toStdString();
+    QJsonObject now = settings();
+    EXPECT_EQ(now.value("SMTP_Servidor").toString(), "smtp.example.org");
+    EXPECT_EQ(now.value("SMTP_Puerto").toInt(), 587);
+    EXPECT_EQ(now.value("SMTP_Prioridad").toInt(), 1);
+    EXPECT_TRUE(now.value("ApagarAlFinlizar").toBool());
+    EXPECT_FALSE(now.value("WizardUpdate").toBool());
+    EXPECT_EQ(now.value("SMTP_Pass").toString(), "********");
+    const QString stored = db.scalar("SELECT SMTP_Pass FROM sys_config")->toString();
+    EXPECT_FALSE(stored.isEmpty());
+    EXPECT_NE(stored, "clave-del-correo") << "stored scrambled";
+
+    const QList<QPair<QStringList, const char*>> refused = {
+        {{"SMTP_Puerto=26", "Colour=red"}, "Colour: no such setting"},
+        {{"SMTP_RequiereSSL=maybe"}, "SMTP_RequiereSSL: must be 1 or 0"},
+        {{"SMTP_Puerto=x"}, "SMTP_Puerto: must be a whole number"},
+        {{"SMTP_Prioridad=4"}, "SMTP_Prioridad: must be 1 (Alta), 2 (Normal) or 3 (Baja)"},
+        {{"SMTP_Servidor=" + QString(101, 's')}, "SMTP_Servidor: longer than 100 characters"},
+        {{"SMTP_Pass=clave"}, "SMTP_Pass: is never taken from the command line"},
+        {{"ApagarDespuesDe_IdBackup=99"},
+         "Debe seleccionar después de que \"Copia de seguridad\" se apagará el equipo"},
+        {{"ApagarDespuesDe_IdBackup="},
+         "Debe seleccionar después de que \"Copia de seguridad\" se apagará el equipo"},
+        {{"SMTP_Servidor"}, "is no NAME=VALUE"},
+    };
+    for (const auto& [call, message] : refused) {
+        const CtlRun run = ctl(QStringList{"settings"} + call);
+        EXPECT_EQ(run.exitCode, 4) << call.join(' ').toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(message))) << run.err.toStdString();
+        EXPECT_EQ(settings(), now) << call.join(' ').toStdString();
+    }
+    const CtlRun text = ctl({"settings"});
+    EXPECT_TRUE(text.out.contains("SMTP_Servidor")) << text.out.toStdString();
+    EXPECT_FALSE(text.out.contains("clave-del-correo"));
+    for (const QString& line : readLines(sandbox.file("BKP.dbg")))
+        EXPECT_FALSE(line.contains("clave-del-correo"));
+}
+
+TEST_F(CtlProgramTest, TestMailAndTestFtpReachRealServers)
+{
+    openCatalogue();
+    SmtpTestServer smtp;
+    ASSERT_EQ(smtp.start(QString(), {}), QString());
+    ASSERT_EQ(ctl({"settings", "SMTP_Servidor=127.0.0.1", "SMTP_Puerto=" + QString::number(smtp.port()),
+                   "SMTP_EmailsDeNotificaciones=uno@example.org;dos@example.org",
+                   "SMTP_EmailRemitente=copias@example.org"})
+                  .exitCode,
+              0);
+    const CtlRun mail = ctl({"test-mail"});
+    EXPECT_EQ(mail.exitCode, 0) << mail.err.toStdString();
+    EXPECT_TRUE(mail.err.contains("En email se envío Correctamente."));
+    ASSERT_EQ(smtp.messages().size(), 1);
+    EXPECT_EQ(smtp.messages()[0].value("subject").toString(), "Corvellan Prueba Envio de Email");
+    EXPECT_EQ(smtp.messages()[0].value("rcpt_tos").toArray().size(), 2);
+    ASSERT_EQ(ctl({"settings", "SMTP_Puerto=" + QString::number(SmtpTestServer::unusedPort())}).exitCode, 0);
+    const CtlRun unreachable = ctl({"test-mail"});
+    EXPECT_EQ(unreachable.exitCode, 1);
+    EXPECT_TRUE(unreachable.err.contains("Error al envíar el email")) << unreachable.err.toStdString();
+    ASSERT_EQ(ctl({"settings", "SMTP_Autenticacion=1"}).exitCode, 0);
+    const CtlRun blank = ctl({"test-mail"});
+    EXPECT_EQ(blank.exitCode, 4);
+    EXPECT_TRUE(blank.err.contains("La contraseña no puede estar en Blanco"));
+
+    FtpServer ftp;
+    ASSERT_TRUE(ftp.isRunning());
+    QJsonObject file = databaseTaskFile();
+    file.insert("destination", QJsonObject{{"type", "ftp"},
+                                           {"server", ftp.serverText()},
+                                           {"tls", false},
+                                           {"user", FtpServer::User},
+                                           {"password", FtpServer::Password},
+                                           {"path", "/"}});
+    const QString good = ctl({"import", taskFile(file)}).out.trimmed();
+    setIn(file, "destination", "password", "otra");
+    const QString wrong = ctl({"import", taskFile(file)}).out.trimmed();
+    const CtlRun connected = ctl({"test-ftp", good});
+    EXPECT_EQ(connected.exitCode, 0) << connected.err.toStdString();
+    EXPECT_TRUE(connected.err.contains("Conectado.\n")) << connected.err.toStdString();
+    const CtlRun refused = ctl({"test-ftp", wrong});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains("Error al Conectarse, revise la conexión a internet"))
+        << refused.err.toStdString();
+    const QString local = ctl({"import", taskFile(filesTaskFile())}).out.trimmed();
+    EXPECT_EQ(ctl({"test-ftp", local}).exitCode, 4);
+    EXPECT_EQ(ctl({"test-ftp", "99"}).exitCode, 3);
+    EXPECT_EQ(ctl({"test-db", local}).exitCode, 4);
 }
 
 /// Every command line seen on the machine while it watches that holds `secret`.
@@ -874,7 +987,19 @@ TEST_F(CtlPostgresRunTest, APostgresTaskImportedFromAFileRunsWithoutShowingItsPa
         {"-p", sandbox.file("copias/" + QString::fromStdString(hostName()) + "/Tienda/0/datos.zip")});
     EXPECT_EQ(dump.exitCode, 0);
     EXPECT_NE(dump.output.find("'pan'"), std::string::npos) << dump.output;
-    QStringList texts = {run.out, run.err, log.out, imported.out, imported.err};
+    const CtlRun tested = ctl({"test-db", id});
+    EXPECT_EQ(tested.exitCode, 0) << tested.out.toStdString();
+    EXPECT_TRUE(tested.out.contains("Conexión con la Base de Datos, OK...!!!")) << tested.out.toStdString();
+    QJsonObject wrongPassword = file;
+    QJsonObject database = file.value("databases").toArray().at(0).toObject();
+    database.insert("password", "otra");
+    wrongPassword.insert("databases", QJsonArray{database});
+    const QString wrong = ctl({"import", taskFile(wrongPassword)}).out.trimmed();
+    const CtlRun failed = ctl({"test-db", wrong});
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_TRUE(failed.out.contains("No se pudo establecer la conexión con la Base de Datos."))
+        << failed.out.toStdString();
+    QStringList texts = {run.out, run.err, log.out, imported.out, imported.err, tested.out, tested.err};
     texts += readLines(sandbox.file("BKP.dbg"));
     for (const QString& text : texts)
         EXPECT_FALSE(text.contains(PostgresServer::password())) << text.toStdString();

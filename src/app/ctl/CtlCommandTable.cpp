@@ -138,6 +138,38 @@ QList<CtlCommandSpec> makeCommands()
              "and without a terminal the answer is No), then deletes the task's copies, run logs,\n"
              "history, items or databases, incremental state and the task itself. Refused (5)\n"
              "while a run holds the catalogue. The running service reloads its schedule.\n")},
+        {QStringLiteral("settings"), QStringLiteral("[NAME=VALUE ...]"), 0, 64, Spec::Json,
+         QStringLiteral("shows the settings of the settings dialog, or changes them"),
+         QStringLiteral(
+             "Without words: every setting of the settings dialog by its stored name, SMTP_Pass masked.\n"
+             "With NAME=VALUE words: changes them, all or none. Flags take 1 or 0; SMTP_Prioridad takes\n"
+             "1 (Alta), 2 (Normal) or 3 (Baja); texts as long as the dialog's fields at most.\n"
+             "ApagarAlFinlizar=1 needs ApagarDespuesDe_IdBackup, the ID of an existing task.\n"
+             "SMTP_Pass is never taken from the command line: SMTP_Pass=- asks it twice on the\n"
+             "terminal, or reads one line of standard input when that is no terminal.\n"
+             "ActivarActualizador and WizardUpdate are machine settings (root only).\n"
+             "Names: EjecutarAlInicio EjecutarMinimizado ApagarAlFinlizar ApagarDespuesDe_IdBackup\n"
+             "  ApagarSoloAutomatico MostrarMensajesDeError ActivarActualizador WizardUpdate\n"
+             "  SMTP_NotificarPorEmail SMTP_EmailsDeNotificaciones SMTP_Servidor SMTP_Puerto\n"
+             "  SMTP_Prioridad SMTP_EmailRemitente SMTP_RequiereSSL SMTP_Autenticacion SMTP_Usuario\n"
+             "  SMTP_Pass LOG_GrabarLogs LOG_DirectorioDeLosLogs LOG_AnexarAlEmail LOG_GuardarHistorico\n"
+             "  LOG_MonitorearBackup\n"
+             "\n"
+             "--json prints {\"settings\": {\"EjecutarAlInicio\": false, ..., \"SMTP_Puerto\": 25,\n"
+             "  \"SMTP_Prioridad\": 2, \"SMTP_Pass\": \"********\" | \"\", \"ActivarActualizador\": true}}:\n"
+             "flags as true or false, numbers as numbers, texts as texts.\n")},
+        {QStringLiteral("test-mail"), QString(), 0, 0, Spec::NoOption,
+         QStringLiteral("sends the settings dialog's test mail with the stored mail settings"),
+         QStringLiteral("Sends \"Corvellan Prueba Envio de Email\" to SMTP_EmailsDeNotificaciones through\n"
+                        "SMTP_Servidor, as the dialog's \"Envíar Email de Prueba\" does.\n")},
+        {QStringLiteral("test-ftp"), QStringLiteral("ID"), 1, 1, Spec::NoOption,
+         QStringLiteral("logs on to the FTP site of task ID, as the task editor's \"Probar\""),
+         QStringLiteral("Connects and logs on with the task's server (\"host:port\", else port 21), user,\n"
+                        "password and protocol; stores nothing.\n")},
+        {QStringLiteral("test-db"), QStringLiteral("ID"), 1, 1, Spec::NoOption,
+         QStringLiteral(
+             "connects to every database of task ID, as the connection sheet's \"Probar Conexión\""),
+         QStringLiteral("Prints the sheet's message for each database; exit status 1 when any failed.\n")},
     };
 }
 

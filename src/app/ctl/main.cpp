@@ -3,9 +3,11 @@
 #include "app/ctl/CtlHelp.h"
 #include "app/ctl/CtlOutput.h"
 #include "app/ctl/CtlSession.h"
+#include "app/ctl/ConnectionTests.h"
 #include "app/ctl/DeleteCommands.h"
 #include "app/ctl/ListingCommands.h"
 #include "app/ctl/RunCommand.h"
+#include "app/ctl/SettingsCommand.h"
 #include "app/ctl/TaskTransfer.h"
 
 #include <QCoreApplication>
@@ -54,6 +56,15 @@ ExitCode dispatch(CtlSession& session, const CtlArguments& arguments)
         return deletion.deleteCopy();
     if (command == QLatin1String("delete"))
         return deletion.deleteTask();
+    SettingsCommand settings(session, arguments);
+    if (command == QLatin1String("settings"))
+        return settings.settings();
+    if (command == QLatin1String("test-mail"))
+        return settings.testMail();
+    if (command == QLatin1String("test-ftp"))
+        return ConnectionTests(session).testFtp(arguments.words.value(0));
+    if (command == QLatin1String("test-db"))
+        return ConnectionTests(session).testDatabases(arguments.words.value(0));
     if (command == QLatin1String("run"))
         return RunCommand(session).run(arguments.words.value(0));
     CtlOutput::error(QStringLiteral("command \"%1\" is not available").arg(command));
