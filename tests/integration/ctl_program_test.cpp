@@ -71,6 +71,35 @@ protected:
                 QString::fromUtf8(process.readAllStandardError())};
     }
 
+    /// corvellanctl on a terminal of its own (script(1) gives it one), each reply typed once its prompt
+    /// has been shown.
+    CtlRun ctlOnTerminal(const QStringList& arguments, const QList<QPair<QString, QString>>& replies) const
+    {
+        QStringList quoted;
+        for (const QString& word :
+             QStringList{QStringLiteral(CORVELLAN_TEST_BIN_DIR "/corvellanctl")} + arguments)
+            quoted << "'" + word + "'";
+        QProcess process;
+        process.setProcessEnvironment(sandbox.environment(false));
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start("script", {"-qec", quoted.join(' '), "/dev/null"});
+        EXPECT_TRUE(process.waitForStarted());
+        QByteArray seen;
+        qsizetype from = 0;
+        for (const auto& [prompt, reply] : replies) {
+            while (seen.indexOf(prompt.toUtf8(), from) < 0 && process.waitForReadyRead(30000))
+                seen += process.readAll();
+            const qsizetype at = seen.indexOf(prompt.toUtf8(), from);
+            EXPECT_GE(at, 0) << prompt.toStdString() << " never asked: " << seen.toStdString();
+            from = at + prompt.size();
+            process.write(reply.toUtf8() + '\n');
+        }
+        process.closeWriteChannel();
+        EXPECT_TRUE(endsInTime(process));
+        seen += process.readAll();
+        return {process.exitCode(), QString::fromUtf8(seen), QString::fromUtf8(seen)};
+    }
+
     /// The catalogue as the programs leave it after their first start.
     void openCatalogue()
     {
@@ -234,6 +263,37 @@ TEST_F(CtlProgramTest, HelpNamesEveryCommandAndBadUsageExitsWithTwo)
         EXPECT_FALSE(run.err.isEmpty()) << call.join(' ').toStdString();
     }
     EXPECT_FALSE(QFile::exists(sandbox.file("Corvellan.db3"))) << "bad usage touches no catalogue";
+}
+
+TEST_F(CtlProgramTest, BashCompletionOffersTheProgramsOwnCommandsAndOptions)
+{
+    const QString script =
+        QStringLiteral(CORVELLAN_TEST_SOURCE_DIR "/packaging/corvellanctl.bash-completion");
+    const QString program = QStringLiteral(CORVELLAN_TEST_BIN_DIR "/corvellanctl");
+    ASSERT_TRUE(writeFile(sandbox.file("tarea.json"), "{}"));
+    const QList<QPair<QStringList, QString>> cases = {
+        {{"de"}, "delete-copy delete"},
+        {{"help", "test-"}, "test-mail test-ftp test-db"},
+        {{"history", "--"}, "--json"},
+        {{"import", "x", "--"}, "--yes --replace"},
+        {{"import", sandbox.file("tar")}, sandbox.file("tarea.json")},
+        {{"show", "--j"}, "--json"},
+        {{"run", ""}, ""},
+    };
+    for (const auto& [words, expected] : cases) {
+        QStringList quoted;
+        for (const QString& word : QStringList{program} + words)
+            quoted << "'" + word + "'";
+        const QString line = "source '" + script + "'; COMP_WORDS=(" + quoted.join(' ') +
+                             "); COMP_CWORD=" + QString::number(words.size()) +
+                             "; _corvellanctl; echo \"${COMPREPLY[*]}\"";
+        const ProgramRun completed =
+            runProgram("bash", {"-c", line}, {"CORVELLAN_HKLM=" + sandbox.hklmPath()});
+        EXPECT_EQ(completed.exitCode, 0);
+        EXPECT_EQ(QString::fromStdString(completed.output).trimmed(), expected)
+            << words.join(' ').toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(sandbox.file("Corvellan.db3"))) << "completing a word touches no catalogue";
 }
 
 TEST_F(CtlProgramTest, ListingsGiveTheCatalogueAsDocumentedJson)
@@ -471,6 +531,64 @@ TEST_F(CtlProgramTest, EveryEditorCheckReachedFromImportRefusesWithItsMessageAnd
         EXPECT_TRUE(run.out.isEmpty()) << invalid.what;
         EXPECT_EQ(taskTables(), before) << invalid.what;
     }
+    // The two password fields of the editor are the two prompts of the terminal.
+    QJsonObject typed = databaseTaskFile();
+    setIn(typed, "destination", "password", "********");
+    setIn(typed, "encryption", "key", "********");
+    QJsonObject maskedDatabase = typed.value("databases").toArray().at(0).toObject();
+    maskedDatabase.insert("password", "********");
+    typed.insert("databases", QJsonArray{maskedDatabase});
+    const QString typedFile = taskFile(typed);
+    const CtlRun ftpMismatch =
+        ctlOnTerminal({"import", typedFile}, {{"FTP password: ", "uno"},
+                                              {"FTP password (again): ", "dos"},
+                                              {"Archive key: ", "k"},
+                                              {"Archive key (again): ", "k"},
+                                              {"Password of the database ventas: ", "p"},
+                                              {"Password of the database ventas (again): ", "p"}});
+    EXPECT_EQ(ftpMismatch.exitCode, 4);
+    EXPECT_TRUE(ftpMismatch.out.contains("Las contraseñas del servidor Ftp No coinciden"))
+        << ftpMismatch.out.toStdString();
+    setIn(typed, "encryption", "enabled", true);
+    const CtlRun keyMismatch =
+        ctlOnTerminal({"import", taskFile(typed)}, {{"FTP password: ", "uno"},
+                                                    {"FTP password (again): ", "uno"},
+                                                    {"Archive key: ", "k1"},
+                                                    {"Archive key (again): ", "k2"},
+                                                    {"Password of the database ventas: ", "p"},
+                                                    {"Password of the database ventas (again): ", "p"}});
+    EXPECT_EQ(keyMismatch.exitCode, 4);
+    EXPECT_TRUE(keyMismatch.out.contains("Las llaves de encriptación No coinciden"))
+        << keyMismatch.out.toStdString();
+    const CtlRun databaseMismatch =
+        ctlOnTerminal({"import", typedFile}, {{"FTP password: ", "uno"},
+                                              {"FTP password (again): ", "uno"},
+                                              {"Archive key: ", "k"},
+                                              {"Archive key (again): ", "k"},
+                                              {"Password of the database ventas: ", "p1"},
+                                              {"Password of the database ventas (again): ", "p2"}});
+    EXPECT_EQ(databaseMismatch.exitCode, 4);
+    EXPECT_TRUE(
+        databaseMismatch.out.contains("Las contraseñas de la Base de datos a Resguardar NO coinciden."))
+        << databaseMismatch.out.toStdString();
+    EXPECT_EQ(taskTables(), before);
+    const CtlRun asked =
+        ctlOnTerminal({"import", typedFile}, {{"FTP password: ", "ftp-tecleada"},
+                                              {"FTP password (again): ", "ftp-tecleada"},
+                                              {"Archive key: ", "llave"},
+                                              {"Archive key (again): ", "llave"},
+                                              {"Password of the database ventas: ", "db-tecleada"},
+                                              {"Password of the database ventas (again): ", "db-tecleada"}});
+    ASSERT_EQ(asked.exitCode, 0) << asked.out.toStdString();
+    EXPECT_FALSE(asked.out.contains("tecleada")) << "typed without echo";
+    const QString askedId = asked.out.trimmed().split('\n').last().trimmed();
+    const QJsonObject secrets = ctl({"export", askedId, "--with-secrets"}).json();
+    EXPECT_EQ(secrets.value("destination").toObject().value("password").toString(), "ftp-tecleada");
+    EXPECT_EQ(secrets.value("databases").toArray().at(0).toObject().value("password").toString(),
+              "db-tecleada");
+    ASSERT_EQ(ctl({"delete", askedId, "--yes"}).exitCode, 0);
+    EXPECT_EQ(taskTables(), before);
+
     // Answered Yes, the two questions let the task through.
     QJsonObject blank = databaseTaskFile();
     setIn(blank, "destination", "password", "");

@@ -63,7 +63,8 @@ ExitCode ConnectionTests::testFtp(const QString& idBackup)
     account.tls = file.task.ftpTls;
     TerminalUi& ui = m_session.ui();
     ui.printLine(QStringLiteral("Iniciando..."));
-    FtpConnectionTest test(account, [&ui](FtpConnectionTest::Step step) { ui.printLine(FtpStepTexts.value(step)); });
+    FtpConnectionTest test(account,
+                           [&ui](FtpConnectionTest::Step step) { ui.printLine(FtpStepTexts.value(step)); });
     const bool connected = account.port > 0 && account.port < 65536 && test.connect();
     if (test.isConnected()) {
         ui.printLine(FtpStepTexts.value(FtpConnectionTest::Disconnecting));
@@ -98,7 +99,8 @@ ExitCode ConnectionTests::testDatabases(const QString& idBackup)
         CtlOutput::out(fields.motorDB + QLatin1Char(' ') + fields.nombreDB + QStringLiteral(":\n"));
         for (const PruebaConexion::Box& box : boxes) {
             allConnected = allConnected && !box.error;
-            CtlOutput::out(QStringLiteral("  ") + QString(box.text).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified() +
+            CtlOutput::out(QStringLiteral("  ") +
+                           QString(box.text).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified() +
                            QLatin1Char('\n'));
         }
         if (boxes.isEmpty())

@@ -229,10 +229,10 @@ ExitCode SettingsCommand::change()
             CtlOutput::error(error);
             return ExitCode::Refused;
         }
-    if (changed.ApagarAlFinlizar &&
-        (changed.ApagarDespuesDe_IdBackup.isEmpty() ||
-         !TaskStore::read(core.catalogue(), changed.ApagarDespuesDe_IdBackup))) {
-        CtlOutput::error(QStringLiteral("Debe seleccionar después de que \"Copia de seguridad\" se apagará el equipo"));
+    if (changed.ApagarAlFinlizar && (changed.ApagarDespuesDe_IdBackup.isEmpty() ||
+                                     !TaskStore::read(core.catalogue(), changed.ApagarDespuesDe_IdBackup))) {
+        CtlOutput::error(
+            QStringLiteral("Debe seleccionar después de que \"Copia de seguridad\" se apagará el equipo"));
         return ExitCode::Refused;
     }
     const Configuracion before = core.configuracion();
@@ -273,8 +273,8 @@ ExitCode SettingsCommand::testMail()
     TerminalUi& ui = m_session.ui();
     ui.printLine(QStringLiteral("Enviando"));
     QString error;
-    const bool sent = TestMail::send(fields, m_session.platform().hklm, m_session.platform().clock.now(), [] {},
-                                     &error);
+    const bool sent = TestMail::send(
+        fields, m_session.platform().hklm, m_session.platform().clock.now(), [] {}, &error);
     if (sent) {
         ui.printLine(QStringLiteral("En email se envío Correctamente."));
         return ExitCode::Done;

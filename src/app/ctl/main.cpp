@@ -1,5 +1,6 @@
 // corvellanctl: administers Corvellan from a terminal or a script, for servers without a desktop.
 #include "app/ctl/CtlArguments.h"
+#include "app/ctl/CtlCommandTable.h"
 #include "app/ctl/CtlHelp.h"
 #include "app/ctl/CtlOutput.h"
 #include "app/ctl/CtlSession.h"
@@ -29,6 +30,23 @@ ExitCode help(const CtlArguments& arguments)
         return ExitCode::BadUsage;
     }
     CtlOutput::out(page);
+    return ExitCode::Done;
+}
+
+/// For the shell completion: one line per command, its name and its options after a tab. Needs no
+/// catalogue, so completing a word never touches one.
+ExitCode completionWords()
+{
+    QString text;
+    for (const CtlCommandSpec& spec : CtlCommandTable::commands()) {
+        QStringList options;
+        for (CtlCommandSpec::Option option : {CtlCommandSpec::Json, CtlCommandSpec::Yes,
+                                              CtlCommandSpec::WithSecrets, CtlCommandSpec::Replace})
+            if (spec.options & option)
+                options << CtlCommandTable::optionName(option);
+        text += spec.name + QLatin1Char('\t') + options.join(QLatin1Char(' ')) + QLatin1Char('\n');
+    }
+    CtlOutput::out(text);
     return ExitCode::Done;
 }
 
@@ -77,6 +95,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("corvellanctl"));
+    if (app.arguments().value(1) == QLatin1String("__commands"))
+        return toInt(completionWords());
     CtlArguments arguments;
     QString error;
     if (!CtlArguments::parse(app.arguments().mid(1), &arguments, &error)) {
