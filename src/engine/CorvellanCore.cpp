@@ -126,8 +126,16 @@ bool CorvellanCore::isService() const
 
 void CorvellanCore::AgregarAlLog(const QString& line)
 {
-    m_runLog << QLatin1Char('[') + m_platform.clock.now().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) +
-                    QStringLiteral("]: ") + line;
+    appendToLogPlain(QLatin1Char('[') +
+                     m_platform.clock.now().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) +
+                     QStringLiteral("]: ") + line);
+}
+
+void CorvellanCore::appendToLogPlain(const QString& line)
+{
+    m_runLog << line;
+    if (m_runLogMirror)
+        m_runLogMirror(line);
 }
 
 StartupSequence::Outcome CorvellanCore::start(const QStringList& arguments, const QString& programDirectory)

@@ -138,7 +138,9 @@ public:
     /// The run log of the last run (RzMemoLog), one entry per line.
     QStringList& runLog() { return m_runLog; }
     /// A line of the run log without its time stamp.
-    void appendToLogPlain(const QString& line) { m_runLog << line; }
+    void appendToLogPlain(const QString& line);
+    /// Each line as it joins the run log, on the run's thread: a terminal shows the log as it grows.
+    void setRunLogMirror(std::function<void(const QString&)> mirror) { m_runLogMirror = std::move(mirror); }
 
     SqliteDatabase& catalogue() { return m_catalogue; }
     Configuracion& configuracion() { return m_settings; }
@@ -172,6 +174,7 @@ private:
     SqliteDatabase m_catalogue;
     Configuracion m_settings;
     QStringList m_runLog;
+    std::function<void(const QString&)> m_runLogMirror;
     RunLock m_runLock;
     RunState m_runState;
     std::unique_ptr<FileLister> m_fileLister;

@@ -789,6 +789,12 @@ TEST_F(CtlProgramTest, CtrlCCancelsARunAsDetenerDoes)
     while (!progress.contains("Transfiriendo") && run.waitForReadyRead(30000))
         progress += run.readAllStandardError();
     ASSERT_TRUE(progress.contains("Transfiriendo")) << progress.toStdString();
+    // The run log reaches standard output as it grows, not only once the run is over.
+    run.setReadChannel(QProcess::StandardOutput);
+    QByteArray log = run.readAllStandardOutput();
+    while (!log.contains("Inicio Transferencia Archivo") && run.waitForReadyRead(30000))
+        log += run.readAllStandardOutput();
+    EXPECT_TRUE(log.contains("Inicio Transferencia Archivo")) << log.toStdString();
     ::kill(pid_t(run.processId()), SIGINT);
     ASSERT_TRUE(endsInTime(run));
     EXPECT_EQ(run.exitCode(), 6) << QByteArray(progress + run.readAllStandardError()).toStdString();

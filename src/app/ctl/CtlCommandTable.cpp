@@ -118,7 +118,7 @@ QList<CtlCommandSpec> makeCommands()
              "Runs task ID now, as \"Iniciar\" does: its databases dumped, its archive made and\n"
              "delivered, the history row and the run log written, old copies deleted, the mail and the\n"
              "monitoring report sent. The step and the progress are one line on a terminal (standard\n"
-             "error) and one line per step otherwise; the run log follows on standard output.\n"
+             "error) and one line per step otherwise; the run log goes to standard output as it grows.\n"
              "Ctrl-C cancels the run as \"Detener\" does. Only one run at a time on a catalogue: while\n"
              "the service or the desktop program is running a task, run says so and exits with 5.\n"
              "A run from here never powers off or restarts the computer afterwards.\n"

@@ -71,13 +71,14 @@ ExitCode RunCommand::run(const QString& idBackup)
         core.cancelRun();
     });
     core.setMostrarProgreso(true);
+    TerminalUi& ui = m_session.ui();
+    core.setRunLogMirror([&ui](const QString& line) { ui.printResult(line); });
     const RunOutcome outcome = core.EjecutarCopia(idBackup);
+    core.setRunLogMirror({});
     core.runLock().release();
     // The task's next run changed; the alarm file follows it.
     core.scheduledRuns().rebuild(false);
     m_session.tellServiceOfChanges();
-    for (const QString& line : core.runLog())
-        CtlOutput::out(line + QLatin1Char('\n'));
     switch (outcome) {
     case RunOutcome::Recorded:
         return ExitCode::Done;

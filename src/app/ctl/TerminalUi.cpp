@@ -123,6 +123,18 @@ void TerminalUi::printLine(const QString& text)
     std::fflush(m_stream);
 }
 
+void TerminalUi::printResult(const QString& text)
+{
+    QMutexLocker lock(&m_mutex);
+    const bool progressShown = m_progressShown;
+    clearProgress();
+    std::fflush(m_stream);
+    std::fprintf(stdout, "%s\n", text.toUtf8().constData());
+    std::fflush(stdout);
+    if (progressShown)
+        redrawProgress();
+}
+
 void TerminalUi::redrawProgress()
 {
     QString line = m_percent >= 0 ? QStringLiteral("%1% ").arg(m_percent, 3) : QString();

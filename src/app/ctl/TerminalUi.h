@@ -47,6 +47,9 @@ public:
 
     /// A line of its own, after the progress line is cleared.
     void printLine(const QString& text);
+    /// A line of the command's result on standard output, which may share the screen with the progress
+    /// line: that is cleared first and drawn again below it.
+    void printResult(const QString& text);
 
 private:
     /// The question on the terminal; No without one.
