@@ -3,6 +3,7 @@
 #include "catalogue/Configuracion.h"
 #include "catalogue/SqliteDatabase.h"
 #include "engine/PowerOffOrRestart.h"
+#include "engine/RunInProgress.h"
 #include "engine/RunOutcome.h"
 #include "process/RunContext.h"
 #include "engine/RunState.h"
@@ -176,6 +177,8 @@ private:
     QStringList m_runLog;
     std::function<void(const QString&)> m_runLogMirror;
     RunLock m_runLock;
+    /// What the lock says about the run in progress.
+    RunInProgress m_runDescription;
     RunState m_runState;
     std::unique_ptr<FileLister> m_fileLister;
     std::unique_ptr<ArchiveStep> m_archiveStep;

@@ -389,6 +389,7 @@ TEST_F(CtlProgramTest, StatusSaysWhetherARunHoldsTheCatalogueAndWhatIsDueNext)
     ASSERT_TRUE(otherRun.tryAcquire());
     status = ctl({"status", "--json"}).json();
     EXPECT_TRUE(status.value("runInProgress").toBool());
+    EXPECT_TRUE(status.value("running").isNull()) << "a holder that says nothing names no task";
 }
 
 std::string hostName()
@@ -795,6 +796,13 @@ TEST_F(CtlProgramTest, CtrlCCancelsARunAsDetenerDoes)
     while (!log.contains("Inicio Transferencia Archivo") && run.waitForReadyRead(30000))
         log += run.readAllStandardOutput();
     EXPECT_TRUE(log.contains("Inicio Transferencia Archivo")) << log.toStdString();
+    const QJsonObject running = ctl({"status", "--json"}).json();
+    EXPECT_TRUE(running.value("runInProgress").toBool());
+    const QJsonObject runningTask = running.value("running").toObject();
+    EXPECT_EQ(runningTask.value("id").toString(), id);
+    EXPECT_EQ(runningTask.value("name").toString(), "Datos");
+    EXPECT_GT(runningTask.value("percent").toInt(), 0) << "the archive is made, only the upload waits";
+    EXPECT_TRUE(QDateTime::fromString(runningTask.value("since").toString(), Qt::ISODate).isValid());
     ::kill(pid_t(run.processId()), SIGINT);
     ASSERT_TRUE(endsInTime(run));
     EXPECT_EQ(run.exitCode(), 6) << QByteArray(progress + run.readAllStandardError()).toStdString();

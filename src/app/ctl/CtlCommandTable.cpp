@@ -53,9 +53,15 @@ QList<CtlCommandSpec> makeCommands()
              "--json prints {\"taskId\": \"1\", \"copy\": 3 | null, \"file\": \"/path/1-3.log\",\n"
              "  \"lines\": [\"[02/01/2027 00:00:05]: ...\", ...]}\n")},
         {QStringLiteral("status"), QString(), 0, 0, Spec::Json,
-         QStringLiteral("whether the service runs, whether a run holds the catalogue, the next due task"),
          QStringLiteral(
-             "--json prints {\"serviceRunning\": true, \"runInProgress\": false,\n"
+             "whether the service runs, the task running now and how far it is, the next due task"),
+         QStringLiteral(
+             "The running task is the one whose program holds the catalogue's run lock; programs of\n"
+             "this version say which task it is and how far, older ones only that a run is on.\n"
+             "\n"
+             "--json prints {\"serviceRunning\": true, \"runInProgress\": true,\n"
+             "  \"running\": {\"id\": \"1\", \"name\": \"...\", \"since\": \"...\", \"percent\": 42} | "
+             "null,\n"
              "  \"workingFolder\": \"/var/lib/corvellan\",\n"
              "  \"nextTask\": {\"id\": \"1\", \"name\": \"...\", \"nextRun\": \"...\"} | null}\n")},
         {QStringLiteral("export"), QStringLiteral("ID"), 1, 1, Spec::WithSecrets,

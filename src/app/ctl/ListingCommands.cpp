@@ -7,6 +7,7 @@
 #include "catalogue/CatalogueDateTime.h"
 #include "catalogue/TaskStore.h"
 #include "engine/CorvellanCore.h"
+#include "engine/RunInProgress.h"
 #include "engine/TaskCommands.h"
 #include "engine/TaskListing.h"
 #include "platform/ExecutableNames.h"
@@ -146,6 +147,15 @@ QString showText(const QString& id, const TaskFile& file)
                                  rows);
     }
     return text;
+}
+
+QString runText(const std::optional<RunInProgress>& running, const QString& name, bool runInProgress)
+{
+    if (running)
+        return QStringLiteral("task %1 %2, since %3, %4% done")
+            .arg(running->idBackup, name, timeText(running->since))
+            .arg(running->percent);
+    return runInProgress ? QStringLiteral("a task is being run on this catalogue") : QStringLiteral("none");
 }
 
 } // namespace
@@ -323,6 +333,10 @@ ExitCode ListingCommands::status()
     const bool runInProgress = !core.runLock().tryAcquire();
     if (!runInProgress)
         core.runLock().release();
+    const std::optional<RunInProgress> running =
+        runInProgress ? RunInProgress::fromText(RunLock::description(core.runLock().path())) : std::nullopt;
+    const QString runningName =
+        running ? TaskStore::read(core.catalogue(), running->idBackup).value_or(Task()).nombre : QString();
     std::optional<TaskListing::TaskRow> next;
     for (const TaskListing::TaskRow& row : TaskListing(core.catalogue()).tasks())
         if (row.activado == QLatin1String("1") && row.proximaTarea.isValid() &&
@@ -332,6 +346,12 @@ ExitCode ListingCommands::status()
         CtlOutput::json(
             {{QStringLiteral("serviceRunning"), serviceRunning},
              {QStringLiteral("runInProgress"), runInProgress},
+             {QStringLiteral("running"),
+              running ? QJsonValue(QJsonObject{{QStringLiteral("id"), running->idBackup},
+                                               {QStringLiteral("name"), runningName},
+                                               {QStringLiteral("since"), timeJson(running->since)},
+                                               {QStringLiteral("percent"), running->percent}})
+                      : QJsonValue(QJsonValue::Null)},
              {QStringLiteral("workingFolder"), core.state().workingDirectory},
              {QStringLiteral("nextTask"),
               next ? QJsonValue(QJsonObject{{QStringLiteral("id"), next->idBackup},
@@ -340,17 +360,15 @@ ExitCode ListingCommands::status()
                    : QJsonValue(QJsonValue::Null)}});
         return ExitCode::Done;
     }
-    QString text =
-        QStringLiteral("Service:        ") +
-        (serviceRunning ? QStringLiteral("running") : QStringLiteral("not running")) +
-        QStringLiteral("\nRun:            ") +
-        (runInProgress ? QStringLiteral("a task is being run on this catalogue") : QStringLiteral("none")) +
-        QStringLiteral("\nWorking folder: ") + core.state().workingDirectory +
-        QStringLiteral("\nNext task:      ") +
-        (next ? next->idBackup + QStringLiteral(" ") + next->nombre + QStringLiteral(" at ") +
-                    timeText(next->proximaTarea)
-              : QStringLiteral("none scheduled")) +
-        QLatin1Char('\n');
+    QString text = QStringLiteral("Service:        ") +
+                   (serviceRunning ? QStringLiteral("running") : QStringLiteral("not running")) +
+                   QStringLiteral("\nRun:            ") + runText(running, runningName, runInProgress) +
+                   QStringLiteral("\nWorking folder: ") + core.state().workingDirectory +
+                   QStringLiteral("\nNext task:      ") +
+                   (next ? next->idBackup + QStringLiteral(" ") + next->nombre + QStringLiteral(" at ") +
+                               timeText(next->proximaTarea)
+                         : QStringLiteral("none scheduled")) +
+                   QLatin1Char('\n');
     CtlOutput::out(text);
     return ExitCode::Done;
 }
