@@ -6,8 +6,8 @@ namespace corvellan {
 
 QByteArray RunInProgress::text() const
 {
-    return idBackup.toUtf8() + '\n' + since.toString(Qt::ISODate).toUtf8() + '\n' + QByteArray::number(percent) +
-           '\n';
+    return idBackup.toUtf8() + '\n' + since.toString(Qt::ISODate).toUtf8() + '\n' +
+           QByteArray::number(percent) + '\n';
 }
 
 std::optional<RunInProgress> RunInProgress::fromText(const QByteArray& text)

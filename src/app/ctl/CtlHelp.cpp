@@ -47,8 +47,9 @@ QString overview()
         QStringLiteral("\n"
                        "--json gives the listing commands' output as one JSON object whose shape is\n"
                        "on the command's help page; fields are only ever added to it.\n"
-                       "After import, run and delete, a service running on the same catalogue is\n"
-                       "sent SIGHUP and reloads its tasks at once (as \"systemctl reload FServicioBKP\").\n"
+                       "After import, run, delete and settings, a service running on the same catalogue is\n"
+                       "sent SIGHUP and reloads its tasks and settings at once (as \"systemctl reload\n"
+                       "FServicioBKP\" does).\n"
                        "The program's own texts are English; the messages of the task editor, the\n"
                        "settings and the runs are given in Spanish, as the windows give them.\n"
                        "\n") +

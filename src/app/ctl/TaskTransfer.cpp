@@ -286,7 +286,6 @@ ExitCode TaskTransfer::save(const TaskFile& file, const QString& idBackup, bool 
                                                  file.task.activado, &error))
         CtlOutput::error(error);
     core.scheduledRuns().rebuild(false);
-    m_importedId = idBackup;
     CtlOutput::out(idBackup + QLatin1Char('\n'));
     m_session.tellServiceOfChanges();
     return ExitCode::Done;

@@ -20,9 +20,6 @@ public:
     ExitCode exportTask();
     ExitCode importTask();
 
-    /// The task imported last; empty before.
-    const QString& importedId() const { return m_importedId; }
-
 private:
     /// The file's bytes, when it is a file of reasonable size; its secrets are usable only when no one
     /// but its owner may read it.
@@ -37,7 +34,6 @@ private:
 
     CtlSession& m_session;
     const CtlArguments& m_arguments;
-    QString m_importedId;
 };
 
 } // namespace corvellan

@@ -33,8 +33,7 @@ void TerminalUi::showError(const QString& message)
 
 void TerminalUi::showInformation(const QString& message)
 {
-    if (!m_quiet)
-        printLine(message);
+    printLine(message);
 }
 
 void TerminalUi::processPendingEvents()

@@ -19,9 +19,6 @@ public:
 
     /// --yes: every question of the engine is answered Yes.
     void setAnswerYes(bool yes) { m_answerYes = yes; }
-    /// Start-up's messages of no interest on a terminal (the splash texts) are dropped anyway; this
-    /// also drops the informations, for commands whose output is read by scripts.
-    void setQuiet(bool quiet) { m_quiet = quiet; }
 
     void setSplashText(const QString&) override {}
     void showFatalError(const QString& message, const QString& detail) override;
@@ -61,7 +58,6 @@ private:
     std::FILE* m_stream;
     bool m_terminal;
     bool m_answerYes = false;
-    bool m_quiet = false;
     bool m_progressShown = false;
     bool m_lastAnswerNo = false;
     QString m_step;
