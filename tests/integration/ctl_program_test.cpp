@@ -963,6 +963,12 @@ TEST_F(CtlProgramTest, SettingsChangeAllOrNothingWithTheDialogsCheckAndTheMailPa
     EXPECT_FALSE(text.out.contains("clave-del-correo"));
     for (const QString& line : readLines(sandbox.file("BKP.dbg")))
         EXPECT_FALSE(line.contains("clave-del-correo"));
+
+    // What the desktop shows in its error window reaches the terminal, with its report.
+    ASSERT_TRUE(db.exec("UPDATE sys_config SET SMTP_Pass = '~dañado'"));
+    const CtlRun damaged = ctl({"status"});
+    EXPECT_TRUE(damaged.err.contains("corvellanctl: ESettingsError: ")) << damaged.err.toStdString();
+    EXPECT_TRUE(damaged.err.contains("(report: " + sandbox.file("Err"))) << damaged.err.toStdString();
 }
 
 TEST_F(CtlProgramTest, TestMailAndTestFtpReachRealServers)

@@ -2,6 +2,7 @@
 
 #include "app/ctl/CtlOutput.h"
 #include "engine/CorvellanCore.h"
+#include "process/ErrorReport.h"
 #include "platform/linux/ServicePidFile.h"
 #include "platform/PrivateFiles.h"
 #include "process/StartupSequence.h"
@@ -27,6 +28,12 @@ bool CtlSession::start()
     // Before the first file is written: the umask belongs to the whole process.
     PrivateFiles::forWorkingFolder(m_state.workingDirectory).restrictNewFiles();
     m_core = std::make_unique<CorvellanCore>(m_state, platform, m_ui);
+    // The desktop shows an uncaught error in its error window; here it is a line, and the report file.
+    m_core->errorHandler().setPresenter([this](const ErrorReport& report, const QString& savedPath) {
+        m_ui.printLine(
+            QStringLiteral("corvellanctl: ") + report.errorClass + QStringLiteral(": ") + report.message +
+            (savedPath.isEmpty() ? QString() : QStringLiteral(" (report: ") + savedPath + QLatin1Char(')')));
+    });
     return m_core->start({}, QCoreApplication::applicationDirPath()) != StartupSequence::Outcome::Ended;
 }
 

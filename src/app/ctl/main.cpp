@@ -1,4 +1,5 @@
 // corvellanctl: administers Corvellan from a terminal or a script, for servers without a desktop.
+#include "app/GuardedApplication.h"
 #include "app/ctl/CtlArguments.h"
 #include "app/ctl/CtlCommandTable.h"
 #include "app/ctl/CtlHelp.h"
@@ -10,6 +11,8 @@
 #include "app/ctl/RunCommand.h"
 #include "app/ctl/SettingsCommand.h"
 #include "app/ctl/TaskTransfer.h"
+
+#include "engine/CorvellanCore.h"
 
 #include <QCoreApplication>
 
@@ -93,7 +96,7 @@ ExitCode dispatch(CtlSession& session, const CtlArguments& arguments)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    GuardedApplication<QCoreApplication> app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("corvellanctl"));
     if (app.arguments().value(1) == QLatin1String("__commands"))
         return toInt(completionWords());
@@ -109,5 +112,7 @@ int main(int argc, char** argv)
     session.ui().setAnswerYes(arguments.yes);
     if (!session.start())
         return toInt(ExitCode::Failed);
+    // What escapes an event handler during a run is reported like any uncaught error, not a crash.
+    app.setErrorHandler(&session.core().errorHandler());
     return toInt(dispatch(session, arguments));
 }
