@@ -197,7 +197,12 @@ protected:
             "monitorHours": 1, "restartAfterRun": true,
             "databases": [{"engine": "PostgreSQL", "server": "127.0.0.1", "port": "5432",
                            "database": "ventas", "user": "backup", "password": "db-secreto",
-                           "connectionType": 2, "connectionString": "", "windowsAuthentication": false}]})")
+                           "connectionType": 2, "connectionString": "", "windowsAuthentication": false},
+                          {"engine": "MS SQL", "server": "sql.example.org", "port": "1433",
+                           "database": "contable", "user": "sa", "password": "ms-secreto",
+                           "connectionType": 2,
+                           "connectionString": "Provider=SQLOLEDB.1;Password=ms-secreto;User ID=sa;Data Source=sql.example.org",
+                           "windowsAuthentication": false}]})")
             .object();
     }
 
@@ -411,8 +416,12 @@ QJsonObject masked(QJsonObject file)
     file.insert("encryption", mask(file.value("encryption").toObject(), "key"));
     if (file.contains("databases")) {
         QJsonArray rows;
-        for (const QJsonValue& row : file.value("databases").toArray())
-            rows.append(mask(row.toObject(), "password"));
+        for (const QJsonValue& row : file.value("databases").toArray()) {
+            QJsonObject masked = mask(row.toObject(), "password");
+            masked.insert("connectionString",
+                          masked.value("connectionString").toString().replace("ms-secreto", "*****"));
+            rows.append(masked);
+        }
         file.insert("databases", rows);
     }
     return file;
@@ -439,9 +448,10 @@ TEST_F(CtlProgramTest, ImportShowExportGiveTheSameTaskWithSecretsMaskedUnlessAsk
         EXPECT_EQ(replaced.out.trimmed(), id);
         EXPECT_EQ(ctl({"export", id, "--with-secrets"}).json(), original);
         for (const CtlRun& run : {imported, exported, replaced})
-            for (const char* secret : {"ftp-secreto", "db-secreto", "clave-secreta"})
+            for (const char* secret : {"ftp-secreto", "db-secreto", "clave-secreta", "ms-secreto"})
                 EXPECT_FALSE(run.out.contains(secret) || run.err.contains(secret)) << secret;
     }
+    EXPECT_FALSE(taskTables().contains("secreto")) << "every secret is stored scrambled";
     const QJsonArray tasks = ctl({"tasks", "--json"}).json().value("tasks").toArray();
     ASSERT_EQ(tasks.size(), 2) << "a replace adds no task";
     EXPECT_EQ(tasks[0].toObject().value("schedule").toString(), "Los días Lunes a las 11:45 p.m.");

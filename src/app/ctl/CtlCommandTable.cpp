@@ -68,8 +68,9 @@ QList<CtlCommandSpec> makeCommands()
          QStringLiteral("task ID as a task file (JSON) on standard output"),
          QStringLiteral(
              "Prints task ID as a task file that import reads back. The FTP password, the archive key\n"
-             "and the database passwords are written as \"********\" unless --with-secrets is given;\n"
-             "keep such a file readable by its owner alone (chmod 600).\n"
+             "and the database passwords are written as \"********\" (the Password item of an MS SQL\n"
+             "connection string as \"*****\", which import takes to be the database's password) unless\n"
+             "--with-secrets is given; keep such a file readable by its owner alone (chmod 600).\n"
              "\n"
              "The file is one JSON object:\n"
              "  {\"format\": \"corvellan-task\", \"version\": 1,\n"

@@ -1,5 +1,6 @@
 #include "app/ctl/TaskFile.h"
 
+#include "catalogue/ConnectionString.h"
 #include "catalogue/CredentialScrambler.h"
 #include "app/ctl/StrictJson.h"
 #include "engine/TaskEditorStore.h"
@@ -62,7 +63,8 @@ QJsonObject databaseJson(const QVariantMap& row, bool withSecrets)
         {QStringLiteral("user"), text("UserDB")},
         {QStringLiteral("password"), secret(text("PassDB"), withSecrets)},
         {QStringLiteral("connectionType"), row.value(QStringLiteral("TipoConexion"), 2).toInt() == 1 ? 1 : 2},
-        {QStringLiteral("connectionString"), text("ConnectionString")},
+        {QStringLiteral("connectionString"),
+         withSecrets ? text("ConnectionString") : maskConnectionPassword(text("ConnectionString"))},
         {QStringLiteral("windowsAuthentication"), row.value(QStringLiteral("AuthWindows"), 0).toInt() == 1}};
 }
 
@@ -87,6 +89,12 @@ bool TaskFile::load(SqliteDatabase& db, const Registry& hklm, const QString& idB
     for (QVariantMap row : TaskEditorStore::leerBasesDeDatos(db, idBackup, &readError)) {
         row.insert(QStringLiteral("PassDB"), plainSecret(row.value(QStringLiteral("PassDB")).toString(),
                                                          CredentialKey::BaseDatos, keys));
+        // An MS SQL connection string keeps its own copy of the password, scrambled like PassDB.
+        const QString connection = row.value(QStringLiteral("ConnectionString")).toString();
+        row.insert(QStringLiteral("ConnectionString"),
+                   ConvertirPasswordConexion(connection, QStringLiteral("Desencriptar"),
+                                             keys.text(CredentialKey::BaseDatos))
+                       .value_or(connection));
         file->databases << row;
     }
     if (!readError.isEmpty()) {

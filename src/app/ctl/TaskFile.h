@@ -18,7 +18,7 @@ struct TaskFile
 {
     Task task;
     QList<TaskEditorRules::ItemRow> items;
-    /// `motordb` rows; their `PassDB` is plain here.
+    /// `motordb` rows; their `PassDB`, and the Password item of their `ConnectionString`, are plain here.
     QList<QVariantMap> databases;
     QString ftpPassword;
     QString llave;

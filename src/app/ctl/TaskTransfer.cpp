@@ -5,6 +5,7 @@
 #include "app/ctl/CtlSession.h"
 #include "app/ctl/TaskFile.h"
 #include "app/restorecli/TerminalKey.h"
+#include "catalogue/ConnectionString.h"
 #include "catalogue/CredentialScrambler.h"
 #include "engine/CorvellanCore.h"
 #include "engine/ScheduledRuns.h"
@@ -27,15 +28,44 @@ bool isMasked(const QString& secret)
     return secret == TaskFile::Mask;
 }
 
+/// The mask export writes for a connection string's password.
+const QString ConnectionMask = QStringLiteral("*****");
+
+QList<QPair<QString, QString>> connectionPasswords(const QVariantMap& row)
+{
+    QList<QPair<QString, QString>> items;
+    for (const auto& item : splitConnectionString(row.value(QStringLiteral("ConnectionString")).toString()))
+        if (isPasswordItem(item))
+            items << item;
+    return items;
+}
+
 bool holdsPlainSecret(const TaskFile& file)
 {
     auto plain = [](const QString& secret) { return !secret.isEmpty() && !isMasked(secret); };
     if (plain(file.ftpPassword) || plain(file.llave))
         return true;
-    for (const QVariantMap& row : file.databases)
+    for (const QVariantMap& row : file.databases) {
         if (plain(row.value(QStringLiteral("PassDB")).toString()))
             return true;
+        for (const auto& item : connectionPasswords(row))
+            if (plain(item.second) && item.second != ConnectionMask)
+                return true;
+    }
     return false;
+}
+
+/// The connection string as it is stored: a masked password is the database's own (the sheet builds the
+/// string from its fields), and every password is scrambled.
+QString storedConnectionString(const QVariantMap& row, const QString& keyText)
+{
+    QList<QPair<QString, QString>> items =
+        splitConnectionString(row.value(QStringLiteral("ConnectionString")).toString());
+    for (auto& item : items)
+        if (isPasswordItem(item) && (item.second == ConnectionMask || isMasked(item.second)))
+            item.second = row.value(QStringLiteral("PassDB")).toString();
+    return ConvertirPasswordConexion(joinConnectionString(items), QStringLiteral("Encriptar"), keyText)
+        .value_or(QString());
 }
 
 /// A secret typed twice, as the editor's two fields take it; nothing when input ends.
@@ -269,6 +299,8 @@ ExitCode TaskTransfer::save(const TaskFile& file, const QString& idBackup, bool 
     for (const TaskEditorRules::ItemRow& item : file.items)
         save.items << TaskEditorStore::Item{QString(), item};
     for (QVariantMap row : file.databases) {
+        row.insert(QStringLiteral("ConnectionString"),
+                   storedConnectionString(row, keys.text(CredentialKey::BaseDatos)));
         const QString plain = row.value(QStringLiteral("PassDB")).toString();
         row.insert(QStringLiteral("PassDB"), plain.isEmpty()
                                                  ? QString()
