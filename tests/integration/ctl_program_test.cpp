@@ -268,6 +268,16 @@ TEST_F(CtlProgramTest, HelpNamesEveryCommandAndBadUsageExitsWithTwo)
         EXPECT_FALSE(run.err.isEmpty()) << call.join(' ').toStdString();
     }
     EXPECT_FALSE(QFile::exists(sandbox.file("Corvellan.db3"))) << "bad usage touches no catalogue";
+
+    // The manual page is made of the same texts, and groff reads it without a warning.
+    const ProgramRun manual = runProgram(
+        "sh", {"-c", QStringLiteral("'" CORVELLAN_TEST_BIN_DIR
+                                    "/corvellanctl' __man | groff -k -man -Tutf8 -P-cbu -ww 2>&1")});
+    EXPECT_EQ(manual.exitCode, 0);
+    EXPECT_EQ(manual.output.find("warning"), std::string::npos) << manual.output;
+    for (const char* command :
+         {"delete-copy ID COPY [--yes]", "settings [NAME=VALUE ...] [--json]", "test-db ID"})
+        EXPECT_NE(manual.output.find(command), std::string::npos) << command;
 }
 
 TEST_F(CtlProgramTest, BashCompletionOffersTheProgramsOwnCommandsAndOptions)

@@ -42,7 +42,7 @@ fi
 for file in /usr/bin/Corvellan /usr/bin/CorvellanSvc /usr/bin/CorvellanRestore /usr/bin/corvellan-zip \
             /usr/bin/corvellan-restore /usr/bin/corvellanctl /usr/bin/corvellan-scramble-password \
             /usr/share/corvellan/Corvellan_base.dll /usr/share/corvellan/translations/corvellan_en.qm \
-            /usr/share/bash-completion/completions/corvellanctl \
+            /usr/share/bash-completion/completions/corvellanctl /usr/share/man/man1/corvellanctl.1.gz \
             /usr/share/corvellan/help/corvellan_es.html /usr/share/corvellan/help/corvellan_en.html \
             /lib/systemd/system/FServicioBKP.service /usr/share/applications/com.varnholt.Corvellan.desktop \
             /usr/share/icons/hicolor/scalable/apps/corvellan.svg /usr/share/metainfo/com.varnholt.Corvellan.metainfo.xml \

@@ -11,6 +11,8 @@ namespace CtlHelp {
 QString overview();
 /// The page of one command; empty when there is no such command.
 QString page(const QString& command);
+/// The manual page corvellanctl(1), in roff: the same texts as the help pages.
+QString manPage();
 
 } // namespace CtlHelp
 } // namespace corvellan

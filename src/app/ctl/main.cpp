@@ -100,6 +100,10 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("corvellanctl"));
     if (app.arguments().value(1) == QLatin1String("__commands"))
         return toInt(completionWords());
+    if (app.arguments().value(1) == QLatin1String("__man")) {
+        CtlOutput::out(CtlHelp::manPage());
+        return toInt(ExitCode::Done);
+    }
     CtlArguments arguments;
     QString error;
     if (!CtlArguments::parse(app.arguments().mid(1), &arguments, &error)) {
