@@ -8,6 +8,7 @@
 #include "engine/CopyDeletion.h"
 #include "engine/FileLister.h"
 #include "engine/RunFolder.h"
+#include "engine/RunInProgress.h"
 #include "engine/ScheduledRuns.h"
 #include "platform/HostInfo.h"
 #include "remote/CopyFtpRemover.h"
@@ -50,6 +51,18 @@ CorvellanCore::CorvellanCore(ProcessState& state, Platform& platform, UiPort& ui
       m_scheduled(std::make_unique<ScheduledRuns>(*this, m_runState)),
       m_startingThread(std::make_unique<QObject>())
 {
+    // Other programs read from the lock which task runs and how far it is: the percent is written when
+    // it changes, not at every showing.
+    m_workProgress.setObserver([this](const WorkProgress& progress) {
+        if (progress.runTotal <= 0)
+            return;
+        const int percent =
+            int(qBound<qint64>(qint64(0), progress.runDone * 100 / progress.runTotal, qint64(100)));
+        if (percent != m_runDescription.percent) {
+            m_runDescription.percent = percent;
+            m_runLock.describe(m_runDescription.text());
+        }
+    });
 }
 
 CorvellanCore::~CorvellanCore()
@@ -126,8 +139,16 @@ bool CorvellanCore::isService() const
 
 void CorvellanCore::AgregarAlLog(const QString& line)
 {
-    m_runLog << QLatin1Char('[') + m_platform.clock.now().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) +
-                    QStringLiteral("]: ") + line;
+    appendToLogPlain(QLatin1Char('[') +
+                     m_platform.clock.now().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) +
+                     QStringLiteral("]: ") + line);
+}
+
+void CorvellanCore::appendToLogPlain(const QString& line)
+{
+    m_runLog << line;
+    if (m_runLogMirror)
+        m_runLogMirror(line);
 }
 
 StartupSequence::Outcome CorvellanCore::start(const QStringList& arguments, const QString& programDirectory)
@@ -218,6 +239,8 @@ void CorvellanCore::startRun(const QString& idBackup, RunFinished finished)
     // Set here, before the thread starts, so that no command of the windows slips in between.
     m_runState.CopiaEnProgreso = true;
     m_runState.IdCopiaEnCurso = idBackup;
+    m_runDescription = RunInProgress{idBackup, m_platform.clock.now(), 0};
+    m_runLock.describe(m_runDescription.text());
     m_scheduled->setRunNotice(QString());
     m_run = std::make_unique<BackupRun>(*this, m_runState);
     const bool waitHere = QCoreApplication::instance() == nullptr;
@@ -349,6 +372,19 @@ bool CorvellanCore::saveSettings(QString* error)
 {
     SettingsStore store(m_catalogue, CredentialKeys(m_platform.hklm).text(CredentialKey::Correo));
     return store.GuardarConfiguracion(m_settings, error);
+}
+
+bool CorvellanCore::reloadSettings(QString* error)
+{
+    SettingsStore store(m_catalogue, CredentialKeys(m_platform.hklm).text(CredentialKey::Correo));
+    Configuracion loaded;
+    if (!store.CargarConfiguracion(loaded, error))
+        return false;
+    // As at start-up: an empty log folder is the one under the working folder.
+    if (loaded.LOG_DirectorioDeLosLogs.isEmpty())
+        loaded.LOG_DirectorioDeLosLogs = QDir(m_state.workingDirectory).filePath(QStringLiteral("Log"));
+    m_settings = loaded;
+    return true;
 }
 
 bool CorvellanCore::closeProgram()

@@ -3,6 +3,7 @@
 #include "catalogue/Configuracion.h"
 #include "catalogue/SqliteDatabase.h"
 #include "engine/PowerOffOrRestart.h"
+#include "engine/RunInProgress.h"
 #include "engine/RunOutcome.h"
 #include "process/RunContext.h"
 #include "engine/RunState.h"
@@ -90,6 +91,9 @@ public:
 
     /// GuardarConfiguracion: the settings record into the catalogue.
     bool saveSettings(QString* error = nullptr);
+    /// CargarConfiguracion again, for a program that stays up while another one changes the settings.
+    /// Never during a run, which reads them.
+    bool reloadSettings(QString* error = nullptr);
 
     /// CopiarCatalogo at the end of the program: only while the other program is not running.
     bool copyCatalogueAtEnd();
@@ -139,7 +143,9 @@ public:
     /// The run log of the last run (RzMemoLog), one entry per line.
     QStringList& runLog() { return m_runLog; }
     /// A line of the run log without its time stamp.
-    void appendToLogPlain(const QString& line) { m_runLog << line; }
+    void appendToLogPlain(const QString& line);
+    /// Each line as it joins the run log, on the run's thread: a terminal shows the log as it grows.
+    void setRunLogMirror(std::function<void(const QString&)> mirror) { m_runLogMirror = std::move(mirror); }
 
     SqliteDatabase& catalogue() { return m_catalogue; }
     Configuracion& configuracion() { return m_settings; }
@@ -173,7 +179,10 @@ private:
     SqliteDatabase m_catalogue;
     Configuracion m_settings;
     QStringList m_runLog;
+    std::function<void(const QString&)> m_runLogMirror;
     RunLock m_runLock;
+    /// What the lock says about the run in progress.
+    RunInProgress m_runDescription;
     RunState m_runState;
     std::unique_ptr<FileLister> m_fileLister;
     std::unique_ptr<ArchiveStep> m_archiveStep;

@@ -25,6 +25,12 @@ public:
     void release();
     bool isHeld() const { return m_fd >= 0; }
 
+    /// While held: what the holder is doing, in the lock file, for other programs to read (a few lines
+    /// of text). False when the file cannot be written, which only costs them the description.
+    bool describe(const QByteArray& text);
+    /// What the holder of the lock at `path` wrote; empty when nothing.
+    static QByteArray description(const QString& path);
+
     /// The name of the lock file beside the catalogue.
     static const QString FileName;
 

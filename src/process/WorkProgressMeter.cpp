@@ -58,6 +58,8 @@ void WorkProgressMeter::show()
 {
     m_lastShown = m_clock.now();
     m_ui.setWorkProgress(m_progress);
+    if (m_observer)
+        m_observer(m_progress);
 }
 
 } // namespace corvellan

@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
+
 namespace corvellan {
 
 class Clock;
@@ -30,6 +32,9 @@ public:
     /// The current phase is done whole. Shown at once.
     void finishPhase();
 
+    /// Called with every progress shown, on the thread that reports it.
+    void setObserver(std::function<void(const WorkProgress&)> observer) { m_observer = std::move(observer); }
+
     /// What was last computed, shown or not.
     const WorkProgress& current() const { return m_progress; }
 
@@ -48,6 +53,7 @@ private:
     /// Bytes of the phases already done.
     qint64 m_doneBefore = 0;
     QDateTime m_lastShown;
+    std::function<void(const WorkProgress&)> m_observer;
 };
 
 } // namespace corvellan

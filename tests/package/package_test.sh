@@ -40,8 +40,9 @@ if ! dpkg -i "$deb"; then
 fi
 
 for file in /usr/bin/Corvellan /usr/bin/CorvellanSvc /usr/bin/CorvellanRestore /usr/bin/corvellan-zip \
-            /usr/bin/corvellan-restore /usr/bin/corvellan-scramble-password \
+            /usr/bin/corvellan-restore /usr/bin/corvellanctl /usr/bin/corvellan-scramble-password \
             /usr/share/corvellan/Corvellan_base.dll /usr/share/corvellan/translations/corvellan_en.qm \
+            /usr/share/bash-completion/completions/corvellanctl /usr/share/man/man1/corvellanctl.1.gz \
             /usr/share/corvellan/help/corvellan_es.html /usr/share/corvellan/help/corvellan_en.html \
             /lib/systemd/system/FServicioBKP.service /usr/share/applications/com.varnholt.Corvellan.desktop \
             /usr/share/icons/hicolor/scalable/apps/corvellan.svg /usr/share/metainfo/com.varnholt.Corvellan.metainfo.xml \
@@ -77,7 +78,7 @@ wait "$service_pid" || { cat "$build/package-test-service.log"; fail "the servic
 service_pid=
 
 dpkg -r corvellan || fail "dpkg -r failed"
-for file in /usr/bin/Corvellan /usr/bin/CorvellanSvc /usr/bin/CorvellanRestore /usr/bin/corvellan-zip /lib/systemd/system/FServicioBKP.service \
+for file in /usr/bin/Corvellan /usr/bin/CorvellanSvc /usr/bin/CorvellanRestore /usr/bin/corvellan-zip /usr/bin/corvellanctl /lib/systemd/system/FServicioBKP.service \
             /usr/share/corvellan/Corvellan_base.dll; do
   [[ ! -e "$file" ]] || fail "still there after dpkg -r: $file"
 done

@@ -39,8 +39,6 @@ bool canAsk()
 
 std::optional<std::string> ask(const QString& prompt)
 {
-    std::fputs(prompt.toUtf8().constData(), stderr);
-    std::fflush(stderr);
     termios saved{};
     const bool terminal = ::tcgetattr(STDIN_FILENO, &saved) == 0;
     if (terminal) {
@@ -49,6 +47,10 @@ std::optional<std::string> ask(const QString& prompt)
         quiet.c_lflag |= ECHONL;
         ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
     }
+    // Only once echo is off and what was typed ahead is flushed: a key typed as soon as the prompt shows
+    // must neither be thrown away nor appear on the screen.
+    std::fputs(prompt.toUtf8().constData(), stderr);
+    std::fflush(stderr);
     std::string key;
     bool complete = false;
     for (;;) {

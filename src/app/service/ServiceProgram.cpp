@@ -8,6 +8,7 @@
 #include "platform/EventLog.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "platform/linux/ServiceInstaller.h"
+#include "platform/linux/ServicePidFile.h"
 #include "platform/linux/SystemctlServiceControl.h"
 #include "platform/linux/SystemdNotifier.h"
 #include "process/ServiceRestart.h"
@@ -158,6 +159,20 @@ int ServiceProgram::run(int argc, char** argv)
     QSocketNotifier stopNotifier(g_signalPipe[0], QSocketNotifier::Read);
     QTimer stopWhenIdle;
     stopWhenIdle.setInterval(500);
+    QTimer reloadWhenIdle;
+    reloadWhenIdle.setInterval(500);
+    // SIGHUP (`systemctl reload`, corvellanctl after a change): the settings and the tasks are read
+    // again from the catalogue.
+    auto reloadWhenNoRun = [&] {
+        if (core.runState().CopiaEnProgreso)
+            return;
+        reloadWhenIdle.stop();
+        QString error;
+        if (!core.reloadSettings(&error))
+            core.errorHandler().AppException(QStringLiteral("ESettingsError"), error);
+        core.scheduledRuns().rebuild(true);
+    };
+    QObject::connect(&reloadWhenIdle, &QTimer::timeout, reloadWhenNoRun);
     // A stop waits for a run in progress to finish; the close handling does not run on a stop.
     auto stopWhenNoRun = [&] {
         if (!core.runState().CopiaEnProgreso)
@@ -167,9 +182,10 @@ int ServiceProgram::run(int argc, char** argv)
         char byte = 0;
         [[maybe_unused]] const ssize_t got = ::read(g_signalPipe[0], &byte, 1);
         if (byte == ReloadByte) {
-            // A run in progress rebuilds the alarms from the catalogue itself when it ends.
-            if (!core.runState().CopiaEnProgreso)
-                core.scheduledRuns().rebuild(true);
+            // The run in progress reads the settings: they are reloaded once it has ended, and then
+            // the alarms are rebuilt too (as the run's end does anyway).
+            reloadWhenIdle.start();
+            reloadWhenNoRun();
             return;
         }
         // systemd hears at once that the stop is under way, even while a run still has to finish.
@@ -183,9 +199,13 @@ int ServiceProgram::run(int argc, char** argv)
     if (core.start({}, QCoreApplication::applicationDirPath()) != StartupSequence::Outcome::Ended) {
         core.powerOffOrRestart().enableTimer();
         core.scheduledRuns().startChecker();
+        // corvellanctl finds the service of its catalogue here, to have it reload what it changed.
+        if (!ServicePidFile::write(state.workingDirectory))
+            core.traceLog().trace(1, QStringLiteral("No se pudo escribir ") + ServicePidFile::FileName);
         SystemdNotifier::notify("READY=1");
         exitCode = app.exec();
         SystemdNotifier::notify("STOPPING=1");
+        ServicePidFile::remove(state.workingDirectory);
     }
     core.traceLog().RegistrarTraza(QStringLiteral("Fin del Programa"));
     return exitCode;

@@ -43,10 +43,28 @@ bool RunLock::tryAcquire()
     return true;
 }
 
+bool RunLock::describe(const QByteArray& text)
+{
+    if (m_fd < 0 || ::ftruncate(m_fd, 0) != 0)
+        return false;
+    return ::pwrite(m_fd, text.constData(), size_t(text.size()), 0) == text.size();
+}
+
+QByteArray RunLock::description(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    // A description is a few short lines; anything longer is not one.
+    return file.read(4096);
+}
+
 void RunLock::release()
 {
     if (m_fd < 0)
         return;
+    // The next holder starts from an empty description, whoever it is.
+    describe({});
     ::flock(m_fd, LOCK_UN);
     ::close(m_fd);
     m_fd = -1;
