@@ -7,15 +7,15 @@ namespace corvellan {
 namespace {
 
 /// The option `word` names, or NoOption.
-CtlCommandSpec::Option optionOf(const QString& word)
+CtlCommandEntry::Option optionOf(const QString& word)
 {
-    for (CtlCommandSpec::Option option :
-         {CtlCommandSpec::Json, CtlCommandSpec::Yes, CtlCommandSpec::WithSecrets, CtlCommandSpec::Replace})
+    for (CtlCommandEntry::Option option : {CtlCommandEntry::Json, CtlCommandEntry::Yes,
+                                           CtlCommandEntry::WithSecrets, CtlCommandEntry::Replace})
         if (word == CtlCommandTable::optionName(option))
             return option;
     if (word == QLatin1String("-y"))
-        return CtlCommandSpec::Yes;
-    return CtlCommandSpec::NoOption;
+        return CtlCommandEntry::Yes;
+    return CtlCommandEntry::NoOption;
 }
 
 bool isHelpWord(const QString& word)
@@ -33,8 +33,8 @@ bool CtlArguments::parse(const QStringList& arguments, CtlArguments* parsed, QSt
         return true;
     }
     parsed->command = arguments.first();
-    const CtlCommandSpec* spec = CtlCommandTable::find(parsed->command);
-    if (!spec) {
+    const CtlCommandEntry* entry = CtlCommandTable::find(parsed->command);
+    if (!entry) {
         *error = QStringLiteral("unknown command \"%1\" (see corvellanctl help)").arg(parsed->command);
         return false;
     }
@@ -55,16 +55,16 @@ bool CtlArguments::parse(const QStringList& arguments, CtlArguments* parsed, QSt
             parsed->command = QStringLiteral("help");
             return true;
         }
-        const CtlCommandSpec::Option option = optionOf(word);
-        if (option == CtlCommandSpec::NoOption || !(spec->options & option)) {
-            *error = QStringLiteral("%1 does not take the option %2").arg(spec->name, word);
+        const CtlCommandEntry::Option option = optionOf(word);
+        if (option == CtlCommandEntry::NoOption || !(entry->options & option)) {
+            *error = QStringLiteral("%1 does not take the option %2").arg(entry->name, word);
             return false;
         }
-        if (option == CtlCommandSpec::Json)
+        if (option == CtlCommandEntry::Json)
             parsed->json = true;
-        else if (option == CtlCommandSpec::Yes)
+        else if (option == CtlCommandEntry::Yes)
             parsed->yes = true;
-        else if (option == CtlCommandSpec::WithSecrets)
+        else if (option == CtlCommandEntry::WithSecrets)
             parsed->withSecrets = true;
         else if (++i >= arguments.size() || arguments.at(i).isEmpty()) {
             *error = QStringLiteral("--replace needs the ID of the task to replace");
@@ -73,8 +73,8 @@ bool CtlArguments::parse(const QStringList& arguments, CtlArguments* parsed, QSt
             parsed->replaceId = arguments.at(i);
         }
     }
-    if (parsed->words.size() < spec->minWords || parsed->words.size() > spec->maxWords) {
-        *error = QStringLiteral("usage: corvellanctl %1 %2").arg(spec->name, spec->synopsis).trimmed();
+    if (parsed->words.size() < entry->minWords || parsed->words.size() > entry->maxWords) {
+        *error = QStringLiteral("usage: corvellanctl %1 %2").arg(entry->name, entry->synopsis).trimmed();
         return false;
     }
     return true;

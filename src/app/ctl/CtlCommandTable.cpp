@@ -4,14 +4,14 @@ namespace corvellan {
 
 namespace {
 
-using Spec = CtlCommandSpec;
+using Entry = CtlCommandEntry;
 
-QList<CtlCommandSpec> makeCommands()
+QList<CtlCommandEntry> makeCommands()
 {
     return {
-        {QStringLiteral("help"), QStringLiteral("[COMMAND]"), 0, 1, Spec::NoOption,
+        {QStringLiteral("help"), QStringLiteral("[COMMAND]"), 0, 1, Entry::NoOption,
          QStringLiteral("this text, or the help page of one command"), QString()},
-        {QStringLiteral("tasks"), QString(), 0, 0, Spec::Json,
+        {QStringLiteral("tasks"), QString(), 0, 0, Entry::Json,
          QStringLiteral("the tasks: id, name, kind, schedule, next and last run, last result, destination"),
          QStringLiteral(
              "Lists every task in the order it was created, one line each.\n"
@@ -23,7 +23,7 @@ QList<CtlCommandSpec> makeCommands()
              "    \"lastResult\": \"OK\" | \"Con advertencias\" | \"Falló: ...\" | \"Cancelada\" | null,\n"
              "    \"destination\": {\"type\": \"folder\" | \"ftp\" | \"none\", \"place\": \"...\"}}]}\n"
              "Times are local times, ISO 8601 without a zone.\n")},
-        {QStringLiteral("show"), QStringLiteral("ID"), 1, 1, Spec::Json,
+        {QStringLiteral("show"), QStringLiteral("ID"), 1, 1, Entry::Json,
          QStringLiteral("every field of one task, with its items or databases"),
          QStringLiteral(
              "Shows every field of the task editor for task ID, and its files and folders (with\n"
@@ -33,7 +33,7 @@ QList<CtlCommandSpec> makeCommands()
              "secrets masked, with the read-only fields added under \"state\":\n"
              "  {\"id\": \"1\", \"nextRun\": ..., \"lastRun\": ..., \"copyNumber\": 4,\n"
              "   \"incrementalPosition\": -1}\n")},
-        {QStringLiteral("history"), QStringLiteral("[ID]"), 0, 1, Spec::Json,
+        {QStringLiteral("history"), QStringLiteral("[ID]"), 0, 1, Entry::Json,
          QStringLiteral("the recorded runs, newest first, of all tasks or of task ID"),
          QStringLiteral(
              "Lists the history of runs as the main window's history view does, newest first.\n"
@@ -44,7 +44,7 @@ QList<CtlCommandSpec> makeCommands()
              "    \"duration\": \"00:00:12\", \"path\": \"...\", \"files\": 120, \"sizeKb\": 5120,\n"
              "    \"rateKbPerSecond\": 420, \"filename\": \"copia.zip\", \"volumes\": 0,\n"
              "    \"errors\": \"No\" | \"Si\" | \"\", \"encrypted\": false}]}\n")},
-        {QStringLiteral("log"), QStringLiteral("ID [COPY]"), 1, 2, Spec::Json,
+        {QStringLiteral("log"), QStringLiteral("ID [COPY]"), 1, 2, Entry::Json,
          QStringLiteral("the run log of task ID's last run, or of its copy number COPY"),
          QStringLiteral(
              "Prints the run log as the main window's \"Detalle Ultima Copia\" and \"Detalle de la\n"
@@ -52,7 +52,7 @@ QList<CtlCommandSpec> makeCommands()
              "\n"
              "--json prints {\"taskId\": \"1\", \"copy\": 3 | null, \"file\": \"/path/1-3.log\",\n"
              "  \"lines\": [\"[02/01/2027 00:00:05]: ...\", ...]}\n")},
-        {QStringLiteral("status"), QString(), 0, 0, Spec::Json,
+        {QStringLiteral("status"), QString(), 0, 0, Entry::Json,
          QStringLiteral(
              "whether the service runs, the task running now and how far it is, the next due task"),
          QStringLiteral(
@@ -64,7 +64,7 @@ QList<CtlCommandSpec> makeCommands()
              "null,\n"
              "  \"workingFolder\": \"/var/lib/corvellan\",\n"
              "  \"nextTask\": {\"id\": \"1\", \"name\": \"...\", \"nextRun\": \"...\"} | null}\n")},
-        {QStringLiteral("export"), QStringLiteral("ID"), 1, 1, Spec::WithSecrets,
+        {QStringLiteral("export"), QStringLiteral("ID"), 1, 1, Entry::WithSecrets,
          QStringLiteral("task ID as a task file (JSON) on standard output"),
          QStringLiteral(
              "Prints task ID as a task file that import reads back. The FTP password, the archive key\n"
@@ -103,7 +103,7 @@ QList<CtlCommandSpec> makeCommands()
              "(Mensual), empty for Horaria; \"hour\" \"01\" to \"12\", \"minute\" \"00\" to \"59\".\n"
              "\"volumeBytes\" is a size of the editor's list (680000000, 730000000, 983000000,\n"
              "4698000000) or a whole number of megabytes (1 MB = 1000000 bytes).\n")},
-        {QStringLiteral("import"), QStringLiteral("FILE"), 1, 1, Spec::Replace | Spec::Yes,
+        {QStringLiteral("import"), QStringLiteral("FILE"), 1, 1, Entry::Replace | Entry::Yes,
          QStringLiteral("a task file as a new task, or in place of task ID with --replace ID"),
          QStringLiteral(
              "Reads a task file (see corvellanctl help export) and saves it as a new task, or over task ID\n"
@@ -120,7 +120,7 @@ QList<CtlCommandSpec> makeCommands()
              "folder) are asked on the terminal; --yes answers them Yes, and without a terminal they\n"
              "are answered No. A task replaced keeps its kind, its copy number and its history.\n"
              "Prints the task's ID. The running service reloads its schedule at once.\n")},
-        {QStringLiteral("run"), QStringLiteral("ID"), 1, 1, Spec::NoOption,
+        {QStringLiteral("run"), QStringLiteral("ID"), 1, 1, Entry::NoOption,
          QStringLiteral("runs task ID now, with its progress and its run log on the terminal"),
          QStringLiteral(
              "Runs task ID now, as \"Iniciar\" does: its databases dumped, its archive made and\n"
@@ -132,21 +132,21 @@ QList<CtlCommandSpec> makeCommands()
              "A run from here never powers off or restarts the computer afterwards.\n"
              "Exit status: 0 for a copy made and recorded, 1 for a run that made none, 6 when\n"
              "cancelled.\n")},
-        {QStringLiteral("delete-copy"), QStringLiteral("ID COPY"), 2, 2, Spec::Yes,
+        {QStringLiteral("delete-copy"), QStringLiteral("ID COPY"), 2, 2, Entry::Yes,
          QStringLiteral("deletes copy number COPY of task ID, with its run log and history row"),
          QStringLiteral(
              "As the history's \"Eliminar Copia\": asks first (on the terminal; --yes answers Yes,\n"
              "and without a terminal the answer is No), then deletes the copy from its folder or\n"
              "FTP site, its run log and its history row. Refused (5) while a run holds the\n"
              "catalogue.\n")},
-        {QStringLiteral("delete"), QStringLiteral("ID"), 1, 1, Spec::Yes,
+        {QStringLiteral("delete"), QStringLiteral("ID"), 1, 1, Entry::Yes,
          QStringLiteral("deletes task ID with every copy it made"),
          QStringLiteral(
              "As the main window's \"Eliminar\": asks first (on the terminal; --yes answers Yes,\n"
              "and without a terminal the answer is No), then deletes the task's copies, run logs,\n"
              "history, items or databases, incremental state and the task itself. Refused (5)\n"
              "while a run holds the catalogue. The running service reloads its schedule.\n")},
-        {QStringLiteral("settings"), QStringLiteral("[NAME=VALUE ...]"), 0, 64, Spec::Json,
+        {QStringLiteral("settings"), QStringLiteral("[NAME=VALUE ...]"), 0, 64, Entry::Json,
          QStringLiteral("shows the settings of the settings dialog, or changes them"),
          QStringLiteral(
              "Without words: every setting of the settings dialog by its stored name, SMTP_Pass masked.\n"
@@ -166,15 +166,15 @@ QList<CtlCommandSpec> makeCommands()
              "--json prints {\"settings\": {\"EjecutarAlInicio\": false, ..., \"SMTP_Puerto\": 25,\n"
              "  \"SMTP_Prioridad\": 2, \"SMTP_Pass\": \"********\" | \"\", \"ActivarActualizador\": true}}:\n"
              "flags as true or false, numbers as numbers, texts as texts.\n")},
-        {QStringLiteral("test-mail"), QString(), 0, 0, Spec::NoOption,
+        {QStringLiteral("test-mail"), QString(), 0, 0, Entry::NoOption,
          QStringLiteral("sends the settings dialog's test mail with the stored mail settings"),
          QStringLiteral("Sends \"Corvellan Prueba Envio de Email\" to SMTP_EmailsDeNotificaciones through\n"
                         "SMTP_Servidor, as the dialog's \"Envíar Email de Prueba\" does.\n")},
-        {QStringLiteral("test-ftp"), QStringLiteral("ID"), 1, 1, Spec::NoOption,
+        {QStringLiteral("test-ftp"), QStringLiteral("ID"), 1, 1, Entry::NoOption,
          QStringLiteral("logs on to the FTP site of task ID, as the task editor's \"Probar\""),
          QStringLiteral("Connects and logs on with the task's server (\"host:port\", else port 21), user,\n"
                         "password and protocol; stores nothing.\n")},
-        {QStringLiteral("test-db"), QStringLiteral("ID"), 1, 1, Spec::NoOption,
+        {QStringLiteral("test-db"), QStringLiteral("ID"), 1, 1, Entry::NoOption,
          QStringLiteral(
              "connects to every database of task ID, as the connection sheet's \"Probar Conexión\""),
          QStringLiteral("Prints the sheet's message for each database; exit status 1 when any failed.\n")},
@@ -185,32 +185,32 @@ QList<CtlCommandSpec> makeCommands()
 
 namespace CtlCommandTable {
 
-const QList<CtlCommandSpec>& commands()
+const QList<CtlCommandEntry>& commands()
 {
-    static const QList<CtlCommandSpec> table = makeCommands();
+    static const QList<CtlCommandEntry> table = makeCommands();
     return table;
 }
 
-const CtlCommandSpec* find(const QString& name)
+const CtlCommandEntry* find(const QString& name)
 {
-    for (const CtlCommandSpec& spec : commands())
-        if (spec.name == name)
-            return &spec;
+    for (const CtlCommandEntry& entry : commands())
+        if (entry.name == name)
+            return &entry;
     return nullptr;
 }
 
-QString optionName(CtlCommandSpec::Option option)
+QString optionName(CtlCommandEntry::Option option)
 {
     switch (option) {
-    case CtlCommandSpec::Json:
+    case CtlCommandEntry::Json:
         return QStringLiteral("--json");
-    case CtlCommandSpec::Yes:
+    case CtlCommandEntry::Yes:
         return QStringLiteral("--yes");
-    case CtlCommandSpec::WithSecrets:
+    case CtlCommandEntry::WithSecrets:
         return QStringLiteral("--with-secrets");
-    case CtlCommandSpec::Replace:
+    case CtlCommandEntry::Replace:
         return QStringLiteral("--replace");
-    case CtlCommandSpec::NoOption:
+    case CtlCommandEntry::NoOption:
         break;
     }
     return {};

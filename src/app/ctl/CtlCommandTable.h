@@ -7,7 +7,7 @@ namespace corvellan {
 
 /// The commands of corvellanctl: their names, which words and options they take, and their help. One
 /// table, so that the parser, `help` and the shell completion can never disagree.
-struct CtlCommandSpec
+struct CtlCommandEntry
 {
     enum Option
     {
@@ -31,11 +31,11 @@ struct CtlCommandSpec
 
 namespace CtlCommandTable {
 
-const QList<CtlCommandSpec>& commands();
+const QList<CtlCommandEntry>& commands();
 /// The command of that name, or nullptr.
-const CtlCommandSpec* find(const QString& name);
+const CtlCommandEntry* find(const QString& name);
 /// The option's spelling on the command line ("--json").
-QString optionName(CtlCommandSpec::Option option);
+QString optionName(CtlCommandEntry::Option option);
 
 } // namespace CtlCommandTable
 } // namespace corvellan

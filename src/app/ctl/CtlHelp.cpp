@@ -6,16 +6,16 @@ namespace corvellan::CtlHelp {
 
 namespace {
 
-QString usageLine(const CtlCommandSpec& spec)
+QString usageLine(const CtlCommandEntry& entry)
 {
-    QStringList parts{QStringLiteral("corvellanctl"), spec.name};
-    if (!spec.synopsis.isEmpty())
-        parts << spec.synopsis;
-    for (CtlCommandSpec::Option option :
-         {CtlCommandSpec::Json, CtlCommandSpec::Yes, CtlCommandSpec::WithSecrets, CtlCommandSpec::Replace})
-        if (spec.options & option)
+    QStringList parts{QStringLiteral("corvellanctl"), entry.name};
+    if (!entry.synopsis.isEmpty())
+        parts << entry.synopsis;
+    for (CtlCommandEntry::Option option : {CtlCommandEntry::Json, CtlCommandEntry::Yes,
+                                           CtlCommandEntry::WithSecrets, CtlCommandEntry::Replace})
+        if (entry.options & option)
             parts << QLatin1Char('[') + CtlCommandTable::optionName(option) +
-                         (option == CtlCommandSpec::Replace ? QStringLiteral(" ID]") : QStringLiteral("]"));
+                         (option == CtlCommandEntry::Replace ? QStringLiteral(" ID]") : QStringLiteral("]"));
     return parts.join(QLatin1Char(' '));
 }
 
@@ -63,9 +63,9 @@ QString manPage()
                                   ".SH SYNOPSIS\n.B corvellanctl\nCOMMAND [ARGUMENTS] [OPTIONS]\n"
                                   ".SH DESCRIPTION\n.nf\n");
     text += roff(Introduction + QLatin1Char('\n') + Notes) + QStringLiteral(".fi\n.SH COMMANDS\n");
-    for (const CtlCommandSpec& spec : CtlCommandTable::commands()) {
-        text += QStringLiteral(".TP\n.B ") + roff(usageLine(spec).mid(13)) + QStringLiteral("\n.nf\n") +
-                roff(spec.summary + QStringLiteral(".\n") + spec.details) + QStringLiteral("\n.fi\n");
+    for (const CtlCommandEntry& entry : CtlCommandTable::commands()) {
+        text += QStringLiteral(".TP\n.B ") + roff(usageLine(entry).mid(13)) + QStringLiteral("\n.nf\n") +
+                roff(entry.summary + QStringLiteral(".\n") + entry.details) + QStringLiteral("\n.fi\n");
     }
     return text + QStringLiteral(".SH EXIT STATUS\n.nf\n") + roff(ExitCodes) + QStringLiteral(".fi\n");
 }
@@ -74,20 +74,20 @@ QString overview()
 {
     QString text = QStringLiteral("Usage: corvellanctl COMMAND [ARGUMENTS] [OPTIONS]\n\n") + Introduction +
                    QStringLiteral("\nCommands:\n");
-    for (const CtlCommandSpec& spec : CtlCommandTable::commands())
-        text += QStringLiteral("  %1\n      %2\n").arg(usageLine(spec).mid(13), spec.summary);
+    for (const CtlCommandEntry& entry : CtlCommandTable::commands())
+        text += QStringLiteral("  %1\n      %2\n").arg(usageLine(entry).mid(13), entry.summary);
     return text + QLatin1Char('\n') + Notes + QLatin1Char('\n') + ExitCodes;
 }
 
 QString page(const QString& command)
 {
-    const CtlCommandSpec* spec = CtlCommandTable::find(command);
-    if (!spec)
+    const CtlCommandEntry* entry = CtlCommandTable::find(command);
+    if (!entry)
         return {};
-    QString text = QStringLiteral("Usage: ") + usageLine(*spec) + QStringLiteral("\n\n") +
-                   spec->summary.left(1).toUpper() + spec->summary.mid(1) + QStringLiteral(".\n");
-    if (!spec->details.isEmpty())
-        text += QLatin1Char('\n') + spec->details;
+    QString text = QStringLiteral("Usage: ") + usageLine(*entry) + QStringLiteral("\n\n") +
+                   entry->summary.left(1).toUpper() + entry->summary.mid(1) + QStringLiteral(".\n");
+    if (!entry->details.isEmpty())
+        text += QLatin1Char('\n') + entry->details;
     return text + QLatin1Char('\n') + ExitCodes;
 }
 

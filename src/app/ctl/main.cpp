@@ -41,13 +41,13 @@ ExitCode help(const CtlArguments& arguments)
 ExitCode completionWords()
 {
     QString text;
-    for (const CtlCommandSpec& spec : CtlCommandTable::commands()) {
+    for (const CtlCommandEntry& entry : CtlCommandTable::commands()) {
         QStringList options;
-        for (CtlCommandSpec::Option option : {CtlCommandSpec::Json, CtlCommandSpec::Yes,
-                                              CtlCommandSpec::WithSecrets, CtlCommandSpec::Replace})
-            if (spec.options & option)
+        for (CtlCommandEntry::Option option : {CtlCommandEntry::Json, CtlCommandEntry::Yes,
+                                               CtlCommandEntry::WithSecrets, CtlCommandEntry::Replace})
+            if (entry.options & option)
                 options << CtlCommandTable::optionName(option);
-        text += spec.name + QLatin1Char('\t') + options.join(QLatin1Char(' ')) + QLatin1Char('\n');
+        text += entry.name + QLatin1Char('\t') + options.join(QLatin1Char(' ')) + QLatin1Char('\n');
     }
     CtlOutput::out(text);
     return ExitCode::Done;
