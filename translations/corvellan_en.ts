@@ -589,6 +589,69 @@
     </message>
 </context>
 <context>
+    <name>TaskAcceptance</name>
+    <message>
+        <source>Debe ingresar un nombre para la Copia de Seguridad</source>
+        <translation>You must enter a name for the backup</translation>
+    </message>
+    <message>
+        <source>El nombre de la Copia de Seguridad se usa como nombre de carpeta en el destino: no puede quedar en blanco, ser &quot;.&quot; o &quot;..&quot;, ni contener &quot;/&quot;.</source>
+        <translation>The backup name is used as a folder name at the destination: it cannot be blank, be &quot;.&quot; or &quot;..&quot;, or contain &quot;/&quot;.</translation>
+    </message>
+    <message>
+        <source>Debe ingresar un nombre para el archivo de Copia de Seguridad</source>
+        <translation>You must enter a name for the backup file</translation>
+    </message>
+    <message>
+        <source>El nombre del archivo de la Copia de Seguridad debe ser un nombre de archivo simple: no puede quedar en blanco, ser &quot;.&quot; o &quot;..&quot;, ni contener &quot;/&quot;.</source>
+        <translation>The backup file name must be a plain file name: it cannot be blank, be &quot;.&quot; or &quot;..&quot;, or contain &quot;/&quot;.</translation>
+    </message>
+    <message>
+        <source>No se han agregado Base de Datos a Resguardar</source>
+        <translation>No databases have been added to back up</translation>
+    </message>
+    <message>
+        <source>No ha seleccionado ni Archivos ni Carpetas para hacer la Copia de Seguridad</source>
+        <translation>You have not selected any files or folders to back up</translation>
+    </message>
+    <message>
+        <source>Debe ingresar el Servifor FTP</source>
+        <translation>You must enter the FTP server</translation>
+    </message>
+    <message>
+        <source>Debe ingresar el Usuario FTP</source>
+        <translation>You must enter the FTP user</translation>
+    </message>
+    <message>
+        <source>Las contraseñas del servidor Ftp No coinciden</source>
+        <translation>The FTP server passwords do not match</translation>
+    </message>
+    <message>
+        <source>El puerto del servidor FTP debe ser un número entre 1 y 65535.</source>
+        <translation>The FTP server port must be a number between 1 and 65535.</translation>
+    </message>
+    <message>
+        <source>La contraseña FTP está en blanco. ¿ Desea Continuar ?</source>
+        <translation>The FTP password is blank. Do you want to continue?</translation>
+    </message>
+    <message>
+        <source>Debe ingresar la carpeta de destino</source>
+        <translation>You must enter the destination folder</translation>
+    </message>
+    <message>
+        <source>La carpeta de destino está dentro de la carpeta &quot;%1&quot;, que se copia: las copias guardadas allí no se incluirán en las copias siguientes. ¿ Desea Continuar ?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>El tamaño personalizado debe ser un número entero de megabytes mayor que cero.</source>
+        <translation>The custom size must be a whole number of megabytes greater than zero.</translation>
+    </message>
+    <message>
+        <source>Las llaves de encriptación No coinciden</source>
+        <translation>The encryption keys do not match</translation>
+    </message>
+</context>
+<context>
     <name>WorkProgressText</name>
     <message>
         <source>%1 de %2</source>
@@ -1719,24 +1782,8 @@ Do you want to download it now?</translation>
         <translation>Edit Backup</translation>
     </message>
     <message>
-        <source>No se han agregado Base de Datos a Resguardar</source>
-        <translation>No databases have been added to back up</translation>
-    </message>
-    <message>
-        <source>No ha seleccionado ni Archivos ni Carpetas para hacer la Copia de Seguridad</source>
-        <translation>You have not selected any files or folders to back up</translation>
-    </message>
-    <message>
-        <source>La contraseña FTP está en blanco. ¿ Desea Continuar ?</source>
-        <translation>The FTP password is blank. Do you want to continue?</translation>
-    </message>
-    <message>
         <source>No se pudo establecer el intervalo para programar la tarea agendada.</source>
         <translation>Could not set the interval for the scheduled task.</translation>
-    </message>
-    <message>
-        <source>La carpeta de destino está dentro de la carpeta &quot;%1&quot;, que se copia: las copias guardadas allí no se incluirán en las copias siguientes. ¿ Desea Continuar ?</source>
-        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1931,26 +1978,6 @@ Do you want to download it now?</translation>
         <translation>Port:</translation>
     </message>
     <message>
-        <source>Debe ingresar el Servifor FTP</source>
-        <translation>You must enter the FTP server</translation>
-    </message>
-    <message>
-        <source>Debe ingresar el Usuario FTP</source>
-        <translation>You must enter the FTP user</translation>
-    </message>
-    <message>
-        <source>Las contraseñas del servidor Ftp No coinciden</source>
-        <translation>The FTP server passwords do not match</translation>
-    </message>
-    <message>
-        <source>El puerto del servidor FTP debe ser un número entre 1 y 65535.</source>
-        <translation>The FTP server port must be a number between 1 and 65535.</translation>
-    </message>
-    <message>
-        <source>Debe ingresar la carpeta de destino</source>
-        <translation>You must enter the destination folder</translation>
-    </message>
-    <message>
         <source> Prueba Servidor FTP </source>
         <translation> FTP Server Test </translation>
     </message>
@@ -2017,10 +2044,6 @@ Do you want to download it now?</translation>
         <source>Llave de Seguridad:</source>
         <translation>Security Key:</translation>
     </message>
-    <message>
-        <source>Las llaves de encriptación No coinciden</source>
-        <translation>The encryption keys do not match</translation>
-    </message>
 </context>
 <context>
     <name>corvellan::TaskGeneralPage</name>
@@ -2055,22 +2078,6 @@ Do you want to download it now?</translation>
     <message>
         <source>Cantidad de &quot;Copias de Seguridad&quot; completas que se desea mantener:</source>
         <translation>Number of full &quot;Backups&quot; to keep:</translation>
-    </message>
-    <message>
-        <source>Debe ingresar un nombre para la Copia de Seguridad</source>
-        <translation>You must enter a name for the backup</translation>
-    </message>
-    <message>
-        <source>El nombre de la Copia de Seguridad se usa como nombre de carpeta en el destino: no puede quedar en blanco, ser &quot;.&quot; o &quot;..&quot;, ni contener &quot;/&quot;.</source>
-        <translation>The backup name is used as a folder name at the destination: it cannot be blank, be &quot;.&quot; or &quot;..&quot;, or contain &quot;/&quot;.</translation>
-    </message>
-    <message>
-        <source>Debe ingresar un nombre para el archivo de Copia de Seguridad</source>
-        <translation>You must enter a name for the backup file</translation>
-    </message>
-    <message>
-        <source>El nombre del archivo de la Copia de Seguridad debe ser un nombre de archivo simple: no puede quedar en blanco, ser &quot;.&quot; o &quot;..&quot;, ni contener &quot;/&quot;.</source>
-        <translation>The backup file name must be a plain file name: it cannot be blank, be &quot;.&quot; or &quot;..&quot;, or contain &quot;/&quot;.</translation>
     </message>
 </context>
 <context>
@@ -2204,10 +2211,6 @@ Do you want to download it now?</translation>
     <message>
         <source>Mb.</source>
         <translation>MB</translation>
-    </message>
-    <message>
-        <source>El tamaño personalizado debe ser un número entero de megabytes mayor que cero.</source>
-        <translation>The custom size must be a whole number of megabytes greater than zero.</translation>
     </message>
 </context>
 <context>

@@ -3,6 +3,7 @@
 #include "catalogue/CredentialScrambler.h"
 #include "engine/CorvellanCore.h"
 #include "engine/ScheduledRuns.h"
+#include "engine/TaskAcceptance.h"
 #include "engine/TaskEditorRules.h"
 #include "engine/TaskEditorStore.h"
 #include "platform/Platform.h"
@@ -23,6 +24,7 @@
 #include "ui/TaskSchedulePage.h"
 #include "ui/TaskSizePage.h"
 
+#include <QHash>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -268,92 +270,89 @@ void TFTemplateBackup::QuitarBaseDeDatosClick()
 
 // ----- Acceptance -----
 
-void TFTemplateBackup::refuse(const QString& message, QWidget* page, QWidget* focus)
+TaskAcceptance::Draft TFTemplateBackup::draftFromControls() const
 {
-    messageBoxes().information(this, message);
-    m_pages->setCurrentWidget(page);
-    if (focus)
-        focus->setFocus();
-}
-
-bool TFTemplateBackup::passes(const std::optional<FieldRefusal>& refusal, QWidget* page)
-{
-    if (!refusal)
-        return true;
-    refuse(refusal->message, page, refusal->focus);
-    return false;
-}
-
-bool TFTemplateBackup::checksPass()
-{
-    if (!passes(m_general->refusal(), m_general))
-        return false;
-    if (m_task.tipoBackup == Task::Kind::Databases) {
-        if (!m_databases->hasDatabases()) {
-            refuse(tr("No se han agregado Base de Datos a Resguardar"), m_databases);
-            return false;
-        }
-    } else if (m_items->items().isEmpty()) {
-        refuse(tr("No ha seleccionado ni Archivos ni Carpetas para hacer la Copia de Seguridad"), m_items);
-        return false;
-    }
-    if (!passes(m_destination->refusal(), m_destination))
-        return false;
-    if (m_destination->isFtp() && !blankFtpPasswordAccepted())
-        return false;
-    if (m_destination->isLocal() && !destinationOutsideTheItemsAccepted())
-        return false;
-    return passes(m_encryption->refusal(), m_encryption) && passes(m_size->refusal(), m_size);
-}
-
-bool TFTemplateBackup::blankFtpPasswordAccepted()
-{
-    if (!m_destination->ftpPassword().isEmpty() ||
-        messageBoxes().question(this, tr("La contraseña FTP está en blanco. ¿ Desea Continuar ?")))
-        return true;
-    m_pages->setCurrentWidget(m_destination);
-    m_destination->focusFtpPassword();
-    return false;
-}
-
-bool TFTemplateBackup::destinationOutsideTheItemsAccepted()
-{
-    QList<Rules::ItemRow> rows;
+    TaskAcceptance::Draft draft;
+    draft.task.idBackup = m_idBackup;
+    draft.task.tipoBackup = m_task.tipoBackup;
+    m_general->store(draft.task);
+    m_schedule->store(draft.task);
+    m_destination->store(draft.task);
+    m_size->store(draft.task);
+    m_encryption->store(draft.task);
     for (const TaskEditorStore::Item& item : m_items->items())
-        rows << item.values;
-    const QString holder = Rules::folderHoldingDestination(rows, m_destination->carpeta());
-    if (holder.isEmpty() ||
-        messageBoxes().question(this,
-                                tr("La carpeta de destino está dentro de la carpeta \"%1\", que se copia: "
-                                   "las copias guardadas allí no se incluirán en las copias siguientes. "
-                                   "¿ Desea Continuar ?")
-                                    .arg(holder)))
-        return true;
-    m_pages->setCurrentWidget(m_destination);
-    m_destination->focusCarpeta();
-    return false;
+        draft.items << item.values;
+    draft.databaseCount = int(m_databases->databases().size());
+    draft.ftpPassword = m_destination->ftpPassword();
+    draft.ftpPasswordAgain = m_destination->ftpPasswordAgain();
+    draft.ftpPort = m_destination->ftpPort();
+    draft.llave = m_encryption->llave();
+    draft.llaveAgain = m_encryption->llaveAgain();
+    return draft;
 }
 
-Task TFTemplateBackup::taskFromControls() const
+QWidget* TFTemplateBackup::page(TaskAcceptance::Page page) const
 {
-    Task task;
-    task.idBackup = m_idBackup;
-    task.tipoBackup = m_task.tipoBackup;
-    m_general->store(task);
-    m_schedule->store(task);
-    m_destination->store(task);
-    m_size->store(task);
-    m_encryption->store(task);
-    return task;
+    using Page = TaskAcceptance::Page;
+    switch (page) {
+    case Page::General:
+        return m_general;
+    case Page::Archivos:
+        return m_items;
+    case Page::BaseDeDatos:
+        return m_databases;
+    case Page::Destino:
+        return m_destination;
+    case Page::Seguridad:
+        return m_encryption;
+    case Page::Tamano:
+        return m_size;
+    }
+    return m_general;
 }
 
-bool TFTemplateBackup::guardar()
+QWidget* TFTemplateBackup::field(TaskAcceptance::Field field) const
+{
+    using Field = TaskAcceptance::Field;
+    static const QHash<Field, QString> names = {
+        {Field::Nombre, QStringLiteral("EditNombre")},
+        {Field::Filename, QStringLiteral("EditFilename")},
+        {Field::ServidorFtp, QStringLiteral("EditServidorFtp")},
+        {Field::UsuarioFtp, QStringLiteral("EditUsuarioFtp")},
+        {Field::PassFtp1, QStringLiteral("EditPassFtp1")},
+        {Field::PassFtp2, QStringLiteral("EditPassFtp2")},
+        {Field::PuertoFtp, QStringLiteral("EditPuertoFtp")},
+        {Field::CarpetaDestino, QStringLiteral("EditCarpetaDestino")},
+        {Field::Llave1, QStringLiteral("EditLlave1")},
+        {Field::TamanoPersonalizado, QStringLiteral("EditTamanoPersonalizado")},
+    };
+    const auto name = names.constFind(field);
+    return name == names.cend() ? nullptr : m_pages->findChild<QWidget*>(*name);
+}
+
+std::optional<Task> TFTemplateBackup::acceptedTask()
+{
+    const TaskAcceptance::Draft draft = draftFromControls();
+    const std::optional<TaskAcceptance::Refusal> refusal = TaskAcceptance::firstRefusal(
+        draft, [this](const QString& question) { return messageBoxes().question(this, question); });
+    if (!refusal)
+        return TaskAcceptance::accepted(draft.task);
+    // A question answered No has said what there was to say.
+    if (!refusal->message.isEmpty())
+        messageBoxes().information(this, refusal->message);
+    m_pages->setCurrentWidget(page(refusal->page));
+    if (QWidget* focus = field(refusal->field))
+        focus->setFocus();
+    return std::nullopt;
+}
+
+bool TFTemplateBackup::guardar(const Task& task)
 {
     const CredentialKeys keys(m_core.platform().hklm);
     TaskEditorStore::TaskSave save;
     save.idBackup = m_idBackup;
     save.isNew = m_isNew;
-    save.task = taskFromControls();
+    save.task = task;
     save.ftpPassword = m_destination->ftpPassword();
     save.llave = m_encryption->llave();
     save.ftpKeyText = keys.text(CredentialKey::Ftp);
@@ -383,9 +382,8 @@ void TFTemplateBackup::BtnAceptarClick()
     // A save rebuilds the alarms, which must not happen while the program is about to go away.
     if (ShutdownGuard::refuses(m_core, this))
         return;
-    if (!checksPass())
-        return;
-    if (guardar())
+    const std::optional<Task> task = acceptedTask();
+    if (task && guardar(*task))
         accept();
 }
 

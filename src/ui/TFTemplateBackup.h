@@ -1,7 +1,7 @@
 #pragma once
 
 #include "catalogue/Task.h"
-#include "ui/FieldRefusal.h"
+#include "engine/TaskAcceptance.h"
 #include "ui/PickerFolderOptions.h"
 #include "ui/TFTemplateArchivosYCarpetas.h"
 
@@ -95,18 +95,15 @@ private:
     void showKindPages();
     void loadControls();
 
-    /// The checks of "Aceptar"; false after showing the first failure.
-    bool checksPass();
-    /// Shows a page's refusal and takes the user to the field; false when there was one.
-    bool passes(const std::optional<FieldRefusal>& refusal, QWidget* page);
-    /// Asks before keeping copies inside a folder the task copies; false when the user says no.
-    bool destinationOutsideTheItemsAccepted();
-    /// Asks before saving an FTP destination without a password; false when the user says no.
-    bool blankFtpPasswordAccepted();
-    void refuse(const QString& message, QWidget* page, QWidget* focus = nullptr);
-    /// The task as the pages hold it, with the steps that follow the checks applied.
-    Task taskFromControls() const;
-    bool guardar();
+    /// The task as the pages hold it, as typed, with what the checks look at beside it.
+    TaskAcceptance::Draft draftFromControls() const;
+    /// The checks and questions of "Aceptar": the task to save, or nothing after the user was shown the
+    /// first refusal and taken to its field.
+    std::optional<Task> acceptedTask();
+    QWidget* page(TaskAcceptance::Page page) const;
+    /// The field a refusal puts the cursor in; nothing for a page at fault as a whole.
+    QWidget* field(TaskAcceptance::Field field) const;
+    bool guardar(const Task& task);
     void reportDatabaseError(const QString& error);
 
     CorvellanCore& m_core;

@@ -215,54 +215,19 @@ void TaskDestinationPage::store(Task& task) const
     }
 }
 
-std::optional<FieldRefusal> TaskDestinationPage::refusal() const
-{
-    if (m_destinoFtp->isChecked()) {
-        if (m_servidorFtp->text().isEmpty())
-            return FieldRefusal{tr("Debe ingresar el Servifor FTP"), m_servidorFtp};
-        if (m_usuario->text().isEmpty())
-            return FieldRefusal{tr("Debe ingresar el Usuario FTP"), m_usuario};
-        if (m_pass1->text() != m_pass2->text())
-            return FieldRefusal{tr("Las contraseñas del servidor Ftp No coinciden"), m_pass2};
-        // The validator lets through what could still become a port while typing, such as 0 or 70000.
-        const int port = m_puerto->text().toInt();
-        if (port < 1 || port > 65535)
-            return FieldRefusal{tr("El puerto del servidor FTP debe ser un número entre 1 y 65535."),
-                                m_puerto};
-    } else if (m_destinoLocal->isChecked() && m_carpeta->text().isEmpty()) {
-        return FieldRefusal{tr("Debe ingresar la carpeta de destino"), m_carpeta};
-    }
-    return std::nullopt;
-}
-
-bool TaskDestinationPage::isLocal() const
-{
-    return m_destinoLocal->isChecked();
-}
-
-bool TaskDestinationPage::isFtp() const
-{
-    return m_destinoFtp->isChecked();
-}
-
-QString TaskDestinationPage::carpeta() const
-{
-    return m_carpeta->text();
-}
-
 QString TaskDestinationPage::ftpPassword() const
 {
     return m_pass1->text();
 }
 
-void TaskDestinationPage::focusCarpeta()
+QString TaskDestinationPage::ftpPasswordAgain() const
 {
-    m_carpeta->setFocus();
+    return m_pass2->text();
 }
 
-void TaskDestinationPage::focusFtpPassword()
+int TaskDestinationPage::ftpPort() const
 {
-    m_pass1->setFocus();
+    return m_puerto->text().toInt();
 }
 
 void TaskDestinationPage::showDestinationGroup()

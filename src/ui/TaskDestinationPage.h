@@ -1,12 +1,10 @@
 #pragma once
 
 #include "catalogue/Task.h"
-#include "ui/FieldRefusal.h"
 
 #include <QWidget>
 
 #include <functional>
-#include <optional>
 
 class QComboBox;
 class QGroupBox;
@@ -34,15 +32,12 @@ public:
     void load(const Task& task, bool isNew);
     /// Writes the page's fields into `task`; the FTP password is saved apart, scrambled.
     void store(Task& task) const;
-    /// The first field that cannot be saved as it stands; nothing when all can.
-    std::optional<FieldRefusal> refusal() const;
 
-    bool isLocal() const;
-    bool isFtp() const;
-    QString carpeta() const;
+    /// The two FTP password fields as typed; the first is saved, scrambled.
     QString ftpPassword() const;
-    void focusCarpeta();
-    void focusFtpPassword();
+    QString ftpPasswordAgain() const;
+    /// The port field, which "Probar" uses for a server written without one.
+    int ftpPort() const;
 
     /// "Probar": logs on to the FTP site and says whether that worked.
     void BtnProbarFtpClick();

@@ -61,16 +61,14 @@ void TaskEncryptionPage::store(Task& task) const
     task.encriptar = m_encriptar->isChecked();
 }
 
-std::optional<FieldRefusal> TaskEncryptionPage::refusal() const
-{
-    if (m_encriptar->isChecked() && m_llave1->text() != m_llave2->text())
-        return FieldRefusal{tr("Las llaves de encriptación No coinciden"), m_llave1};
-    return std::nullopt;
-}
-
 QString TaskEncryptionPage::llave() const
 {
     return m_llave1->text();
+}
+
+QString TaskEncryptionPage::llaveAgain() const
+{
+    return m_llave2->text();
 }
 
 void TaskEncryptionPage::applyEncryptionRule()

@@ -1,11 +1,8 @@
 #pragma once
 
 #include "catalogue/Task.h"
-#include "ui/FieldRefusal.h"
 
 #include <QWidget>
-
-#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -26,10 +23,10 @@ public:
     /// A stored task shows its key readable in both fields.
     void load(const Task& task, bool isNew);
     void store(Task& task) const;
-    /// The two keys must match when the archive is encrypted; nothing when they do.
-    std::optional<FieldRefusal> refusal() const;
     /// The key as typed; it is saved apart, scrambled.
     QString llave() const;
+    /// The second key field, which must match the first.
+    QString llaveAgain() const;
 
 private:
     void loadStoredKey(const Task& task);

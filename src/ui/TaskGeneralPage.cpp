@@ -1,7 +1,5 @@
 #include "ui/TaskGeneralPage.h"
 
-#include "copies/CopyFolder.h"
-#include "engine/TaskEditorRules.h"
 #include "ui/TaskPages.h"
 
 #include <QCheckBox>
@@ -13,7 +11,6 @@
 
 namespace corvellan {
 
-namespace Rules = TaskEditorRules;
 using TaskPages::lineEdit;
 
 TaskGeneralPage::TaskGeneralPage(QWidget* parent) : QWidget(parent)
@@ -74,45 +71,17 @@ void TaskGeneralPage::load(const Task& task)
 
 void TaskGeneralPage::store(Task& task) const
 {
-    task.filename = Rules::filenameConZip(m_filename->text());
+    task.filename = m_filename->text();
     task.nroFull = m_nroFull->text();
     task.cicloFull = m_cicloFull->text();
     task.incremental = m_incremental->isChecked();
     task.reiniciarAppl = m_reiniciarAppl->isChecked();
-    task.nombre = nombre();
+    task.nombre = m_nombre->text();
 }
 
 void TaskGeneralPage::setIncrementalShown(bool shown)
 {
     m_incrementalGroup->setVisible(shown);
-}
-
-QString TaskGeneralPage::nombre() const
-{
-    QString nombre = m_nombre->text();
-    while (nombre.endsWith(QLatin1Char(' ')))
-        nombre.chop(1);
-    return nombre;
-}
-
-std::optional<FieldRefusal> TaskGeneralPage::refusal() const
-{
-    if (m_nombre->text().isEmpty())
-        return FieldRefusal{tr("Debe ingresar un nombre para la Copia de Seguridad"), m_nombre};
-    // The name and the file name become a folder and a file of every copy's path.
-    if (!CopyFolder::reasonNotPlainName(QStringLiteral("Nombre"), nombre()).isEmpty())
-        return FieldRefusal{
-            tr("El nombre de la Copia de Seguridad se usa como nombre de carpeta en el destino: "
-               "no puede quedar en blanco, ser \".\" o \"..\", ni contener \"/\"."),
-            m_nombre};
-    if (m_filename->text().isEmpty())
-        return FieldRefusal{tr("Debe ingresar un nombre para el archivo de Copia de Seguridad"), m_filename};
-    if (!CopyFolder::reasonNotPlainName(QStringLiteral("Filename"), m_filename->text()).isEmpty() ||
-        !CopyFolder::reasonNotArchiveName(Rules::filenameConZip(m_filename->text())).isEmpty())
-        return FieldRefusal{tr("El nombre del archivo de la Copia de Seguridad debe ser un nombre de archivo "
-                               "simple: no puede quedar en blanco, ser \".\" o \"..\", ni contener \"/\"."),
-                            m_filename};
-    return std::nullopt;
 }
 
 void TaskGeneralPage::applyIncrementalRule()

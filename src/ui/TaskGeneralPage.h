@@ -1,11 +1,8 @@
 #pragma once
 
 #include "catalogue/Task.h"
-#include "ui/FieldRefusal.h"
 
 #include <QWidget>
-
-#include <optional>
 
 class QCheckBox;
 class QGroupBox;
@@ -24,16 +21,13 @@ public:
     explicit TaskGeneralPage(QWidget* parent = nullptr);
 
     void load(const Task& task);
-    /// Writes the page's fields into `task`, in the form they are saved.
+    /// Writes the page's fields into `task` as typed; the acceptance trims the name and completes the file
+    /// name.
     void store(Task& task) const;
     /// Database tasks have no incremental copies.
     void setIncrementalShown(bool shown);
-    /// The first reason the name or the file name cannot be saved; nothing when both can.
-    std::optional<FieldRefusal> refusal() const;
 
 private:
-    /// The name as saved: trailing blanks are dropped.
-    QString nombre() const;
     void applyIncrementalRule();
 
     QLineEdit* m_nombre = nullptr;

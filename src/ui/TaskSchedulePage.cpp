@@ -109,10 +109,6 @@ void TaskSchedulePage::store(Task& task) const
     task.aLasMin = m_minuto->currentText();
     task.aLasAmPm = StoredValueTexts::storedValue(m_ampm);
     task.monitorearHs = m_monitorearHs->value();
-    task.programacionDetalle = m_activado->isChecked()
-                                   ? Rules::programacionDetalle(task.programacion, task.cadaDia,
-                                                                task.aLasHora, task.aLasMin, task.aLasAmPm)
-                                   : QString();
 }
 
 bool TaskSchedulePage::activado() const

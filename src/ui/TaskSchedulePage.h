@@ -23,7 +23,7 @@ public:
 
     /// `isNew`: a new task takes the monitoring cycle that suits each schedule chosen.
     void load(const Task& task, bool isNew);
-    /// Writes the page's fields into `task`, the schedule's detail text among them.
+    /// Writes the page's fields into `task`; the acceptance adds the schedule's detail text.
     void store(Task& task) const;
 
     bool activado() const;

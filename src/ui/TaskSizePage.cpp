@@ -70,15 +70,6 @@ void TaskSizePage::store(Task& task) const
     task.splitTamano = Rules::splitTamano(m_tamano->currentIndex(), m_personalizado->text().toLongLong());
 }
 
-std::optional<FieldRefusal> TaskSizePage::refusal() const
-{
-    if (m_split->isChecked() && customChosen() && m_personalizado->text().toLongLong() <= 0)
-        return FieldRefusal{
-            tr("El tamaño personalizado debe ser un número entero de megabytes mayor que cero."),
-            m_personalizado};
-    return std::nullopt;
-}
-
 bool TaskSizePage::customChosen() const
 {
     return m_tamano->currentIndex() == m_tamano->count() - 1;

@@ -1,11 +1,8 @@
 #pragma once
 
 #include "catalogue/Task.h"
-#include "ui/FieldRefusal.h"
 
 #include <QWidget>
-
-#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -26,8 +23,6 @@ public:
     void load(const Task& task, bool isNew);
     /// Writes the page's fields into `task`, the volume size in bytes.
     void store(Task& task) const;
-    /// A custom size must be a whole number of megabytes above zero; nothing when it is, or not chosen.
-    std::optional<FieldRefusal> refusal() const;
     /// Enables the size fields that apply to the split and the size chosen.
     void applyVolumeRule();
 

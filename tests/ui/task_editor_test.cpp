@@ -52,12 +52,32 @@ protected:
     void SetUp() override
     {
         CoreFixture::SetUp();
+        makeEditor();
+    }
+
+    void TearDown() override
+    {
+        editor.reset();
+        if (m_english)
+            Translations::install(QStringLiteral("es"));
+    }
+
+    void makeEditor()
+    {
         editor = std::make_unique<TFTemplateBackup>(core);
         editor->chooseKind = [] { return std::optional<Task::Kind>(Task::Kind::Files); };
         editor->pickFiles = [this] { return std::optional<PickerResult>(nextPick); };
     }
 
-    void TearDown() override { editor.reset(); }
+    /// The windows in English until the test ends, the editor built again after the language is installed,
+    /// as the program builds its windows.
+    void useEnglish()
+    {
+        m_english = true;
+        ASSERT_TRUE(Translations::install(QStringLiteral("en"),
+                                          QStringLiteral(CORVELLAN_TEST_BIN_DIR "/translations")));
+        makeEditor();
+    }
 
     template <typename W> W* widget(const char* name)
     {
@@ -134,6 +154,9 @@ protected:
     RecordingMessageBoxes boxes;
     PickerResult nextPick;
     std::unique_ptr<TFTemplateBackup> editor;
+
+private:
+    bool m_english = false;
 };
 
 TEST_F(TaskEditorTest, NewFilesAndFoldersTaskIsSavedScheduledAndRuns)
@@ -607,16 +630,7 @@ TEST_F(TaskEditorTest, NewTaskScheduleChangeSetsTheMonitoringCycle)
 
 TEST_F(TaskEditorTest, EnglishEditorStoresTheSpanishValuesAndTheWindowsShowThemInEnglish)
 {
-    ASSERT_TRUE(
-        Translations::install(QStringLiteral("en"), QStringLiteral(CORVELLAN_TEST_BIN_DIR "/translations")));
-    struct BackToSpanish
-    {
-        ~BackToSpanish() { Translations::install(QStringLiteral("es")); }
-    } backToSpanish;
-    // Built after the language is installed, as the program builds its windows.
-    editor = std::make_unique<TFTemplateBackup>(core);
-    editor->chooseKind = [] { return std::optional<Task::Kind>(Task::Kind::Files); };
-    editor->pickFiles = [this] { return std::optional<PickerResult>(nextPick); };
+    ASSERT_NO_FATAL_FAILURE(useEnglish());
     nextPick.options.option = PickerFolderOptions::Option::Exclude;
     nextPick.options.masks = "*.tmp";
     openValidNewTask();
@@ -651,6 +665,24 @@ TEST_F(TaskEditorTest, EnglishEditorStoresTheSpanishValuesAndTheWindowsShowThemI
     EXPECT_EQ(widget<QComboBox>("CmbProgramacion")->currentText(), "Monthly");
     EXPECT_EQ(widget<QComboBox>("CmbCadaDia")->currentText(), "15th");
     EXPECT_EQ(widget<QComboBox>("CmbAMPM")->currentText(), "PM");
+}
+
+TEST_F(TaskEditorTest, EnglishEditorRefusesAndAsksInEnglish)
+{
+    ASSERT_NO_FATAL_FAILURE(useEnglish());
+    openValidNewTask();
+    type("EditNombre", "");
+    click("BtnAceptar");
+    type("EditNombre", "Contable");
+    widget<QRadioButton>("RadioDestinoFtp")->click();
+    type("EditServidorFtp", "ftp.ejemplo.com");
+    type("EditUsuarioFtp", "usuario");
+    boxes.answerYes = false;
+    click("BtnAceptar");
+    EXPECT_EQ(boxes.shown, QStringList({"information: You must enter a name for the backup",
+                                        "question: The FTP password is blank. Do you want to continue?"}));
+    EXPECT_EQ(focused(), "EditPassFtp1");
+    EXPECT_NE(editor->result(), QDialog::Accepted);
 }
 
 TEST_F(TaskEditorTest, NewTaskStartsOnAFolderDestination)

@@ -203,19 +203,6 @@ bool TaskTransfer::resolveMaskedSecrets(TaskFile& file, const TaskFile* replaced
     return true;
 }
 
-bool TaskTransfer::questionsAnsweredYes(const TaskFile& file)
-{
-    TerminalUi& ui = m_session.ui();
-    const Task& task = file.task;
-    if (task.destino == Task::Destination::Ftp && file.ftpPassword.isEmpty() &&
-        !ui.askYesNo(TaskAcceptance::blankFtpPasswordQuestion()))
-        return false;
-    if (task.destino != Task::Destination::Folder)
-        return true;
-    const QString holder = TaskEditorRules::folderHoldingDestination(file.items, task.ruta);
-    return holder.isEmpty() || ui.askYesNo(TaskAcceptance::destinationInsideQuestion(holder));
-}
-
 ExitCode TaskTransfer::importTask()
 {
     const QString path = m_arguments.words.value(0);
@@ -254,22 +241,22 @@ ExitCode TaskTransfer::importTask()
         CtlOutput::error(error);
         return ExitCode::Refused;
     }
-    draft.task = file.task;
-    draft.itemCount = int(file.items.size());
-    draft.databaseCount = int(file.databases.size());
-    draft.ftpPassword = file.ftpPassword;
-    draft.llave = file.llave;
+    // The editor refuses a repeated item as it is added, before "Aceptar" can be pressed.
     const QString duplicate = duplicateItemMessage(file);
-    if (const std::optional<TaskAcceptance::Refusal> refusal = TaskAcceptance::firstRefusal(draft)) {
-        CtlOutput::error(refusal->message);
-        return ExitCode::Refused;
-    }
     if (!duplicate.isEmpty()) {
         CtlOutput::error(duplicate);
         return ExitCode::Refused;
     }
-    if (!questionsAnsweredYes(file)) {
-        CtlOutput::error(QStringLiteral("not imported"));
+    draft.task = file.task;
+    draft.items = file.items;
+    draft.databaseCount = int(file.databases.size());
+    draft.ftpPassword = file.ftpPassword;
+    draft.llave = file.llave;
+    TerminalUi& ui = m_session.ui();
+    const std::optional<TaskAcceptance::Refusal> refusal =
+        TaskAcceptance::firstRefusal(draft, [&ui](const QString& question) { return ui.askYesNo(question); });
+    if (refusal) {
+        CtlOutput::error(refusal->message.isEmpty() ? QStringLiteral("not imported") : refusal->message);
         return ExitCode::Refused;
     }
     file.task = TaskAcceptance::accepted(file.task);

@@ -28,8 +28,6 @@ private:
     /// False when one is needed and there is no terminal to ask it on.
     bool resolveMaskedSecrets(TaskFile& file, const TaskFile* replaced, QString* ftpAgain, QString* keyAgain,
                               QString* error);
-    /// The editor's questions; false when one is answered No.
-    bool questionsAnsweredYes(const TaskFile& file);
     ExitCode save(const TaskFile& file, const QString& idBackup, bool isNew);
 
     CtlSession& m_session;
