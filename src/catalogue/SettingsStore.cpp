@@ -175,6 +175,20 @@ bool SettingsStore::GuardarConfiguracion(const Configuracion& record, QString* e
     return transaction.commit(error);
 }
 
+Configuracion SettingsStore::merged(const Configuracion& stored, const Configuracion& base,
+                                    const Configuracion& changed)
+{
+    Configuracion result = stored;
+    for (const Setting& s : Settings)
+        std::visit(
+            [&](auto member) {
+                if (changed.*member != base.*member)
+                    result.*member = changed.*member;
+            },
+            s.member);
+    return result;
+}
+
 bool SettingsStore::ImportarIni(const QString& path, Configuracion& record, QString* error) const
 {
     IniFile ini;

@@ -20,6 +20,10 @@ public:
     bool CargarConfiguracion(Configuracion& record, QString* error = nullptr) const;
     /// GuardarConfiguracion: writes every setting into the first row (made when the table has none).
     bool GuardarConfiguracion(const Configuracion& record, QString* error = nullptr);
+    /// The settings of `stored` with those that `changed` holds apart from `base` put over them: what a
+    /// program writes when another one may have changed other settings since it read `base`.
+    static Configuracion merged(const Configuracion& stored, const Configuracion& base,
+                                const Configuracion& changed);
     /// ImportarIni: fills the record from a legacy settings file; a missing file gives the defaults.
     bool ImportarIni(const QString& path, Configuracion& record, QString* error = nullptr) const;
 

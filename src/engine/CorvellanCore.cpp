@@ -164,6 +164,7 @@ StartupSequence::Outcome CorvellanCore::start(const QStringList& arguments, cons
     StartupSequence sequence(m_state, m_platform, m_ui, m_trace, m_errors, m_catalogue, m_settings,
                              std::move(hooks));
     const StartupSequence::Outcome outcome = sequence.run(arguments, programDirectory);
+    m_storedSettings = m_settings;
     m_runState.CopiaEnProgreso = false;
     if (outcome != StartupSequence::Outcome::Ended)
         prepareRuns();
@@ -370,8 +371,17 @@ QString CorvellanCore::desktopProgramPath() const
 
 bool CorvellanCore::saveSettings(QString* error)
 {
+    // corvellanctl may have changed other settings since this program read them: only those changed here
+    // go over them. A record that cannot be read back is written whole, so nothing typed here is lost.
+    QString readError;
+    if (!reloadSettings(&readError))
+        m_trace.trace(3,
+                      QStringLiteral("No se pudo releer la configuración antes de guardarla: ") + readError);
     SettingsStore store(m_catalogue, CredentialKeys(m_platform.hklm).text(CredentialKey::Correo));
-    return store.GuardarConfiguracion(m_settings, error);
+    if (!store.GuardarConfiguracion(m_settings, error))
+        return false;
+    m_storedSettings = m_settings;
+    return true;
 }
 
 bool CorvellanCore::reloadSettings(QString* error)
@@ -383,7 +393,8 @@ bool CorvellanCore::reloadSettings(QString* error)
     // As at start-up: an empty log folder is the one under the working folder.
     if (loaded.LOG_DirectorioDeLosLogs.isEmpty())
         loaded.LOG_DirectorioDeLosLogs = QDir(m_state.workingDirectory).filePath(QStringLiteral("Log"));
-    m_settings = loaded;
+    m_settings = SettingsStore::merged(loaded, m_storedSettings, m_settings);
+    m_storedSettings = loaded;
     return true;
 }
 

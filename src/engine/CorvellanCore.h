@@ -89,10 +89,11 @@ public:
     /// itself (in the service program, the desktop program beside it), wherever the working folder is.
     QString desktopProgramPath() const;
 
-    /// GuardarConfiguracion: the settings record into the catalogue.
+    /// GuardarConfiguracion: the settings changed in this program into the catalogue, over what another
+    /// program (corvellanctl) may have stored meanwhile; the record then holds both.
     bool saveSettings(QString* error = nullptr);
-    /// CargarConfiguracion again, for a program that stays up while another one changes the settings.
-    /// Never during a run, which reads them.
+    /// CargarConfiguracion again, for a program that stays up while another one changes the settings;
+    /// the settings changed here and not yet saved are kept. Never during a run, which reads them.
     bool reloadSettings(QString* error = nullptr);
 
     /// CopiarCatalogo at the end of the program: only while the other program is not running.
@@ -178,6 +179,9 @@ private:
     ErrorHandler m_errors;
     SqliteDatabase m_catalogue;
     Configuracion m_settings;
+    /// The record as the catalogue held it when last read or written: what `m_settings` differs from is
+    /// what this program changed.
+    Configuracion m_storedSettings;
     QStringList m_runLog;
     std::function<void(const QString&)> m_runLogMirror;
     RunLock m_runLock;

@@ -826,6 +826,10 @@ void TFPrincipal::ConfiguracionClick()
 {
     if (blockedByShutdown() || blockedByRun())
         return;
+    // corvellanctl may have changed the settings since they were read: the dialog shows them as stored.
+    QString readError;
+    if (!m_core.reloadSettings(&readError))
+        m_core.errorHandler().AppException(QStringLiteral("ESettingsError"), readError);
     TFConfiguracion dialog(m_core, this);
     if (dialog.exec() != QDialog::Accepted)
         return;

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace corvellan;
@@ -175,6 +177,36 @@ TEST_F(CorvellanCoreTest, EndOfTheProgramSetsAutostartAndServiceStartType)
                 .CargarConfiguracion(stored));
         EXPECT_EQ(stored.EjecutarAlInicio, c.atStart);
     }
+}
+
+TEST_F(CorvellanCoreTest, ClosingKeepsTheSettingsAnotherProgramChangedMeanwhile)
+{
+    startWith({}, false);
+    // corvellanctl settings, run while the desktop program is open, on the same catalogue.
+    auto changeFromTheTerminal = [this](const std::function<void(Configuracion&)>& change) {
+        ProcessState ctlState;
+        ctlState.runMode = RunMode::ApplNormal;
+        RecordingUi quiet;
+        CorvellanCore ctl(ctlState, fake.platform(), quiet);
+        ASSERT_NE(ctl.start({}, dir.path()), StartupSequence::Outcome::Ended);
+        change(ctl.configuracion());
+        ASSERT_TRUE(ctl.saveSettings());
+    };
+    core.configuracion().EjecutarAlInicio = true; // the menu's check mark, saved when the program ends
+    changeFromTheTerminal([](Configuracion& c) { c.SMTP_Servidor = "smtp.example.org"; });
+    ASSERT_TRUE(core.reloadSettings());
+    EXPECT_EQ(core.configuracion().SMTP_Servidor, "smtp.example.org") << "the dialog shows what is stored";
+    EXPECT_TRUE(core.configuracion().EjecutarAlInicio) << "a change not yet saved is kept";
+    changeFromTheTerminal([](Configuracion& c) { c.SMTP_Puerto = 587; });
+    core.requestProgramEnd();
+
+    ASSERT_TRUE(core.closeProgram());
+    Configuracion stored;
+    ASSERT_TRUE(SettingsStore(core.catalogue(), CredentialKeys(fake.hklm).text(CredentialKey::Correo))
+                    .CargarConfiguracion(stored));
+    EXPECT_EQ(stored.SMTP_Servidor, "smtp.example.org");
+    EXPECT_EQ(stored.SMTP_Puerto, 587);
+    EXPECT_TRUE(stored.EjecutarAlInicio);
 }
 
 } // namespace
