@@ -6,6 +6,7 @@
 #include "support/DatabaseServers.h"
 #include "support/FtpServer.h"
 #include "support/MuteListener.h"
+#include "support/ScopedVariable.h"
 #include "support/ServiceProcess.h"
 #include "support/SmtpTestServer.h"
 #include "support/TestFiles.h"
@@ -16,10 +17,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QThread>
 
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include <csignal>
@@ -991,7 +994,7 @@ TEST_F(CtlProgramTest, SettingsChangeAllOrNothingWithTheDialogsCheckAndTheMailPa
     EXPECT_TRUE(damaged.err.contains("(report: " + sandbox.file("Err"))) << damaged.err.toStdString();
 }
 
-TEST_F(CtlProgramTest, TestMailAndTestFtpReachRealServers)
+TEST_F(CtlProgramTest, TestMailReachesARealServer)
 {
     openCatalogue();
     SmtpTestServer smtp;
@@ -1015,30 +1018,6 @@ TEST_F(CtlProgramTest, TestMailAndTestFtpReachRealServers)
     const CtlRun blank = ctl({"test-mail"});
     EXPECT_EQ(blank.exitCode, 4);
     EXPECT_TRUE(blank.err.contains("La contraseña no puede estar en Blanco"));
-
-    FtpServer ftp;
-    ASSERT_TRUE(ftp.isRunning());
-    QJsonObject file = databaseTaskFile();
-    file.insert("destination", QJsonObject{{"type", "ftp"},
-                                           {"server", ftp.serverText()},
-                                           {"tls", false},
-                                           {"user", FtpServer::User},
-                                           {"password", FtpServer::Password},
-                                           {"path", "/"}});
-    const QString good = ctl({"import", taskFile(file)}).out.trimmed();
-    setIn(file, "destination", "password", "otra");
-    const QString wrong = ctl({"import", taskFile(file)}).out.trimmed();
-    const CtlRun connected = ctl({"test-ftp", good});
-    EXPECT_EQ(connected.exitCode, 0) << connected.err.toStdString();
-    EXPECT_TRUE(connected.err.contains("Conectado.\n")) << connected.err.toStdString();
-    const CtlRun refused = ctl({"test-ftp", wrong});
-    EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_TRUE(refused.err.contains("Error al Conectarse, revise la conexión a internet"))
-        << refused.err.toStdString();
-    const QString local = ctl({"import", taskFile(filesTaskFile())}).out.trimmed();
-    EXPECT_EQ(ctl({"test-ftp", local}).exitCode, 4);
-    EXPECT_EQ(ctl({"test-ftp", "99"}).exitCode, 3);
-    EXPECT_EQ(ctl({"test-db", local}).exitCode, 4);
 }
 
 /// Every command line seen on the machine while it watches that holds `secret`.
@@ -1161,6 +1140,141 @@ TEST_F(CtlPostgresRunTest, APostgresTaskImportedFromAFileRunsWithoutShowingItsPa
     texts += readLines(sandbox.file("BKP.dbg"));
     for (const QString& text : texts)
         EXPECT_FALSE(text.contains(PostgresServer::password())) << text.toStdString();
+}
+
+/// Private MariaDB and Firebird servers shared by the suite, each started when its program is installed.
+class CtlConnectionTest : public CtlProgramTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!QStandardPaths::findExecutable("mariadbd", {"/usr/sbin", "/usr/bin"}).isEmpty()) {
+            mariadb = new MariaDbServer;
+            mariadbUp = mariadb->start() && mariadb->sql("CREATE DATABASE prueba").ok;
+        }
+        if (QFile::exists("/usr/sbin/firebird")) {
+            firebird = new FirebirdServer;
+            firebirdUp = firebird->start();
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        delete mariadb;
+        mariadb = nullptr;
+        delete firebird;
+        firebird = nullptr;
+    }
+
+    static QJsonObject database(const QString& engine, int port, const QString& name, const QString& user,
+                                const QString& password)
+    {
+        return {{"engine", engine},    {"server", "127.0.0.1"},  {"port", QString::number(port)},
+                {"database", name},    {"user", user},           {"password", password},
+                {"connectionType", 2}, {"connectionString", ""}, {"windowsAuthentication", false}};
+    }
+
+    static inline MariaDbServer* mariadb = nullptr;
+    static inline bool mariadbUp = false;
+    static inline FirebirdServer* firebird = nullptr;
+    static inline bool firebirdUp = false;
+};
+
+/// One press of a dialog's test button from the terminal: the task it tests and what it must say.
+struct ConnectionCase
+{
+    const char* what;
+    const char* command;
+    /// The task file's destination for test-ftp, its database for test-db; nothing when the server is
+    /// not installed here.
+    std::function<std::optional<QJsonObject>()> part;
+    /// The test CA is trusted in place of the system's store.
+    bool trustTestCa;
+    int exitCode;
+    const char* said;
+};
+
+TEST_F(CtlConnectionTest, TestFtpAndTestDbReachRealServersOverEveryProtocolAndEngine)
+{
+    openCatalogue();
+    ASSERT_FALSE(mariadb && !mariadbUp) << "the private MariaDB server did not start";
+    ASSERT_FALSE(firebird && !firebirdUp) << "the private Firebird server did not start";
+    FtpServer ftp;
+    ASSERT_TRUE(ftp.isRunning());
+    const QString certificates = sandbox.file("certificados");
+    FtpServer tls({"--tls", certificates});
+    ASSERT_TRUE(tls.isRunning());
+    auto site = [](const FtpServer& server, bool overTls, const QString& password) {
+        return std::optional<QJsonObject>(QJsonObject{{"type", "ftp"},
+                                                      {"server", server.serverText()},
+                                                      {"tls", overTls},
+                                                      {"user", FtpServer::User},
+                                                      {"password", password},
+                                                      {"path", "/"}});
+    };
+    auto mysql = [](const QString& password) -> std::optional<QJsonObject> {
+        if (!mariadb)
+            return std::nullopt;
+        return database("MySQL", mariadb->port(), "prueba", MariaDbServer::user(), password);
+    };
+    auto firebirdDatabase = [](bool rightPassword) -> std::optional<QJsonObject> {
+        if (!firebird)
+            return std::nullopt;
+        return database("Firebird", firebird->port(), "/no/importa.fdb", FirebirdServer::user(),
+                        rightPassword ? firebird->password() : "mala");
+    };
+    const QList<ConnectionCase> cases = {
+        {"FTP", "test-ftp", [&] { return site(ftp, false, FtpServer::Password); }, false, 0, "Conectado.\n"},
+        {"FTP, wrong password", "test-ftp", [&] { return site(ftp, false, "otra"); }, false, 1,
+         "Error al Conectarse, revise la conexión a internet"},
+        {"FTP con TLS", "test-ftp", [&] { return site(tls, true, FtpServer::Password); }, true, 0,
+         "Conectado.\n"},
+        {"FTP con TLS, a certificate of an unknown CA", "test-ftp",
+         [&] { return site(tls, true, FtpServer::Password); }, false, 1,
+         "El certificado del servidor FTP no es válido: SSL certificate problem"},
+        {"FTP con TLS to a server without TLS", "test-ftp",
+         [&] { return site(ftp, true, FtpServer::Password); }, true, 1, "El servidor FTP no acepta TLS"},
+        {"MySQL", "test-db", [&] { return mysql(MariaDbServer::password()); }, false, 0,
+         "Conexión con la Base de Datos, OK...!!!"},
+        {"MySQL, wrong password", "test-db", [&] { return mysql("mala"); }, false, 1,
+         "No se pudo establecer la conexión con la Base de Datos. Revise los datos de conexión MySQL"},
+        {"Firebird", "test-db", [&] { return firebirdDatabase(true); }, false, 0,
+         "Conexión con la Base de Datos Firebird, OK...!!!"},
+        {"Firebird, wrong password", "test-db", [&] { return firebirdDatabase(false); }, false, 1,
+         "No se pudo establecer la conexión con la Base de Datos. Revise que tenga instalado el Cliente "
+         "Firebird"},
+    };
+    QStringList notInstalled;
+    for (const ConnectionCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<QJsonObject> part = c.part();
+        if (!part) {
+            notInstalled << c.what;
+            continue;
+        }
+        QJsonObject file = databaseTaskFile();
+        if (QString(c.command) == "test-ftp")
+            file.insert("destination", *part);
+        else
+            file.insert("databases", QJsonArray{*part});
+        const CtlRun imported = ctl({"import", taskFile(file)});
+        ASSERT_EQ(imported.exitCode, 0) << imported.err.toStdString();
+        std::optional<ScopedVariable> trusted;
+        if (c.trustTestCa)
+            trusted.emplace("CORVELLAN_TEST_FTP_CA_FILE", QFile::encodeName(certificates + "/ca.pem"));
+        const CtlRun tested = ctl({c.command, imported.out.trimmed()});
+        const QString terminal = tested.out + tested.err;
+        EXPECT_EQ(tested.exitCode, c.exitCode) << terminal.toStdString();
+        EXPECT_TRUE(terminal.contains(QString::fromUtf8(c.said))) << terminal.toStdString();
+        EXPECT_FALSE(terminal.contains(part->value("password").toString())) << "no password on the terminal";
+    }
+
+    // A test of what a task does not have, or of no task.
+    const QString local = ctl({"import", taskFile(filesTaskFile())}).out.trimmed();
+    EXPECT_EQ(ctl({"test-ftp", local}).exitCode, 4);
+    EXPECT_EQ(ctl({"test-ftp", "99"}).exitCode, 3);
+    EXPECT_EQ(ctl({"test-db", local}).exitCode, 4);
+    if (!notInstalled.isEmpty())
+        GTEST_SKIP() << "servers not installed here, not tested: " << notInstalled.join(", ").toStdString();
 }
 
 } // namespace
