@@ -283,22 +283,13 @@ TEST_F(CtlProgramTest, HelpNamesEveryCommandAndBadUsageExitsWithTwo)
         EXPECT_NE(manual.output.find(command), std::string::npos) << command;
 }
 
-TEST_F(CtlProgramTest, BashCompletionOffersTheProgramsOwnCommandsAndOptions)
+TEST_F(CtlProgramTest, BashCompletionOffersTheProgramsOwnCommandsOptionsAndTaskIds)
 {
     const QString script =
         QStringLiteral(CORVELLAN_TEST_SOURCE_DIR "/packaging/corvellanctl.bash-completion");
     const QString program = QStringLiteral(CORVELLAN_TEST_BIN_DIR "/corvellanctl");
     ASSERT_TRUE(writeFile(sandbox.file("tarea.json"), "{}"));
-    const QList<QPair<QStringList, QString>> cases = {
-        {{"de"}, "delete-copy delete"},
-        {{"help", "test-"}, "test-mail test-ftp test-db"},
-        {{"history", "--"}, "--json"},
-        {{"import", "x", "--"}, "--yes --replace"},
-        {{"import", sandbox.file("tar")}, sandbox.file("tarea.json")},
-        {{"show", "--j"}, "--json"},
-        {{"run", ""}, ""},
-    };
-    for (const auto& [words, expected] : cases) {
+    auto complete = [&](const QStringList& words) {
         QStringList quoted;
         for (const QString& word : QStringList{program} + words)
             quoted << "'" + word + "'";
@@ -308,10 +299,34 @@ TEST_F(CtlProgramTest, BashCompletionOffersTheProgramsOwnCommandsAndOptions)
         const ProgramRun completed =
             runProgram("bash", {"-c", line}, {"CORVELLAN_HKLM=" + sandbox.hklmPath()});
         EXPECT_EQ(completed.exitCode, 0);
-        EXPECT_EQ(QString::fromStdString(completed.output).trimmed(), expected)
-            << words.join(' ').toStdString();
-    }
+        return QString::fromStdString(completed.output).trimmed();
+    };
+    const QList<QPair<QStringList, QString>> cases = {
+        {{"de"}, "delete-copy delete"},
+        {{"help", "test-"}, "test-mail test-ftp test-db"},
+        {{"history", "--"}, "--json"},
+        {{"import", "x", "--"}, "--yes --replace"},
+        {{"import", sandbox.file("tar")}, sandbox.file("tarea.json")},
+        {{"show", "--j"}, "--json"},
+        {{"run", ""}, ""},
+    };
+    for (const auto& [words, expected] : cases)
+        EXPECT_EQ(complete(words), expected) << words.join(' ').toStdString();
     EXPECT_FALSE(QFile::exists(sandbox.file("Corvellan.db3"))) << "completing a word touches no catalogue";
+
+    // With tasks, a word that is a task id offers the catalogue's ids.
+    openCatalogue();
+    addTwoTasks();
+    db.close();
+    const QByteArray catalogue = readFile(sandbox.file("Corvellan.db3"));
+    const QList<QPair<QStringList, QString>> withTasks = {
+        {{"show", ""}, "1 2"},        {{"run", "2"}, "2"},      {{"history", "--json", ""}, "1 2"},
+        {{"delete-copy", ""}, "1 2"}, {{"test-db", ""}, "1 2"}, {{"import", "x", "--replace", ""}, "1 2"},
+        {{"log", "1", ""}, ""},       {{"settings", ""}, ""},   {{"tasks", ""}, ""},
+    };
+    for (const auto& [words, expected] : withTasks)
+        EXPECT_EQ(complete(words), expected) << words.join(' ').toStdString();
+    EXPECT_EQ(readFile(sandbox.file("Corvellan.db3")), catalogue) << "the ids are read, nothing is written";
 }
 
 TEST_F(CtlProgramTest, ListingsGiveTheCatalogueAsDocumentedJson)

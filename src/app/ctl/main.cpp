@@ -1,5 +1,6 @@
 // corvellanctl: administers Corvellan from a terminal or a script, for servers without a desktop.
 #include "app/GuardedApplication.h"
+#include "app/ctl/CompletionWords.h"
 #include "app/ctl/CtlArguments.h"
 #include "app/ctl/CtlCommandTable.h"
 #include "app/ctl/CtlHelp.h"
@@ -33,23 +34,6 @@ ExitCode help(const CtlArguments& arguments)
         return ExitCode::BadUsage;
     }
     CtlOutput::out(page);
-    return ExitCode::Done;
-}
-
-/// For the shell completion: one line per command, its name and its options after a tab. Needs no
-/// catalogue, so completing a word never touches one.
-ExitCode completionWords()
-{
-    QString text;
-    for (const CtlCommandEntry& entry : CtlCommandTable::commands()) {
-        QStringList options;
-        for (CtlCommandEntry::Option option : {CtlCommandEntry::Json, CtlCommandEntry::Yes,
-                                               CtlCommandEntry::WithSecrets, CtlCommandEntry::Replace})
-            if (entry.options & option)
-                options << CtlCommandTable::optionName(option);
-        text += entry.name + QLatin1Char('\t') + options.join(QLatin1Char(' ')) + QLatin1Char('\n');
-    }
-    CtlOutput::out(text);
     return ExitCode::Done;
 }
 
@@ -99,7 +83,9 @@ int main(int argc, char** argv)
     GuardedApplication<QCoreApplication> app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("corvellanctl"));
     if (app.arguments().value(1) == QLatin1String("__commands"))
-        return toInt(completionWords());
+        return toInt(CompletionWords::commands());
+    if (app.arguments().value(1) == QLatin1String("__ids"))
+        return toInt(CompletionWords::taskIds());
     if (app.arguments().value(1) == QLatin1String("__man")) {
         CtlOutput::out(CtlHelp::manPage());
         return toInt(ExitCode::Done);
