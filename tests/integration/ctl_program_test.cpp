@@ -179,7 +179,7 @@ protected:
             "destination": {"type": "folder", "folder": "/srv/copias"},
             "encryption": {"enabled": true, "key": "clave-secreta"},
             "split": {"enabled": true, "volumeBytes": 5000000000},
-            "monitorHours": 168, "restartAfterRun": false,
+            "monitorHours": 168, "restartAfterRun": false, "verify": "always",
             "items": [{"type": "file", "path": "/root/notas.txt"},
                       {"type": "folder", "path": "/etc", "files": "Exclude", "masks": "*.bak;*~",
                        "subfolders": true}]})")
@@ -197,7 +197,7 @@ protected:
                             "password": "ftp-secreto", "path": "/copias/"},
             "encryption": {"enabled": false, "key": ""},
             "split": {"enabled": false, "volumeBytes": 680000000},
-            "monitorHours": 1, "restartAfterRun": true,
+            "monitorHours": 1, "restartAfterRun": true, "verify": "never",
             "databases": [{"engine": "PostgreSQL", "server": "127.0.0.1", "port": "5432",
                            "database": "ventas", "user": "backup", "password": "db-secreto",
                            "connectionType": 2, "connectionString": "", "windowsAuthentication": false},
@@ -498,6 +498,11 @@ TEST_F(CtlProgramTest, ImportShowExportGiveTheSameTaskWithSecretsMaskedUnlessAsk
     const QString id = ctl({"import", taskFile(untidy)}).out.trimmed();
     const QJsonObject tidy = ctl({"export", id}).json();
     EXPECT_EQ(tidy.value("name").toString(), "Etc");
+    // A file written before the verification choice leaves it to the settings.
+    QJsonObject older = filesTaskFile();
+    older.remove("verify");
+    const QString olderId = ctl({"import", taskFile(older)}).out.trimmed();
+    EXPECT_EQ(ctl({"export", olderId}).json().value("verify").toString(), "settings");
     EXPECT_EQ(tidy.value("filename").toString(), "etc.zip");
 }
 
@@ -681,6 +686,8 @@ TEST_F(CtlProgramTest, MalformedFilesAndOpenSecretsAreRefusedWithAClearMessage)
          "schedule.hour: must be one of"},
         {"fraction", changed([](QJsonObject& f) { f.insert("monitorHours", 1.5); }),
          "monitorHours: must be a whole number"},
+        {"unknown verification", changed([](QJsonObject& f) { f.insert("verify", "sometimes"); }),
+         "verify: must be one of"},
         {"other format", changed([](QJsonObject& f) { f.insert("format", "otro"); }),
          "format: must be one of"},
         {"masked secret without a terminal",
@@ -960,11 +967,13 @@ TEST_F(CtlProgramTest, SettingsChangeAllOrNothingWithTheDialogsCheckAndTheMailPa
     EXPECT_TRUE(defaults.value("LOG_GuardarHistorico").isBool());
     EXPECT_TRUE(defaults.value("ActivarActualizador").toBool()) << "a machine setting defaults to on";
     EXPECT_EQ(defaults.value("SMTP_Pass").toString(), "");
+    EXPECT_TRUE(defaults.value("Verificar_copias").toBool());
 
-    const CtlRun changed = ctl({"settings", "SMTP_Servidor=smtp.example.org", "SMTP_Puerto=587",
-                                "SMTP_Prioridad=Alta", "SMTP_Autenticacion=1", "ApagarAlFinlizar=1",
-                                "ApagarDespuesDe_IdBackup=1", "WizardUpdate=0", "SMTP_Pass=-"},
-                               "clave-del-correo\n");
+    const CtlRun changed =
+        ctl({"settings", "SMTP_Servidor=smtp.example.org", "SMTP_Puerto=587", "SMTP_Prioridad=Alta",
+             "SMTP_Autenticacion=1", "ApagarAlFinlizar=1", "ApagarDespuesDe_IdBackup=1", "WizardUpdate=0",
+             "Verificar_copias=0", "SMTP_Pass=-"},
+            "clave-del-correo\n");
     ASSERT_EQ(changed.exitCode, 0) << changed.err.toStdString();
     QJsonObject now = settings();
     EXPECT_EQ(now.value("SMTP_Servidor").toString(), "smtp.example.org");
@@ -972,6 +981,7 @@ TEST_F(CtlProgramTest, SettingsChangeAllOrNothingWithTheDialogsCheckAndTheMailPa
     EXPECT_EQ(now.value("SMTP_Prioridad").toInt(), 1);
     EXPECT_TRUE(now.value("ApagarAlFinlizar").toBool());
     EXPECT_FALSE(now.value("WizardUpdate").toBool());
+    EXPECT_FALSE(now.value("Verificar_copias").toBool());
     EXPECT_EQ(now.value("SMTP_Pass").toString(), "********");
     const QString stored = db.scalar("SELECT SMTP_Pass FROM sys_config")->toString();
     EXPECT_FALSE(stored.isEmpty());

@@ -44,8 +44,7 @@ ExitCode taskIds()
     if (!db.open(catalogue))
         return ExitCode::Done;
     QString text;
-    for (const QVariantMap& row :
-         db.rows(QStringLiteral("SELECT Id_backup FROM backups ORDER BY Id_backup")))
+    for (const QVariantMap& row : db.rows(QStringLiteral("SELECT Id_backup FROM backups ORDER BY Id_backup")))
         text += row.value(QStringLiteral("Id_backup")).toString() + QLatin1Char('\n');
     CtlOutput::out(text);
     return ExitCode::Done;

@@ -48,6 +48,7 @@ const FlagSetting Flags[] = {
     {"LOG_AnexarAlEmail", &Configuracion::LOG_AnexarAlEmail},
     {"LOG_GuardarHistorico", &Configuracion::LOG_GuardarHistorico},
     {"LOG_MonitorearBackup", &Configuracion::LOG_MonitorearBackup},
+    {"Verificar_copias", &Configuracion::Verificar_copias},
 };
 
 const TextSetting Texts[] = {

@@ -16,6 +16,10 @@ const QString TaskFile::Mask = QStringLiteral("********");
 
 namespace {
 
+/// The editor's "Verificar la copia después de entregarla": as the settings say, always, never.
+const QStringList VerifyChoices = {QStringLiteral("settings"), QStringLiteral("always"),
+                                   QStringLiteral("never")};
+
 QString secret(const QString& plain, bool withSecrets)
 {
     return withSecrets || plain.isEmpty() ? plain : TaskFile::Mask;
@@ -129,6 +133,7 @@ QJsonObject TaskFile::toJson(bool withSecrets) const
                                               {QStringLiteral("volumeBytes"), double(task.splitTamano)}}},
         {QStringLiteral("monitorHours"), task.monitorearHs},
         {QStringLiteral("restartAfterRun"), task.reiniciarAppl},
+        {QStringLiteral("verify"), VerifyChoices.value(!task.verificar ? 0 : (*task.verificar ? 1 : 2))},
     };
     if (task.tipoBackup == Task::Kind::Databases) {
         QJsonArray rows;
@@ -308,13 +313,14 @@ bool TaskFile::read(const QByteArray& bytes, TaskFile* file, QString* error)
     const QString kind =
         json.choice(root, QStringLiteral("kind"), {QStringLiteral("files"), QStringLiteral("databases")});
     const bool databases = kind == QLatin1String("databases");
-    json.allowOnly(root, {QStringLiteral("format"), QStringLiteral("version"), QStringLiteral("name"),
-                          QStringLiteral("kind"), QStringLiteral("filename"), QStringLiteral("schedule"),
-                          QStringLiteral("incremental"), QStringLiteral("fullCopiesKept"),
-                          QStringLiteral("incrementalsPerFull"), QStringLiteral("destination"),
-                          QStringLiteral("encryption"), QStringLiteral("split"),
-                          QStringLiteral("monitorHours"), QStringLiteral("restartAfterRun"),
-                          databases ? QStringLiteral("databases") : QStringLiteral("items")});
+    json.allowOnly(root,
+                   {QStringLiteral("format"), QStringLiteral("version"), QStringLiteral("name"),
+                    QStringLiteral("kind"), QStringLiteral("filename"), QStringLiteral("schedule"),
+                    QStringLiteral("incremental"), QStringLiteral("fullCopiesKept"),
+                    QStringLiteral("incrementalsPerFull"), QStringLiteral("destination"),
+                    QStringLiteral("encryption"), QStringLiteral("split"), QStringLiteral("monitorHours"),
+                    QStringLiteral("restartAfterRun"), QStringLiteral("verify"),
+                    databases ? QStringLiteral("databases") : QStringLiteral("items")});
     Task& task = file->task;
     task.tipoBackup = databases ? Task::Kind::Databases : Task::Kind::Files;
     task.nombre = json.text(root, QStringLiteral("name"), 255);
@@ -337,6 +343,12 @@ bool TaskFile::read(const QByteArray& bytes, TaskFile* file, QString* error)
     task.splitTamano = json.integer(split, QStringLiteral("volumeBytes"), 0, qint64(1) << 50);
     task.monitorearHs = int(json.integer(root, QStringLiteral("monitorHours"), 0, 8760));
     task.reiniciarAppl = json.flag(root, QStringLiteral("restartAfterRun"));
+    // Files written before the editor offered the choice leave it out: the settings decide.
+    if (json.has(root, QStringLiteral("verify"))) {
+        const QString verify = json.choice(root, QStringLiteral("verify"), VerifyChoices);
+        if (verify != VerifyChoices.first())
+            task.verificar = verify == VerifyChoices.at(1);
+    }
     if (databases)
         readDatabases(json, root, *file);
     else
