@@ -1,5 +1,6 @@
 #include "engine/BackupRun.h"
 
+#include "process/LogTexts.h"
 #include "engine/IncrementalState.h"
 
 #include "catalogue/CatalogueDateTime.h"
@@ -107,6 +108,12 @@ void BackupRun::clearStatus()
     ui.processPendingEvents();
 }
 
+QString BackupRun::archiveErrorInLog() const
+{
+    return logText(QT_TRANSLATE_NOOP("LogTexts", "Error[101], No se ha podido crear el Archivo ")) +
+           m_task.filename;
+}
+
 QString BackupRun::archivePath() const
 {
     return QDir(m_folder.path()).filePath(m_task.filename);
@@ -128,7 +135,9 @@ BackupRun::Flow BackupRun::catalogueFailed(const QString& what, const QString& e
 {
     const QString message = QStringLiteral("Error[102], No se pudo actualizar el catálogo (") + what +
                             QStringLiteral("): ") + error;
-    m_core.AgregarAlLog(message);
+    m_core.AgregarAlLog(
+        logText(QT_TRANSLATE_NOOP("LogTexts", "Error[102], No se pudo actualizar el catálogo (%1): %2"))
+            .arg(what, error));
     trace(1, message);
     m_status = StatusCatalogueFailed;
     m_failure = message;
@@ -143,7 +152,7 @@ BackupRun::Flow BackupRun::prepareFolder()
     m_core.AgregarAlLog(error);
     trace(1, error);
     m_failure = QStringLiteral("Error[101], No se ha podido crear el Archivo ") + m_task.filename;
-    m_core.reportError(m_failure);
+    m_core.reportError(m_failure, archiveErrorInLog());
     m_status = StatusArchiveFailed;
     return Flow::ToRecord;
 }
@@ -177,15 +186,20 @@ void BackupRun::start()
     m_status = StatusOk;
     ui.setTrayIcon(TrayIcon::Running, QString());
     m_core.runLog().clear();
+    if (!LogTexts::choose(m_core.configuracion().LOG_Idioma))
+        trace(1, QStringLiteral("No se encontró el catálogo de traducción: los registros quedan en español"));
 
     m_runState.ReinicioPendiente = m_task.reiniciarAppl;
     trace(5, QStringLiteral("Copia de Seguridad Nº ") + copyNumber());
     if (m_core.configuracion().LOG_GrabarLogs) {
-        m_core.appendToLogPlain(QStringLiteral("Registro de la Copia de Seguridad Id: ") + m_task.idBackup);
-        m_core.appendToLogPlain(QStringLiteral("Corvellan v.") + m_core.state().programVersion);
+        m_core.appendToLogPlain(
+            logText(QT_TRANSLATE_NOOP("LogTexts", "Registro de la Copia de Seguridad Id: ")) +
+            m_task.idBackup);
+        m_core.appendToLogPlain(logText(QT_TRANSLATE_NOOP("LogTexts", "Corvellan v.")) +
+                                m_core.state().programVersion);
         m_core.appendToLogPlain(QString(79, QLatin1Char('-')));
-        m_core.AgregarAlLog(QStringLiteral("Inicio Copia de Seguridad ") + m_task.nombre +
-                            QStringLiteral("...(") + copyNumber() + QLatin1Char(')'));
+        m_core.AgregarAlLog(logText(QT_TRANSLATE_NOOP("LogTexts", "Inicio Copia de Seguridad ")) +
+                            m_task.nombre + QStringLiteral("...(") + copyNumber() + QLatin1Char(')'));
     }
     ui.setStatusPane(StatusPane::Activity,
                      QStringLiteral("Haciendo copia de seguridad \"") + m_task.nombre + QLatin1Char('"'));
@@ -216,13 +230,18 @@ BackupRun::Flow BackupRun::phaseDumps()
         m_core.ui().setStatusPane(StatusPane::Step, QStringLiteral("Creando archivo DB ") + nombreDB +
                                                         QStringLiteral(", espere..."));
         m_core.ui().processPendingEvents();
-        m_core.AgregarAlLog(QStringLiteral("Inicio Creacion Archivo Dump...") + nombreDB);
+        m_core.AgregarAlLog(logText(QT_TRANSLATE_NOOP("LogTexts", "Inicio Creacion Archivo Dump...")) +
+                            nombreDB);
         const QString name = dumpDatabase(row);
         m_dumpFiles << name;
         if (name.isEmpty()) {
             const QString error = QStringLiteral(
                 "Error[-201], No se ha podido crear el Archivo de Backup SQL de la Base de Datos");
-            m_core.reportError(error);
+            m_core.reportError(
+                error,
+                logText(QT_TRANSLATE_NOOP(
+                    "LogTexts",
+                    "Error[-201], No se ha podido crear el Archivo de Backup SQL de la Base de Datos")));
             trace(3, error);
             m_status = StatusDumpFailed;
             m_failure = error + QStringLiteral(": ") + nombreDB;
@@ -230,10 +249,10 @@ BackupRun::Flow BackupRun::phaseDumps()
         }
         trace(3, QStringLiteral("Creación Archivo SQL OK!"));
         trace(3, QStringLiteral("Nombre Archivo SQL -> ") + name);
-        m_core.AgregarAlLog(QStringLiteral("Nombre Archivo SQL -> ") + name);
+        m_core.AgregarAlLog(logText(QT_TRANSLATE_NOOP("LogTexts", "Nombre Archivo SQL -> ")) + name);
         if (cancelled())
             return Flow::ToClosing;
-        m_core.AgregarAlLog(QStringLiteral("Fin Creacion Archivo Dump..."));
+        m_core.AgregarAlLog(logText(QT_TRANSLATE_NOOP("LogTexts", "Fin Creacion Archivo Dump...")));
         // Without its row the dump would simply be left out of the copy.
         QString error;
         WriteTransaction transaction(db);
@@ -297,7 +316,7 @@ BackupRun::Flow BackupRun::phaseListing()
     UiPort& ui = m_core.ui();
     trace(3, QStringLiteral("[3]Inicio Listado"));
     ui.setStatusPane(StatusPane::Step, QStringLiteral("Procesando listado de archivos..."));
-    m_core.AgregarAlLog(QStringLiteral("Inicio Listado de Archivos..."));
+    m_core.AgregarAlLog(logText(QT_TRANSLATE_NOOP("LogTexts", "Inicio Listado de Archivos...")));
     ui.setProgressMessage(ProgressLine::Step, QStringLiteral("Inicio Listado de Archivos..."));
     ui.processPendingEvents();
     m_core.fileLister().setCopyFolders(copyFoldersOfEveryTask());
@@ -320,7 +339,7 @@ BackupRun::Flow BackupRun::phaseArchive()
     trace(3, QStringLiteral("[5]Inicio Compresion"));
     ui.setStatusPane(StatusPane::Step, QStringLiteral("Comprimiendo Archivos..."));
     ui.setProgressMessage(ProgressLine::Step, QStringLiteral("Comprimiendo Archivos..."));
-    m_core.AgregarAlLog(QStringLiteral("Inicio Compresión de Archivos..."));
+    m_core.AgregarAlLog(logText(QT_TRANSLATE_NOOP("LogTexts", "Inicio Compresión de Archivos...")));
     ui.processPendingEvents();
 
     const QString archiveError =
@@ -328,7 +347,7 @@ BackupRun::Flow BackupRun::phaseArchive()
     auto archiveFailed = [&](const QString& reason) {
         if (!reason.isEmpty())
             m_core.AgregarAlLog(reason);
-        m_core.reportError(archiveError);
+        m_core.reportError(archiveError, archiveErrorInLog());
         m_status = StatusArchiveFailed;
         m_failure = reason.isEmpty() ? archiveError : archiveError + QStringLiteral(": ") + reason;
         return Flow::ToRecord;
@@ -371,7 +390,7 @@ BackupRun::Flow BackupRun::phaseArchive()
     // A dump the archive could not take is a database missing from the copy, not a skipped file.
     if (m_task.tipoBackup == Task::Kind::Databases && step.CantArchivosOmitidos > 0)
         return archiveFailed(QStringLiteral("Un archivo de base de datos no se pudo agregar a la copia."));
-    m_core.AgregarAlLog(QStringLiteral("Fin Compresión de Archivos"));
+    m_core.AgregarAlLog(logText(QT_TRANSLATE_NOOP("LogTexts", "Fin Compresión de Archivos")));
     m_runState.CantVolumenes = m_task.split ? ContarVolumenes(archivePath()) : 0;
     const std::optional<qint64> lastPiece = TamanoEnKB(archivePath());
     if (!lastPiece)
@@ -385,7 +404,8 @@ BackupRun::Flow BackupRun::phaseArchive()
     m_hasContent =
         m_runState.CantArchivosZip - m_runState.CantArchivosOmitidos > 0 || m_runState.CantVolumenes > 0;
     if (!m_hasContent) {
-        m_core.AgregarAlLog(QStringLiteral("Ningun archivo para hacer la copia de Seguridad."));
+        m_core.AgregarAlLog(
+            logText(QT_TRANSLATE_NOOP("LogTexts", "Ningun archivo para hacer la copia de Seguridad.")));
         if (!m_core.isService())
             trace(3, QStringLiteral("[5]No Hay Archivos para Copiar"));
         return Flow::ToRecord;
@@ -402,7 +422,7 @@ BackupRun::Flow BackupRun::phaseDelivery()
 {
     UiPort& ui = m_core.ui();
     trace(3, QStringLiteral("[7]Inicio Transferencia"));
-    m_core.AgregarAlLog(QStringLiteral("Inicio Transferencia Archivo..."));
+    m_core.AgregarAlLog(logText(QT_TRANSLATE_NOOP("LogTexts", "Inicio Transferencia Archivo...")));
     ui.setStatusPane(StatusPane::Step, QStringLiteral("Transfiriendo Archivo..."));
     ui.setProgressMessage(ProgressLine::Step, QStringLiteral("Transfiriendo Archivo..."));
     ui.setPartialProgressPercent(0);
@@ -420,7 +440,11 @@ BackupRun::Flow BackupRun::phaseDelivery()
                              m_task.filename + QStringLiteral(" a la siguiente ruta: ") + m_task.ruta);
             m_failure = QStringLiteral("Error[301] No se ha podido copiar el archivo ") + m_task.filename +
                         QStringLiteral(" a la siguiente ruta ") + m_task.ruta;
-            m_core.AgregarAlLog(m_failure);
+            m_core.AgregarAlLog(
+                logText(
+                    QT_TRANSLATE_NOOP(
+                        "LogTexts", "Error[301] No se ha podido copiar el archivo %1 a la siguiente ruta %2"))
+                    .arg(m_task.filename, m_task.ruta));
             m_status = StatusFolderFailed;
             return Flow::ToRecord;
         }
@@ -433,14 +457,17 @@ BackupRun::Flow BackupRun::phaseDelivery()
                                    m_task.filename + QStringLiteral(" al sitio FTP "));
             const QString error = QStringLiteral("Error[302] No se ha podido tranferir el archivo ") +
                                   m_task.filename + QStringLiteral(" al sitio FTP");
-            m_core.AgregarAlLog(error);
+            m_core.AgregarAlLog(
+                logText(QT_TRANSLATE_NOOP("LogTexts",
+                                          "Error[302] No se ha podido tranferir el archivo %1 al sitio FTP"))
+                    .arg(m_task.filename));
             // The server's own words say why: a refused log-on, a full disk, a connection lost.
             m_failure = m_failure.isEmpty() ? error : error + QStringLiteral(": ") + m_failure;
             m_status = StatusFtpFailed;
             return Flow::ToRecord;
         }
     }
-    m_core.AgregarAlLog(QStringLiteral("Fin Transferencia Archivo"));
+    m_core.AgregarAlLog(logText(QT_TRANSLATE_NOOP("LogTexts", "Fin Transferencia Archivo")));
     clearStatus();
     // A copy that did not read back is recorded all the same: it is on the destination, under its number.
     const Flow checked = verifyDeliveredCopy();
@@ -483,7 +510,7 @@ void BackupRun::phaseRecord()
         db.scalar(QStringLiteral("SELECT UltimaTarea FROM backups WHERE Id_backup = ?"), {m_task.idBackup})
             .value_or(QVariant()));
     m_core.appendToLogPlain(QLatin1Char('[') + (last.isValid() ? last.toString(TimeFormat) : QString()) +
-                            QStringLiteral("]: Fin Copia de Seguridad"));
+                            logText(QT_TRANSLATE_NOOP("LogTexts", "]: Fin Copia de Seguridad")));
     trace(3, QStringLiteral("[8]Fin Registro Tarea"));
     parts(8);
 }
@@ -495,7 +522,7 @@ void BackupRun::phaseNotification()
         trace(3, QStringLiteral("[9]Inicio Notificacion"));
         ui.setStatusPane(StatusPane::Step, QStringLiteral("Enviando Notificación..."));
         ui.setProgressMessage(ProgressLine::Step, QStringLiteral("Enviando Notificación..."));
-        m_core.AgregarAlLog(QStringLiteral("Inicio Envio Notificación por Email..."));
+        m_core.AgregarAlLog(logText(QT_TRANSLATE_NOOP("LogTexts", "Inicio Envio Notificación por Email...")));
         ui.processPendingEvents();
         if (!m_core.notificationMail().EnviarNotificacion(m_task.idBackup, m_task.nombre, m_status,
                                                           int(m_task.nroBackup)) &&
@@ -505,7 +532,7 @@ void BackupRun::phaseNotification()
             if (m_status == StatusOk)
                 m_status = StatusNotificationFailed;
         }
-        m_core.AgregarAlLog(QStringLiteral("Fin Envio Notificación por Email"));
+        m_core.AgregarAlLog(logText(QT_TRANSLATE_NOOP("LogTexts", "Fin Envio Notificación por Email")));
         trace(3, QStringLiteral("[9]Fin Notificacion"));
     }
     clearStatus();
@@ -594,9 +621,10 @@ void BackupRun::skipTakenCopyNumbers()
         if (folder.isEmpty() || QDir(folder).isEmpty())
             return;
         const qint64 next = m_task.nroBackup + 1;
-        m_core.AgregarAlLog(QStringLiteral("La carpeta de la copia ") + copyNumber() +
-                            QStringLiteral(" ya existe y no tiene registro: se usa el número ") +
-                            QString::number(next));
+        m_core.AgregarAlLog(
+            logText(QT_TRANSLATE_NOOP("LogTexts", "La carpeta de la copia ")) + copyNumber() +
+            logText(QT_TRANSLATE_NOOP("LogTexts", " ya existe y no tiene registro: se usa el número ")) +
+            QString::number(next));
         trace(1, QStringLiteral("Carpeta de copia sin registro, no se sobrescribe: ") + folder);
         m_task.nroBackup = next;
     }
@@ -667,19 +695,24 @@ BackupRun::Flow BackupRun::verifyDeliveredCopy()
     if (check.good) {
         if (verifies()) {
             m_verified = true;
-            m_core.AgregarAlLog(QStringLiteral("Copia verificada: %1 archivos, %2 bytes")
-                                    .arg(check.entries)
-                                    .arg(check.bytes));
+            m_core.AgregarAlLog(
+                logText(QT_TRANSLATE_NOOP("LogTexts", "Copia verificada: %1 archivos, %2 bytes"))
+                    .arg(check.entries)
+                    .arg(check.bytes));
         }
         return Flow::Next;
     }
     m_verified = false;
     for (const QString& fault : check.faults)
-        m_core.AgregarAlLog(QStringLiteral("Error en la copia entregada: ") + fault);
+        m_core.AgregarAlLog(logText(QT_TRANSLATE_NOOP("LogTexts", "Error en la copia entregada: ")) + fault);
     m_failure = QStringLiteral("La copia entregada no pasó la verificación: ") + check.faults.value(0);
     if (check.faults.size() > 1)
         m_failure += QStringLiteral(" (y %1 errores más)").arg(check.faults.size() - 1);
-    m_core.reportError(m_failure);
+    QString logged = logText(QT_TRANSLATE_NOOP("LogTexts", "La copia entregada no pasó la verificación: ")) +
+                     check.faults.value(0);
+    if (check.faults.size() > 1)
+        logged += logText(QT_TRANSLATE_NOOP("LogTexts", " (y %1 errores más)")).arg(check.faults.size() - 1);
+    m_core.reportError(m_failure, logged);
     trace(1, m_failure);
     m_status = ftp ? StatusFtpFailed : StatusFolderFailed;
     return Flow::ToRecord;
@@ -712,8 +745,9 @@ CopyCheck BackupRun::checkFtpCopy()
     check.faults =
         ftp.compareSizes(m_ftpDirectory, archivePath(), m_task.filename, m_runState.CantVolumenes, &unknown);
     for (const QString& name : unknown)
-        m_core.AgregarAlLog(QStringLiteral("El sitio FTP no informa el tamaño de \"") + name +
-                            QStringLiteral("\": no se comparó"));
+        m_core.AgregarAlLog(
+            logText(QT_TRANSLATE_NOOP("LogTexts", "El sitio FTP no informa el tamaño de \"")) + name +
+            logText(QT_TRANSLATE_NOOP("LogTexts", "\": no se comparó")));
     if (!check.faults.isEmpty())
         return check;
     if (!verifies()) {

@@ -115,6 +115,8 @@ private:
     void trace(int level, const QString& text) const;
     void clearStatus();
     QString archivePath() const;
+    /// Error 101 as the run log says it.
+    QString archiveErrorInLog() const;
     QString logFolder() const;
     /// The copy's number as its folder, log and history row name it.
     QString copyNumber() const { return QString::number(m_task.nroBackup); }

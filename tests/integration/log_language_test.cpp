@@ -58,7 +58,10 @@ protected:
     }
 
     /// A pipe is no file to copy: the run skips it and says so.
-    void addPipe() { ASSERT_EQ(mkfifo(QFile::encodeName(QDir(sources).filePath("tuberia")).constData(), 0600), 0); }
+    void addPipe()
+    {
+        ASSERT_EQ(mkfifo(QFile::encodeName(QDir(sources).filePath("tuberia")).constData(), 0600), 0);
+    }
 
     void addFtpTask(const QString& server)
     {
@@ -81,7 +84,8 @@ protected:
         text.replace(QString::number(smtp->port()), QStringLiteral("<smtp>"));
         text.replace(QRegularExpression(QStringLiteral("\\(127,0,0,1,\\d+,\\d+\\)")),
                      QStringLiteral("(127,0,0,1,<pasv>)"));
-        text.replace(QRegularExpression(QStringLiteral("\\(\\|\\|\\|\\d+\\|\\)")), QStringLiteral("(|||<pasv>|)"));
+        text.replace(QRegularExpression(QStringLiteral("\\(\\|\\|\\|\\d+\\|\\)")),
+                     QStringLiteral("(|||<pasv>|)"));
         return text;
     }
 
@@ -93,7 +97,8 @@ protected:
         texts.mailLog = steady(QString::fromUtf8(readFile(QDir(work).filePath("Log/LogEmail.log"))));
         const QList<QJsonObject> messages = smtp->messages();
         if (!messages.isEmpty())
-            texts.mail = steady(messages.last()["subject"].toString() + "\n" + messages.last()["text"].toString());
+            texts.mail =
+                steady(messages.last()["subject"].toString() + "\n" + messages.last()["text"].toString());
         return texts;
     }
 
