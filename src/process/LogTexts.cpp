@@ -42,12 +42,12 @@ void setCatalogueFolder(const QString& folder)
 bool choose(const QString& language)
 {
     Chosen& state = chosen();
-    const QString qmFolder = state.catalogueFolder.isEmpty() ? programTranslations() : state.catalogueFolder;
     if (language.trimmed().toLower() != QLatin1String("en")) {
         state.language = QStringLiteral("es");
         state.english.reset();
         return true;
     }
+    const QString qmFolder = state.catalogueFolder.isEmpty() ? programTranslations() : state.catalogueFolder;
     // Each run chooses again; the catalogue is read once.
     if (state.english && state.folder == qmFolder)
         return true;

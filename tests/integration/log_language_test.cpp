@@ -1,5 +1,6 @@
 #include "catalogue/CredentialScrambler.h"
 #include "catalogue/InstallationKeys.h"
+#include "process/LogTexts.h"
 #include "support/CoreFixture.h"
 #include "support/FtpServer.h"
 #include "support/SmtpTestServer.h"
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSysInfo>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -146,6 +148,80 @@ TEST_P(LogLanguageRunTest, InSpanishTheLogsAndTheMailAreThoseOfBefore)
     EXPECT_EQ(texts.ftpLog, expected(name + ".ftp.log"));
     EXPECT_EQ(texts.mailLog, expected(name + ".mail.log"));
     EXPECT_EQ(texts.mail, expected(name + ".mail.txt"));
+}
+
+/// The catalogue's log texts that read differently in English.
+QStringList translatedLogSources()
+{
+    QStringList sources;
+    QFile file(QStringLiteral(CORVELLAN_TEST_SOURCE_DIR "/translations/corvellan_en.ts"));
+    if (!file.open(QIODevice::ReadOnly))
+        return sources;
+    QXmlStreamReader xml(&file);
+    QString context;
+    QString source;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("name"))
+            context = xml.readElementText();
+        else if (xml.name() == QLatin1String("source"))
+            source = xml.readElementText();
+        else if (xml.name() == QLatin1String("translation") && context == QLatin1String(LogTexts::Context) &&
+                 xml.readElementText() != source)
+            sources << source;
+    }
+    return sources;
+}
+
+/// English logs for one test; the language is the process's, so it goes back to Spanish after it.
+class EnglishLogs
+{
+public:
+    explicit EnglishLogs(Configuracion& settings)
+    {
+        LogTexts::setCatalogueFolder(QStringLiteral(CORVELLAN_TEST_BIN_DIR "/translations"));
+        settings.LOG_Idioma = QStringLiteral("en");
+    }
+    ~EnglishLogs()
+    {
+        LogTexts::choose(QStringLiteral("es"));
+        LogTexts::setCatalogueFolder({});
+    }
+};
+
+TEST_P(LogLanguageRunTest, InEnglishNoSpanishTextOfTheProgramIsLeftAndTheDataIsUntouched)
+{
+    const EnglishLogs english(core.configuracion());
+    const RunTexts texts = run();
+    ASSERT_EQ(LogTexts::language(), "en");
+    const QStringList logSources = translatedLogSources();
+    ASSERT_GT(logSources.size(), 40);
+    for (const QString& text : {texts.runLog, texts.ftpLog, texts.mailLog, texts.mail}) {
+        ASSERT_FALSE(text.isEmpty());
+        for (const QString& source : logSources)
+            EXPECT_FALSE(text.contains(source)) << source.toStdString() << " in\n" << text.toStdString();
+    }
+    const QString stamp = QStringLiteral("[15/12/2026 22:30:05]: ");
+    EXPECT_TRUE(texts.runLog.startsWith("Log of the backup Id: 4321\nCorvellan v.1.3.0.0\n"))
+        << texts.runLog.toStdString();
+    EXPECT_TRUE(texts.runLog.contains(stamp + "Backup started Contable...(1)\n"));
+    EXPECT_TRUE(texts.runLog.contains(stamp + "File compressed: <raíz>/origen/cuentas.txt\n"));
+    EXPECT_TRUE(texts.runLog.contains(stamp + "Notification sent to ana@example.com\n"));
+    EXPECT_TRUE(texts.mailLog.startsWith("[Backup Notification] : \"Contable\"\n"));
+    EXPECT_TRUE(texts.ftpLog.startsWith("[Backup Id] : 4321\n"));
+    if (GetParam().skippedFile) {
+        EXPECT_TRUE(texts.runLog.contains(stamp + "File skipped: <raíz>/origen/tuberia: is a pipe (FIFO)\n"));
+        EXPECT_TRUE(texts.runLog.contains(stamp + "The file copia.zip was transferred to the FTP site\n"));
+        EXPECT_TRUE(texts.mail.startsWith("[Check] ::: TESTHOST ::: Contable ::: [1]\n"
+                                          "The backup, \"Contable\" was made, but with errors...!!!\n"));
+    } else {
+        EXPECT_TRUE(texts.runLog.contains(
+            stamp + "Error[302] Could not transfer the file copia.zip to the FTP site\n"));
+        EXPECT_TRUE(texts.mail.startsWith("[Failed] ::: TESTHOST ::: Contable ::: [1]\n"
+                                          "The backup, \"Contable\" has failed...!!!\n"));
+    }
+    EXPECT_EQ(smtp->messages().last()["from_name"].toString(), "Corvellan ::: Backup");
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, LogLanguageRunTest, ::testing::ValuesIn(Scenarios),
