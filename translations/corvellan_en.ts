@@ -509,14 +509,6 @@
         <translation> (and %1 more errors)</translation>
     </message>
     <message>
-        <source>El sitio FTP no informa el tamaño de &quot;</source>
-        <translation>The FTP site does not report the size of &quot;</translation>
-    </message>
-    <message>
-        <source>&quot;: no se comparó</source>
-        <translation>&quot;: not compared</translation>
-    </message>
-    <message>
         <source>Error al procesar listado de Archivos:</source>
         <translation>Error while processing the file list:</translation>
     </message>
@@ -585,14 +577,6 @@
         <translation>[Ok]</translation>
     </message>
     <message>
-        <source>La copia de seguridad, &quot;</source>
-        <translation>The backup, &quot;</translation>
-    </message>
-    <message>
-        <source>[Notificacion Backup] : &quot;</source>
-        <translation>[Backup Notification] : &quot;</translation>
-    </message>
-    <message>
         <source>Notificacion envíada a </source>
         <translation>Notification sent to </translation>
     </message>
@@ -627,6 +611,18 @@
     <message>
         <source>Reintento %1 de %2 del archivo %3 en %4 segundos: FTP ERROR[%5]: %6</source>
         <translation>Retry %1 of %2 of the file %3 in %4 seconds: FTP ERROR[%5]: %6</translation>
+    </message>
+    <message>
+        <source>El sitio FTP no informa el tamaño de &quot;%1&quot;: no se comparó</source>
+        <translation>The FTP site does not report the size of &quot;%1&quot;: not compared</translation>
+    </message>
+    <message>
+        <source>La copia de seguridad, &quot;%1&quot;</source>
+        <translation>The backup, &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>[Notificacion Backup] : &quot;%1&quot;</source>
+        <translation>[Backup Notification] : &quot;%1&quot;</translation>
     </message>
 </context>
 <context>
@@ -1247,6 +1243,14 @@
         <source>Ejecutar la Aplicación al Iniciar la Sesión</source>
         <translation>Run the Application when You Log In</translation>
     </message>
+    <message>
+        <source>Idioma de los registros y avisos:</source>
+        <translation>Language of the logs and notifications:</translation>
+    </message>
+    <message>
+        <source>smtp.ingrese.su.servidor</source>
+        <translation>smtp.enter.your.server</translation>
+    </message>
 </context>
 <context>
     <name>corvellan::TFElegirCopia</name>
@@ -1623,6 +1627,11 @@ Do you want to download it now?</translation>
     <message>
         <source>A&amp;yuda</source>
         <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>Copia</source>
+        <comment>the word after the name of a duplicated task</comment>
+        <translation>Copy</translation>
     </message>
 </context>
 <context>

@@ -746,8 +746,9 @@ CopyCheck BackupRun::checkFtpCopy()
         ftp.compareSizes(m_ftpDirectory, archivePath(), m_task.filename, m_runState.CantVolumenes, &unknown);
     for (const QString& name : unknown)
         m_core.AgregarAlLog(
-            logText(QT_TRANSLATE_NOOP("LogTexts", "El sitio FTP no informa el tamaño de \"")) + name +
-            logText(QT_TRANSLATE_NOOP("LogTexts", "\": no se comparó")));
+            logText(
+                QT_TRANSLATE_NOOP("LogTexts", "El sitio FTP no informa el tamaño de \"%1\": no se comparó"))
+                .arg(name));
     if (!check.faults.isEmpty())
         return check;
     if (!verifies()) {

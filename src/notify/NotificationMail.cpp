@@ -71,8 +71,8 @@ MailMessage NotificationMail::message(const QString& nombre, int status, int nro
         ending = logText(QT_TRANSLATE_NOOP("LogTexts", " se ha hecho satisfactoriamente...!!!"));
         tag = logText(QT_TRANSLATE_NOOP("LogTexts", "[Ok]"));
     }
-    mail.body = logText(QT_TRANSLATE_NOOP("LogTexts", "La copia de seguridad, \"")) + nombre +
-                QLatin1Char('"') + ending + QLatin1Char('\n') + body;
+    mail.body = logText(QT_TRANSLATE_NOOP("LogTexts", "La copia de seguridad, \"%1\"")).arg(nombre) + ending +
+                QLatin1Char('\n') + body;
     mail.subject = tag + QStringLiteral(" ::: ") + m_platform.host.computerName() + QStringLiteral(" ::: ") +
                    nombre + QStringLiteral(" ::: [") + QString::number(nroBackup) + QLatin1Char(']');
     mail.priority = MailMessage::priorityFromSetting(m_settings.SMTP_Prioridad);
@@ -83,8 +83,7 @@ bool NotificationMail::EnviarNotificacion(const QString&, const QString& nombre,
 {
     SideLog mailLog(mailLogPath());
     mailLog.load();
-    mailLog.append(logText(QT_TRANSLATE_NOOP("LogTexts", "[Notificacion Backup] : \"")) + nombre +
-                   QLatin1Char('"'));
+    mailLog.append(logText(QT_TRANSLATE_NOOP("LogTexts", "[Notificacion Backup] : \"%1\"")).arg(nombre));
 
     const SmtpAccount account =
         SmtpAccount::of(m_settings.SMTP_Servidor, m_settings.SMTP_Puerto, m_settings.SMTP_Usuario,
