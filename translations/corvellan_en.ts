@@ -624,6 +624,106 @@
         <source>[Notificacion Backup] : &quot;%1&quot;</source>
         <translation>[Backup Notification] : &quot;%1&quot;</translation>
     </message>
+    <message>
+        <source>vacío</source>
+        <translation>empty</translation>
+    </message>
+    <message>
+        <source>en blanco</source>
+        <translation>blank</translation>
+    </message>
+    <message>
+        <source>no puede ser &quot;.&quot; ni &quot;..&quot;</source>
+        <translation>cannot be &quot;.&quot; or &quot;..&quot;</translation>
+    </message>
+    <message>
+        <source>contiene &quot;/&quot;</source>
+        <translation>contains &quot;/&quot;</translation>
+    </message>
+    <message>
+        <source>contiene un carácter nulo</source>
+        <translation>contains a null character</translation>
+    </message>
+    <message>
+        <source>&quot; no es un nombre de carpeta válido (</source>
+        <translation>&quot; is not a valid folder name (</translation>
+    </message>
+    <message>
+        <source>&quot; no es un nombre de archivo ZIP válido (debe terminar en &quot;.zip&quot;)</source>
+        <translation>&quot; is not a valid ZIP file name (it must end in &quot;.zip&quot;)</translation>
+    </message>
+    <message>
+        <source>&quot; no es una carpeta válida (vacía)</source>
+        <translation>&quot; is not a valid folder (empty)</translation>
+    </message>
+    <message>
+        <source>archivo de la base de datos </source>
+        <translation>database file </translation>
+    </message>
+    <message>
+        <source>estado incremental</source>
+        <translation>incremental state</translation>
+    </message>
+    <message>
+        <source>No se pudo leer la llave de encriptación: </source>
+        <translation>Could not read the encryption key: </translation>
+    </message>
+    <message>
+        <source>Un archivo de base de datos no se pudo agregar a la copia.</source>
+        <translation>A database file could not be added to the copy.</translation>
+    </message>
+    <message>
+        <source>registro de la copia </source>
+        <translation>record of copy </translation>
+    </message>
+    <message>
+        <source>No se pudo volver al sitio FTP para comprobar la copia: </source>
+        <translation>Could not return to the FTP site to check the copy: </translation>
+    </message>
+    <message>
+        <source>No se pudo crear la carpeta para leer la copia: </source>
+        <translation>Could not create the folder to read the copy: </translation>
+    </message>
+    <message>
+        <source>Error al obtener el tamaño:</source>
+        <translation>Error while getting the size:</translation>
+    </message>
+    <message>
+        <source>[Carpeta][Filtro][</source>
+        <translation>[Folder][Filter][</translation>
+    </message>
+    <message>
+        <source>No se pudo crear la carpeta temporal en </source>
+        <translation>Could not create the temporary folder in </translation>
+    </message>
+    <message>
+        <source>&quot; es un enlace simbólico</source>
+        <translation>&quot; is a symbolic link</translation>
+    </message>
+    <message>
+        <source>Error[601] Eliminar Backup, </source>
+        <translation>Error[601] Delete Backup, </translation>
+    </message>
+    <message>
+        <source>No se pudo conectar al sitio FTP para comprobar la copia: </source>
+        <translation>Could not connect to the FTP site to check the copy: </translation>
+    </message>
+    <message>
+        <source>El archivo &quot;%1&quot; tiene %2 bytes en el sitio FTP y %3 en la copia local</source>
+        <translation>The file &quot;%1&quot; has %2 bytes on the FTP site and %3 in the local copy</translation>
+    </message>
+    <message>
+        <source>No se pudo conectar al sitio FTP para leer la copia: </source>
+        <translation>Could not connect to the FTP site to read the copy: </translation>
+    </message>
+    <message>
+        <source>No se pudo descargar &quot;</source>
+        <translation>Could not download &quot;</translation>
+    </message>
+    <message>
+        <source>&quot; del sitio FTP: </source>
+        <translation>&quot; from the FTP site: </translation>
+    </message>
 </context>
 <context>
     <name>ScheduleStatus</name>

@@ -131,13 +131,13 @@ bool BackupRun::copyWasMade() const
            !m_cancelledAtClosing;
 }
 
-BackupRun::Flow BackupRun::catalogueFailed(const QString& what, const QString& error)
+BackupRun::Flow BackupRun::catalogueFailed(const char* what, const QString& error, const QString& subject)
 {
-    const QString message = QStringLiteral("Error[102], No se pudo actualizar el catálogo (") + what +
-                            QStringLiteral("): ") + error;
+    const QString message = QStringLiteral("Error[102], No se pudo actualizar el catálogo (") +
+                            QString::fromUtf8(what) + subject + QStringLiteral("): ") + error;
     m_core.AgregarAlLog(
         logText(QT_TRANSLATE_NOOP("LogTexts", "Error[102], No se pudo actualizar el catálogo (%1): %2"))
-            .arg(what, error));
+            .arg(logText(what) + subject, error));
     trace(1, message);
     m_status = StatusCatalogueFailed;
     m_failure = message;
@@ -267,7 +267,8 @@ BackupRun::Flow BackupRun::phaseDumps()
                     {QString::number(*id), m_task.idBackup, QDir(m_folder.path()).filePath(name)}, &error) &&
             transaction.commit(&error);
         if (!listed)
-            return catalogueFailed(QStringLiteral("archivo de la base de datos ") + name, error);
+            return catalogueFailed(QT_TRANSLATE_NOOP("LogTexts", "archivo de la base de datos "), error,
+                                   name);
     }
     trace(3, QStringLiteral("[1]Fin Bases de Datos"));
     return Flow::Next;
@@ -292,7 +293,7 @@ BackupRun::Flow BackupRun::phaseDecision()
             m_newCounter = next;
             if (!db.exec(QStringLiteral("UPDATE incrementales SET Actualizar_fecha = 0 WHERE Id_backup=?"),
                          {m_task.idBackup}, &error))
-                return catalogueFailed(QStringLiteral("estado incremental"), error);
+                return catalogueFailed(QT_TRANSLATE_NOOP("LogTexts", "estado incremental"), error);
             if (!service)
                 trace(5, QStringLiteral("[2]Incremental ->  Copia Incremental"));
         } else {
@@ -303,7 +304,7 @@ BackupRun::Flow BackupRun::phaseDecision()
             // A state left behind would make this full copy take only the changed files.
             if (!db.exec(QStringLiteral("DELETE FROM incrementales WHERE Id_backup=?"), {m_task.idBackup},
                          &error))
-                return catalogueFailed(QStringLiteral("estado incremental"), error);
+                return catalogueFailed(QT_TRANSLATE_NOOP("LogTexts", "estado incremental"), error);
         }
         trace(3, QStringLiteral("[2]Fin Incremental"));
     }
@@ -344,9 +345,10 @@ BackupRun::Flow BackupRun::phaseArchive()
 
     const QString archiveError =
         QStringLiteral("Error[101], No se ha podido crear el Archivo ") + m_task.filename;
-    auto archiveFailed = [&](const QString& reason) {
+    // `reasonInLog` is the reason in the log's language, when it is in the program's own words.
+    auto archiveFailed = [&](const QString& reason, const QString& reasonInLog = {}) {
         if (!reason.isEmpty())
-            m_core.AgregarAlLog(reason);
+            m_core.AgregarAlLog(reasonInLog.isEmpty() ? reason : reasonInLog);
         m_core.reportError(archiveError, archiveErrorInLog());
         m_status = StatusArchiveFailed;
         m_failure = reason.isEmpty() ? archiveError : archiveError + QStringLiteral(": ") + reason;
@@ -355,7 +357,8 @@ BackupRun::Flow BackupRun::phaseArchive()
 
     const QString unsafeName = CopyFolder::reasonNotArchiveName(m_task.filename);
     if (!unsafeName.isEmpty())
-        return archiveFailed(unsafeName);
+        return archiveFailed(
+            unsafeName, CopyFolder::reasonNotArchiveName(m_task.filename, CopyFolder::Wording::OfTheLog));
     QString key;
     if (m_task.encriptar && !m_task.llave.isEmpty()) {
         // Without its key the archive would go out unencrypted: that is a failed copy, not a plain one.
@@ -364,7 +367,9 @@ BackupRun::Flow BackupRun::phaseArchive()
         const std::optional<QString> plain = unscrambleCredential(m_task.llave, CredentialKey::Archivo,
                                                                   keys.text(CredentialKey::Archivo), &error);
         if (!plain || plain->isEmpty())
-            return archiveFailed(QStringLiteral("No se pudo leer la llave de encriptación: ") + error);
+            return archiveFailed(
+                QStringLiteral("No se pudo leer la llave de encriptación: ") + error,
+                logText(QT_TRANSLATE_NOOP("LogTexts", "No se pudo leer la llave de encriptación: ")) + error);
         key = *plain;
     }
     m_key = key.toStdString();
@@ -389,7 +394,9 @@ BackupRun::Flow BackupRun::phaseArchive()
         return archiveFailed({});
     // A dump the archive could not take is a database missing from the copy, not a skipped file.
     if (m_task.tipoBackup == Task::Kind::Databases && step.CantArchivosOmitidos > 0)
-        return archiveFailed(QStringLiteral("Un archivo de base de datos no se pudo agregar a la copia."));
+        return archiveFailed(QStringLiteral("Un archivo de base de datos no se pudo agregar a la copia."),
+                             logText(QT_TRANSLATE_NOOP(
+                                 "LogTexts", "Un archivo de base de datos no se pudo agregar a la copia.")));
     m_core.AgregarAlLog(logText(QT_TRANSLATE_NOOP("LogTexts", "Fin Compresión de Archivos")));
     m_runState.CantVolumenes = m_task.split ? ContarVolumenes(archivePath()) : 0;
     const std::optional<qint64> lastPiece = TamanoEnKB(archivePath());
@@ -474,7 +481,7 @@ BackupRun::Flow BackupRun::phaseDelivery()
 
     QString error;
     if (!recordDeliveredCopy(&error))
-        return catalogueFailed(QStringLiteral("registro de la copia ") + copyNumber(), error);
+        return catalogueFailed(QT_TRANSLATE_NOOP("LogTexts", "registro de la copia "), error, copyNumber());
     if (checked != Flow::Next)
         return checked;
     trace(3, QStringLiteral("[7]Fin Transferencia"));
@@ -493,7 +500,8 @@ void BackupRun::phaseRecord()
     if (m_status == StatusOk &&
         !db.exec(QStringLiteral("UPDATE backups SET UltimaTarea = ? WHERE Id_backup = ?"),
                  {CatalogueDateTime::toStored(m_end), m_task.idBackup}, &error))
-        catalogueFailed(QStringLiteral("UltimaTarea"), error);
+        // The column's name, the same in every language.
+        catalogueFailed("UltimaTarea", error);
     QVariant proximaTarea;
     if (m_task.activado) {
         const std::optional<QDateTime> next =
@@ -737,7 +745,9 @@ CopyCheck BackupRun::checkFtpCopy()
     const std::optional<FtpAccount> account =
         FtpAccount::ofTask(m_core.catalogue(), m_core.platform().hklm, m_task.idBackup, true, &error);
     if (!account || m_ftpDirectory.isEmpty()) {
-        check.faults << QStringLiteral("No se pudo volver al sitio FTP para comprobar la copia: ") + error;
+        check.faults << logText(QT_TRANSLATE_NOOP(
+                            "LogTexts", "No se pudo volver al sitio FTP para comprobar la copia: ")) +
+                            error;
         return check;
     }
     FtpCopyCheck ftp(m_core, *account);
@@ -767,7 +777,8 @@ CopyCheck BackupRun::readBackFtpCopy(FtpCopyCheck& ftp)
         QDir(m_core.state().workingDirectory).filePath(QStringLiteral("verificacion-XXXXXX")));
     QString error;
     if (!folder.isValid()) {
-        check.faults << QStringLiteral("No se pudo crear la carpeta para leer la copia: ") +
+        check.faults << logText(QT_TRANSLATE_NOOP("LogTexts",
+                                                  "No se pudo crear la carpeta para leer la copia: ")) +
                             folder.errorString();
         return check;
     }

@@ -86,8 +86,9 @@ private:
     /// transaction: either the copy is recorded whole or the catalogue stays as it was before the run.
     bool recordDeliveredCopy(QString* error);
     bool insertHistoryRow(QString* error);
-    /// Ends the run with a failed catalogue write: its message in the run log and the trace.
-    Flow catalogueFailed(const QString& what, const QString& error);
+    /// Ends the run with a failed catalogue write: its message in the run log and the trace. `what`
+    /// names the write (a text marked for the log's language), `subject` the data it was for.
+    Flow catalogueFailed(const char* what, const QString& error, const QString& subject = {});
     void phaseRecord();
     void phaseNotification();
     void phaseLogFiles();

@@ -464,8 +464,10 @@ void FileLister::ListarCarpeta(const QString& idBackup, const QString& folder, b
     if (!contents) {
         // Counted as left out: a folder the copy cannot read is a warning on the run, never silence.
         ++m_leftOut;
-        m_run.reportError(ErrorListado + QStringLiteral("[Carpeta][Filtro][") + displayPath(folder) +
-                          QStringLiteral("][") + mask + QLatin1Char(']'));
+        const QString where = displayPath(folder) + QStringLiteral("][") + mask + QLatin1Char(']');
+        m_run.reportError(ErrorListado + QStringLiteral("[Carpeta][Filtro][") + where,
+                          errorListadoInLog() + logText(QT_TRANSLATE_NOOP("LogTexts", "[Carpeta][Filtro][")) +
+                              where);
         return;
     }
     m_folders << folder;

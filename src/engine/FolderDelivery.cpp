@@ -86,9 +86,11 @@ bool FolderDelivery::deliver(const QString& nombre, const QString& nroBackup, co
     }
 
     QString unsafe;
-    const QString copyFolder = CopyFolder::build(ruta, m_computerName, nombre, nroBackup, fileName, &unsafe);
+    QString unsafeInLog;
+    const QString copyFolder =
+        CopyFolder::build(ruta, m_computerName, nombre, nroBackup, fileName, &unsafe, &unsafeInLog);
     if (copyFolder.isEmpty()) {
-        m_run.reportError(error501 + unsafe + rutaSuffix, error501 + unsafe + rutaSuffixInLog);
+        m_run.reportError(error501 + unsafe + rutaSuffix, error501 + unsafeInLog + rutaSuffixInLog);
         return false;
     }
 
