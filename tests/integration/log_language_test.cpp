@@ -29,9 +29,12 @@ struct RunTexts
     QString ftpLog;
     QString mailLog;
     QString mail;
+    /// What the log shows after its files were written: the retention's lines.
+    QString afterSaving;
 };
 
-/// A files task that stores on a private FTP site and mails its outcome to a private SMTP server.
+/// A files task that stores on a private FTP site or in a folder and mails its outcome to a private SMTP
+/// server.
 class LogLanguageTest : public CoreFixture
 {
 protected:
@@ -65,6 +68,10 @@ protected:
         ASSERT_EQ(mkfifo(QFile::encodeName(QDir(sources).filePath("tuberia")).constData(), 0600), 0);
     }
 
+    /// A task that stores in a folder: the retention of its first copy reports the copy before it,
+    /// which does not exist yet.
+    void addFolderTask() { addTask(Id, {{"Verificar", "0"}}); }
+
     void addFtpTask(const QString& server)
     {
         addTask(Id, {{"Destino", "2"},
@@ -94,7 +101,10 @@ protected:
     RunTexts runTexts()
     {
         RunTexts texts;
-        texts.runLog = steady(QString::fromUtf8(readFile(QDir(work).filePath("Log/" + Id + ".log"))));
+        const QString runLogFile = QDir(work).filePath("Log/" + Id + ".log");
+        texts.runLog = steady(QString::fromUtf8(readFile(runLogFile)));
+        for (const QString& line : core.runLog().mid(readLines(runLogFile).size()))
+            texts.afterSaving += steady(line) + QLatin1Char('\n');
         texts.ftpLog = steady(QString::fromUtf8(readFile(QDir(work).filePath("Log/LogFTP.log"))));
         texts.mailLog = steady(QString::fromUtf8(readFile(QDir(work).filePath("Log/LogEmail.log"))));
         const QList<QJsonObject> messages = smtp->messages();
@@ -110,19 +120,26 @@ protected:
     const int closedPort = FtpServer::closedPort();
 };
 
-/// The two runs whose texts are compared: one delivers with a skipped file, one cannot reach its site.
+/// The runs whose texts are compared: one delivers over FTP with a skipped file, one cannot reach its
+/// site, one delivers to a folder and reports, after its log was saved, the copy retention could not
+/// find.
 struct Scenario
 {
     const char* name;
     bool skippedFile;
     bool siteReachable;
+    bool toFolder;
 };
 
-const Scenario Scenarios[] = {{"skipped", true, true}, {"failed", false, false}};
+const Scenario Scenarios[] = {
+    {"skipped", true, true, false}, {"failed", false, false, false}, {"folder", false, true, true}};
 
+/// A text the run writes nowhere (no FTP log for a folder task, no retention line after an FTP run's
+/// log) has no fixture.
 QString expected(const QString& name)
 {
-    return QString::fromUtf8(readFile(QStringLiteral(CORVELLAN_TEST_FIXTURES_DIR "/log_language/") + name));
+    const QString path = QStringLiteral(CORVELLAN_TEST_FIXTURES_DIR "/log_language/") + name;
+    return QFile::exists(path) ? QString::fromUtf8(readFile(path)) : QString();
 }
 
 class LogLanguageRunTest : public LogLanguageTest, public ::testing::WithParamInterface<Scenario>
@@ -132,7 +149,11 @@ protected:
     {
         if (GetParam().skippedFile)
             addPipe();
-        addFtpTask(GetParam().siteReachable ? ftp.serverText() : "127.0.0.1:" + QString::number(closedPort));
+        if (GetParam().toFolder)
+            addFolderTask();
+        else
+            addFtpTask(GetParam().siteReachable ? ftp.serverText()
+                                                : "127.0.0.1:" + QString::number(closedPort));
         core.EjecutarCopia(Id);
         return runTexts();
     }
@@ -148,6 +169,7 @@ TEST_P(LogLanguageRunTest, InSpanishTheLogsAndTheMailAreThoseOfBefore)
     EXPECT_EQ(texts.ftpLog, expected(name + ".ftp.log"));
     EXPECT_EQ(texts.mailLog, expected(name + ".mail.log"));
     EXPECT_EQ(texts.mail, expected(name + ".mail.txt"));
+    EXPECT_EQ(texts.afterSaving, expected(name + ".after.log"));
 }
 
 /// The catalogue's log texts that read differently in English.
@@ -197,8 +219,14 @@ TEST_P(LogLanguageRunTest, InEnglishNoSpanishTextOfTheProgramIsLeftAndTheDataIsU
     ASSERT_EQ(LogTexts::language(), "en");
     const QStringList logSources = translatedLogSources();
     ASSERT_GT(logSources.size(), 40);
-    for (const QString& text : {texts.runLog, texts.ftpLog, texts.mailLog, texts.mail}) {
-        ASSERT_FALSE(text.isEmpty());
+    const QString name = QLatin1String(GetParam().name);
+    const std::pair<QString, QString> written[] = {{texts.runLog, name + ".run.log"},
+                                                   {texts.ftpLog, name + ".ftp.log"},
+                                                   {texts.mailLog, name + ".mail.log"},
+                                                   {texts.mail, name + ".mail.txt"},
+                                                   {texts.afterSaving, name + ".after.log"}};
+    for (const auto& [text, fixture] : written) {
+        ASSERT_EQ(text.isEmpty(), expected(fixture).isEmpty()) << fixture.toStdString();
         for (const QString& source : logSources)
             EXPECT_FALSE(text.contains(source)) << source.toStdString() << " in\n" << text.toStdString();
     }
@@ -209,6 +237,14 @@ TEST_P(LogLanguageRunTest, InEnglishNoSpanishTextOfTheProgramIsLeftAndTheDataIsU
     EXPECT_TRUE(texts.runLog.contains(stamp + "File compressed: <raíz>/origen/cuentas.txt\n"));
     EXPECT_TRUE(texts.runLog.contains(stamp + "Notification sent to ana@example.com\n"));
     EXPECT_TRUE(texts.mailLog.startsWith("[Backup Notification] : \"Contable\"\n"));
+    EXPECT_EQ(smtp->messages().last()["from_name"].toString(), "Corvellan ::: Backup");
+    if (GetParam().toFolder) {
+        EXPECT_TRUE(texts.runLog.contains(
+            stamp + "The file was copied to <raíz>/destino/TESTHOST/Contable/1/copia.zip\n"));
+        EXPECT_EQ(texts.afterSaving, stamp + "Error[601] Delete Backup, No such file or directory, "
+                                             "Path:<raíz>/destino/TESTHOST/Contable/-1\n");
+        return;
+    }
     EXPECT_TRUE(texts.ftpLog.startsWith("[Backup Id] : 4321\n"));
     if (GetParam().skippedFile) {
         EXPECT_TRUE(texts.runLog.contains(stamp + "File skipped: <raíz>/origen/tuberia: is a pipe (FIFO)\n"));
@@ -221,7 +257,6 @@ TEST_P(LogLanguageRunTest, InEnglishNoSpanishTextOfTheProgramIsLeftAndTheDataIsU
         EXPECT_TRUE(texts.mail.startsWith("[Failed] ::: TESTHOST ::: Contable ::: [1]\n"
                                           "The backup, \"Contable\" has failed...!!!\n"));
     }
-    EXPECT_EQ(smtp->messages().last()["from_name"].toString(), "Corvellan ::: Backup");
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, LogLanguageRunTest, ::testing::ValuesIn(Scenarios),
