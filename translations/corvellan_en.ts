@@ -645,18 +645,6 @@
         <translation>contains a null character</translation>
     </message>
     <message>
-        <source>&quot; no es un nombre de carpeta válido (</source>
-        <translation>&quot; is not a valid folder name (</translation>
-    </message>
-    <message>
-        <source>&quot; no es un nombre de archivo ZIP válido (debe terminar en &quot;.zip&quot;)</source>
-        <translation>&quot; is not a valid ZIP file name (it must end in &quot;.zip&quot;)</translation>
-    </message>
-    <message>
-        <source>&quot; no es una carpeta válida (vacía)</source>
-        <translation>&quot; is not a valid folder (empty)</translation>
-    </message>
-    <message>
         <source>archivo de la base de datos </source>
         <translation>database file </translation>
     </message>
@@ -697,10 +685,6 @@
         <translation>Could not create the temporary folder in </translation>
     </message>
     <message>
-        <source>&quot; es un enlace simbólico</source>
-        <translation>&quot; is a symbolic link</translation>
-    </message>
-    <message>
         <source>Error[601] Eliminar Backup, </source>
         <translation>Error[601] Delete Backup, </translation>
     </message>
@@ -717,12 +701,24 @@
         <translation>Could not connect to the FTP site to read the copy: </translation>
     </message>
     <message>
-        <source>No se pudo descargar &quot;</source>
-        <translation>Could not download &quot;</translation>
+        <source>%1 &quot;%2&quot; no es un nombre de carpeta válido (%3)</source>
+        <translation>%1 &quot;%2&quot; is not a valid folder name (%3)</translation>
     </message>
     <message>
-        <source>&quot; del sitio FTP: </source>
-        <translation>&quot; from the FTP site: </translation>
+        <source>Filename &quot;%1&quot; no es un nombre de archivo ZIP válido (debe terminar en &quot;.zip&quot;)</source>
+        <translation>Filename &quot;%1&quot; is not a valid ZIP file name (it must end in &quot;.zip&quot;)</translation>
+    </message>
+    <message>
+        <source>Ruta &quot;%1&quot; no es una carpeta válida (vacía)</source>
+        <translation>Path &quot;%1&quot; is not a valid folder (empty)</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; es un enlace simbólico</source>
+        <translation>&quot;%1&quot; is a symbolic link</translation>
+    </message>
+    <message>
+        <source>No se pudo descargar &quot;%1&quot; del sitio FTP: %2</source>
+        <translation>Could not download &quot;%1&quot; from the FTP site: %2</translation>
     </message>
 </context>
 <context>

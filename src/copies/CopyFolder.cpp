@@ -29,9 +29,8 @@ QString CopyFolder::reasonNotPlainName(const QString& field, const QString& valu
         why = QT_TRANSLATE_NOOP("LogTexts", "contiene un carácter nulo");
     else
         return {};
-    return field + QStringLiteral(" \"") + value +
-           worded(QT_TRANSLATE_NOOP("LogTexts", "\" no es un nombre de carpeta válido ("), wording) +
-           worded(why, wording) + QLatin1Char(')');
+    return worded(QT_TRANSLATE_NOOP("LogTexts", "%1 \"%2\" no es un nombre de carpeta válido (%3)"), wording)
+        .arg(field, value, worded(why, wording));
 }
 
 QString CopyFolder::reasonNotArchiveName(const QString& fileName, Wording wording)
@@ -41,10 +40,11 @@ QString CopyFolder::reasonNotArchiveName(const QString& fileName, Wording wordin
         return why;
     if (fileName.size() > 4 && fileName.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive))
         return {};
-    return QStringLiteral("Filename \"") + fileName +
-           worded(QT_TRANSLATE_NOOP("LogTexts",
-                                    "\" no es un nombre de archivo ZIP válido (debe terminar en \".zip\")"),
-                  wording);
+    return worded(QT_TRANSLATE_NOOP(
+                      "LogTexts",
+                      "Filename \"%1\" no es un nombre de archivo ZIP válido (debe terminar en \".zip\")"),
+                  wording)
+        .arg(fileName);
 }
 
 QString CopyFolder::reasonNotPlainNames(const QString& nombrePc, const QString& nombre,
@@ -67,8 +67,9 @@ QString CopyFolder::build(const QString& ruta, const QString& nombrePc, const QS
     const auto reasonIn = [&](Wording wording) {
         // An empty Ruta would put the copy folder at the root of the file system.
         return ruta.trimmed().isEmpty()
-                   ? QStringLiteral("Ruta \"") + ruta +
-                         worded(QT_TRANSLATE_NOOP("LogTexts", "\" no es una carpeta válida (vacía)"), wording)
+                   ? worded(QT_TRANSLATE_NOOP("LogTexts", "Ruta \"%1\" no es una carpeta válida (vacía)"),
+                            wording)
+                         .arg(ruta)
                    : reasonNotPlainNames(nombrePc, nombre, nroBackup, fileName, wording);
     };
     const QString why = reasonIn(Wording::Spanish);

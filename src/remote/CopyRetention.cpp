@@ -124,9 +124,8 @@ CopyRetention::LocalOutcome CopyRetention::deleteLocalCopy(const QString& ruta, 
     const QString computerFolder = CopyFolder::join(ruta, nombrePc);
     for (const QString& level : {computerFolder, CopyFolder::join(computerFolder, nombre), folder}) {
         if (isSymlink(level)) {
-            const QString quotedLevel = QLatin1Char('"') + level;
-            reportError601(quotedLevel + QStringLiteral("\" es un enlace simbólico"),
-                           quotedLevel + logText(QT_TRANSLATE_NOOP("LogTexts", "\" es un enlace simbólico")),
+            reportError601(QStringLiteral("\"%1\" es un enlace simbólico").arg(level),
+                           logText(QT_TRANSLATE_NOOP("LogTexts", "\"%1\" es un enlace simbólico")).arg(level),
                            folder);
             return LocalOutcome::Refused;
         }

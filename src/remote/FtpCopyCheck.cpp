@@ -113,11 +113,11 @@ bool FtpCopyCheck::download(const QString& remoteDirectory, const QString& fileN
     for (int i = 0; i < names.size(); ++i) {
         events.file = names.at(i);
         if (!client.download(remoteDirectory, names.at(i), folder.filePath(names.at(i)), sizes.at(i))) {
-            *error = client.wasStopped()
-                         ? QStringLiteral("Cancelado")
-                         : logText(QT_TRANSLATE_NOOP("LogTexts", "No se pudo descargar \"")) + names.at(i) +
-                               logText(QT_TRANSLATE_NOOP("LogTexts", "\" del sitio FTP: ")) +
-                               client.lastError();
+            *error =
+                client.wasStopped()
+                    ? QStringLiteral("Cancelado")
+                    : logText(QT_TRANSLATE_NOOP("LogTexts", "No se pudo descargar \"%1\" del sitio FTP: %2"))
+                          .arg(names.at(i), client.lastError());
             return false;
         }
         events.before += sizes.at(i);
