@@ -363,6 +363,365 @@
     </message>
 </context>
 <context>
+    <name>LogTexts</name>
+    <message>
+        <source>Error al crear el archivo ZIP:</source>
+        <translation>Error while creating the ZIP file:</translation>
+    </message>
+    <message>
+        <source>No existe el archivo: </source>
+        <translation>File not found: </translation>
+    </message>
+    <message>
+        <source>Error al comprimir el archivo:</source>
+        <translation>Error while compressing the file:</translation>
+    </message>
+    <message>
+        <source>Enlace simbólico Comprimido: </source>
+        <translation>Symbolic link compressed: </translation>
+    </message>
+    <message>
+        <source>Archivo Comprimido: </source>
+        <translation>File compressed: </translation>
+    </message>
+    <message>
+        <source>Error al agregar los archivos: </source>
+        <translation>Error while adding the files: </translation>
+    </message>
+    <message>
+        <source>Error al agregar los archivos</source>
+        <translation>Error while adding the files</translation>
+    </message>
+    <message>
+        <source>Total de Archivos Comprimidos </source>
+        <translation>Total files compressed </translation>
+    </message>
+    <message>
+        <source>Nombre Archivo Zip -&gt; </source>
+        <translation>Zip file name -&gt; </translation>
+    </message>
+    <message>
+        <source> KB)</source>
+        <translation> KB)</translation>
+    </message>
+    <message>
+        <source>Error[101], No se ha podido crear el Archivo </source>
+        <translation>Error[101], Could not create the file </translation>
+    </message>
+    <message>
+        <source>Error[102], No se pudo actualizar el catálogo (%1): %2</source>
+        <translation>Error[102], Could not update the catalogue (%1): %2</translation>
+    </message>
+    <message>
+        <source>Registro de la Copia de Seguridad Id: </source>
+        <translation>Log of the backup Id: </translation>
+    </message>
+    <message>
+        <source>Corvellan v.</source>
+        <translation>Corvellan v.</translation>
+    </message>
+    <message>
+        <source>Inicio Copia de Seguridad </source>
+        <translation>Backup started </translation>
+    </message>
+    <message>
+        <source>Inicio Creacion Archivo Dump...</source>
+        <translation>Dump file creation started...</translation>
+    </message>
+    <message>
+        <source>Error[-201], No se ha podido crear el Archivo de Backup SQL de la Base de Datos</source>
+        <translation>Error[-201], Could not create the SQL backup file of the database</translation>
+    </message>
+    <message>
+        <source>Nombre Archivo SQL -&gt; </source>
+        <translation>SQL file name -&gt; </translation>
+    </message>
+    <message>
+        <source>Fin Creacion Archivo Dump...</source>
+        <translation>Dump file creation finished...</translation>
+    </message>
+    <message>
+        <source>Inicio Listado de Archivos...</source>
+        <translation>Listing files started...</translation>
+    </message>
+    <message>
+        <source>Inicio Compresión de Archivos...</source>
+        <translation>Compressing files started...</translation>
+    </message>
+    <message>
+        <source>Fin Compresión de Archivos</source>
+        <translation>Compressing files finished</translation>
+    </message>
+    <message>
+        <source>Ningun archivo para hacer la copia de Seguridad.</source>
+        <translation>No files to back up.</translation>
+    </message>
+    <message>
+        <source>Inicio Transferencia Archivo...</source>
+        <translation>File transfer started...</translation>
+    </message>
+    <message>
+        <source>Error[301] No se ha podido copiar el archivo %1 a la siguiente ruta %2</source>
+        <translation>Error[301] Could not copy the file %1 to the path %2</translation>
+    </message>
+    <message>
+        <source>Error[302] No se ha podido tranferir el archivo %1 al sitio FTP</source>
+        <translation>Error[302] Could not transfer the file %1 to the FTP site</translation>
+    </message>
+    <message>
+        <source>Fin Transferencia Archivo</source>
+        <translation>File transfer finished</translation>
+    </message>
+    <message>
+        <source>]: Fin Copia de Seguridad</source>
+        <translation>]: Backup finished</translation>
+    </message>
+    <message>
+        <source>Inicio Envio Notificación por Email...</source>
+        <translation>Sending the email notification started...</translation>
+    </message>
+    <message>
+        <source>Fin Envio Notificación por Email</source>
+        <translation>Sending the email notification finished</translation>
+    </message>
+    <message>
+        <source>La carpeta de la copia </source>
+        <translation>The folder of copy </translation>
+    </message>
+    <message>
+        <source> ya existe y no tiene registro: se usa el número </source>
+        <translation> already exists and has no record: using number </translation>
+    </message>
+    <message>
+        <source>Copia verificada: %1 archivos, %2 bytes</source>
+        <translation>Copy verified: %1 files, %2 bytes</translation>
+    </message>
+    <message>
+        <source>Error en la copia entregada: </source>
+        <translation>Error in the delivered copy: </translation>
+    </message>
+    <message>
+        <source>La copia entregada no pasó la verificación: </source>
+        <translation>The delivered copy failed verification: </translation>
+    </message>
+    <message>
+        <source> (y %1 errores más)</source>
+        <translation> (and %1 more errors)</translation>
+    </message>
+    <message>
+        <source>Error al procesar listado de Archivos:</source>
+        <translation>Error while processing the file list:</translation>
+    </message>
+    <message>
+        <source>es una tubería (FIFO)</source>
+        <translation>is a pipe (FIFO)</translation>
+    </message>
+    <message>
+        <source>es un socket</source>
+        <translation>is a socket</translation>
+    </message>
+    <message>
+        <source>es un dispositivo</source>
+        <translation>is a device</translation>
+    </message>
+    <message>
+        <source>no es un archivo regular</source>
+        <translation>is not a regular file</translation>
+    </message>
+    <message>
+        <source>Archivo omitido: </source>
+        <translation>File skipped: </translation>
+    </message>
+    <message>
+        <source>Carpeta de copias omitida: </source>
+        <translation>Copies folder skipped: </translation>
+    </message>
+    <message>
+        <source>, Ruta:</source>
+        <translation>, Path:</translation>
+    </message>
+    <message>
+        <source>El archivo se copio a </source>
+        <translation>The file was copied to </translation>
+    </message>
+    <message>
+        <source>Error[501] </source>
+        <translation>Error[501] </translation>
+    </message>
+    <message>
+        <source>Corvellan ::: Copia de Seguridad</source>
+        <translation>Corvellan ::: Backup</translation>
+    </message>
+    <message>
+        <source> se ha hecho, pero con errores...!!!</source>
+        <translation> was made, but with errors...!!!</translation>
+    </message>
+    <message>
+        <source>[Revisar]</source>
+        <translation>[Check]</translation>
+    </message>
+    <message>
+        <source> ha fallado...!!!</source>
+        <translation> has failed...!!!</translation>
+    </message>
+    <message>
+        <source>[Falló]</source>
+        <translation>[Failed]</translation>
+    </message>
+    <message>
+        <source> se ha hecho satisfactoriamente...!!!</source>
+        <translation> was made successfully...!!!</translation>
+    </message>
+    <message>
+        <source>[Ok]</source>
+        <translation>[Ok]</translation>
+    </message>
+    <message>
+        <source>Notificacion envíada a </source>
+        <translation>Notification sent to </translation>
+    </message>
+    <message>
+        <source>Error al envíar la notificación a </source>
+        <translation>Error sending the notification to </translation>
+    </message>
+    <message>
+        <source>[Backup Id] : </source>
+        <translation>[Backup Id] : </translation>
+    </message>
+    <message>
+        <source>No se pudo transferir el archivo </source>
+        <translation>Could not transfer the file </translation>
+    </message>
+    <message>
+        <source> al sitio FTP: </source>
+        <translation> to the FTP site: </translation>
+    </message>
+    <message>
+        <source>Transferir al sitio FTP Cancelado.</source>
+        <translation>Transfer to the FTP site cancelled.</translation>
+    </message>
+    <message>
+        <source>El archivo </source>
+        <translation>The file </translation>
+    </message>
+    <message>
+        <source> se transfirio al sitio FTP</source>
+        <translation> was transferred to the FTP site</translation>
+    </message>
+    <message>
+        <source>Reintento %1 de %2 del archivo %3 en %4 segundos: FTP ERROR[%5]: %6</source>
+        <translation>Retry %1 of %2 of the file %3 in %4 seconds: FTP ERROR[%5]: %6</translation>
+    </message>
+    <message>
+        <source>El sitio FTP no informa el tamaño de &quot;%1&quot;: no se comparó</source>
+        <translation>The FTP site does not report the size of &quot;%1&quot;: not compared</translation>
+    </message>
+    <message>
+        <source>La copia de seguridad, &quot;%1&quot;</source>
+        <translation>The backup, &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>[Notificacion Backup] : &quot;%1&quot;</source>
+        <translation>[Backup Notification] : &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>vacío</source>
+        <translation>empty</translation>
+    </message>
+    <message>
+        <source>en blanco</source>
+        <translation>blank</translation>
+    </message>
+    <message>
+        <source>no puede ser &quot;.&quot; ni &quot;..&quot;</source>
+        <translation>cannot be &quot;.&quot; or &quot;..&quot;</translation>
+    </message>
+    <message>
+        <source>contiene &quot;/&quot;</source>
+        <translation>contains &quot;/&quot;</translation>
+    </message>
+    <message>
+        <source>contiene un carácter nulo</source>
+        <translation>contains a null character</translation>
+    </message>
+    <message>
+        <source>archivo de la base de datos </source>
+        <translation>database file </translation>
+    </message>
+    <message>
+        <source>estado incremental</source>
+        <translation>incremental state</translation>
+    </message>
+    <message>
+        <source>No se pudo leer la llave de encriptación: </source>
+        <translation>Could not read the encryption key: </translation>
+    </message>
+    <message>
+        <source>Un archivo de base de datos no se pudo agregar a la copia.</source>
+        <translation>A database file could not be added to the copy.</translation>
+    </message>
+    <message>
+        <source>registro de la copia </source>
+        <translation>record of copy </translation>
+    </message>
+    <message>
+        <source>No se pudo volver al sitio FTP para comprobar la copia: </source>
+        <translation>Could not return to the FTP site to check the copy: </translation>
+    </message>
+    <message>
+        <source>No se pudo crear la carpeta para leer la copia: </source>
+        <translation>Could not create the folder to read the copy: </translation>
+    </message>
+    <message>
+        <source>Error al obtener el tamaño:</source>
+        <translation>Error while getting the size:</translation>
+    </message>
+    <message>
+        <source>[Carpeta][Filtro][</source>
+        <translation>[Folder][Filter][</translation>
+    </message>
+    <message>
+        <source>No se pudo crear la carpeta temporal en </source>
+        <translation>Could not create the temporary folder in </translation>
+    </message>
+    <message>
+        <source>Error[601] Eliminar Backup, </source>
+        <translation>Error[601] Delete Backup, </translation>
+    </message>
+    <message>
+        <source>No se pudo conectar al sitio FTP para comprobar la copia: </source>
+        <translation>Could not connect to the FTP site to check the copy: </translation>
+    </message>
+    <message>
+        <source>El archivo &quot;%1&quot; tiene %2 bytes en el sitio FTP y %3 en la copia local</source>
+        <translation>The file &quot;%1&quot; has %2 bytes on the FTP site and %3 in the local copy</translation>
+    </message>
+    <message>
+        <source>No se pudo conectar al sitio FTP para leer la copia: </source>
+        <translation>Could not connect to the FTP site to read the copy: </translation>
+    </message>
+    <message>
+        <source>%1 &quot;%2&quot; no es un nombre de carpeta válido (%3)</source>
+        <translation>%1 &quot;%2&quot; is not a valid folder name (%3)</translation>
+    </message>
+    <message>
+        <source>Filename &quot;%1&quot; no es un nombre de archivo ZIP válido (debe terminar en &quot;.zip&quot;)</source>
+        <translation>Filename &quot;%1&quot; is not a valid ZIP file name (it must end in &quot;.zip&quot;)</translation>
+    </message>
+    <message>
+        <source>Ruta &quot;%1&quot; no es una carpeta válida (vacía)</source>
+        <translation>Path &quot;%1&quot; is not a valid folder (empty)</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; es un enlace simbólico</source>
+        <translation>&quot;%1&quot; is a symbolic link</translation>
+    </message>
+    <message>
+        <source>No se pudo descargar &quot;%1&quot; del sitio FTP: %2</source>
+        <translation>Could not download &quot;%1&quot; from the FTP site: %2</translation>
+    </message>
+</context>
+<context>
     <name>ScheduleStatus</name>
     <message>
         <source>%1, %2 de %3 de %4 a las %5:%6 %7</source>
@@ -640,7 +999,7 @@
     </message>
     <message>
         <source>La carpeta de destino está dentro de la carpeta &quot;%1&quot;, que se copia: las copias guardadas allí no se incluirán en las copias siguientes. ¿ Desea Continuar ?</source>
-        <translation type="unfinished"></translation>
+        <translation>The destination folder is inside the folder &quot;%1&quot;, which is backed up: the copies kept there will not be included in the following copies. Do you want to continue?</translation>
     </message>
     <message>
         <source>El tamaño personalizado debe ser un número entero de megabytes mayor que cero.</source>
@@ -1043,6 +1402,14 @@
         <source>Ejecutar la Aplicación al Iniciar la Sesión</source>
         <translation>Run the Application when You Log In</translation>
     </message>
+    <message>
+        <source>Idioma de los registros y avisos:</source>
+        <translation>Language of the logs and notifications:</translation>
+    </message>
+    <message>
+        <source>smtp.ingrese.su.servidor</source>
+        <translation>smtp.enter.your.server</translation>
+    </message>
 </context>
 <context>
     <name>corvellan::TFElegirCopia</name>
@@ -1419,6 +1786,11 @@ Do you want to download it now?</translation>
     <message>
         <source>A&amp;yuda</source>
         <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>Copia</source>
+        <comment>the word after the name of a duplicated task</comment>
+        <translation>Copy</translation>
     </message>
 </context>
 <context>

@@ -37,6 +37,8 @@ struct Configuracion
     /// Every delivered copy is read back from its destination before the run counts it as made; a task
     /// may say otherwise.
     bool Verificar_copias = true;
+    /// The language of the run logs, the FTP and mail logs and the notification mail: "es" or "en".
+    QString LOG_Idioma = QStringLiteral("es");
 
     bool operator==(const Configuracion&) const = default;
 };

@@ -250,6 +250,12 @@ bool SchemaUpgrade::VerificarEstructura(QString* error)
         {columnMissing("backups", "ProtocoloFtp"),
          statements({QStringLiteral("ALTER TABLE backups ADD ProtocoloFtp VARCHAR(20)")},
                     {QStringLiteral("Se agregó el campo ProtocoloFtp a backups")})},
+        // 17: the logs of an existing installation stay in Spanish.
+        {columnMissing("sys_config", "LOG_Idioma"),
+         statements({QStringLiteral("ALTER TABLE sys_config ADD LOG_Idioma VARCHAR(2)"),
+                     QStringLiteral("UPDATE sys_config SET LOG_Idioma = 'es'")},
+                    {QStringLiteral("Se agregó el campo LOG_Idioma a sys_config"),
+                     QStringLiteral("Se actualizaron registros de sys_config")})},
     };
 
     for (const Step& step : steps) {

@@ -55,6 +55,7 @@ const Setting Settings[] = {
     {"LOG_MonitorearBackup", "LOG", "MonitorearBackup", &Configuracion::LOG_MonitorearBackup},
     // The legacy file never had this key: an imported installation takes the default.
     {"Verificar_copias", "GENERAL", "VerificarCopias", &Configuracion::Verificar_copias},
+    {"LOG_Idioma", "LOG", "Idioma", &Configuracion::LOG_Idioma, 2},
 };
 
 const char* const MailPasswordColumn = "SMTP_Pass";

@@ -1,5 +1,6 @@
 #include "engine/ArchiveStep.h"
 
+#include "process/LogTexts.h"
 #include "engine/Rounding.h"
 #include "engine/NativePath.h"
 #include "process/RunContext.h"
@@ -100,7 +101,9 @@ bool ArchiveStep::CrearArchivoZip(const FileList& files, const QString& fileName
     bool archiveOpen = writer.create(toNativePath(path), options, &createError);
     if (!archiveOpen)
         m_run.reportError(QStringLiteral("Error al crear el archivo ZIP:") + path + QStringLiteral(": ") +
-                          QString::fromStdString(createError));
+                              QString::fromStdString(createError),
+                          logText(QT_TRANSLATE_NOOP("LogTexts", "Error al crear el archivo ZIP:")) + path +
+                              QStringLiteral(": ") + QString::fromStdString(createError));
 
     auto closeOnCancel = [&] {
         if (archiveOpen)
@@ -122,13 +125,16 @@ bool ArchiveStep::CrearArchivoZip(const FileList& files, const QString& fileName
                              QStringLiteral("Preparando para comprimir...%1/%2").arg(i).arg(total));
         ui.processPendingEvents();
         if (!entry.exists) {
-            m_run.AgregarAlLog(QStringLiteral("No existe el archivo: ") + displayPath(entry.path));
+            m_run.AgregarAlLog(logText(QT_TRANSLATE_NOOP("LogTexts", "No existe el archivo: ")) +
+                               displayPath(entry.path));
         } else if (entry.backup && !added.contains(entry.path)) {
             const std::filesystem::path source = toNativePath(entry.path);
             const std::string entryName = zip::entryNameFor(source, nameOnly);
             if (entryName.empty()) {
                 ArchivosNoComprimidos << entry.path;
-                m_run.reportError(QStringLiteral("Error al comprimir el archivo:") + displayPath(entry.path));
+                m_run.reportError(QStringLiteral("Error al comprimir el archivo:") + displayPath(entry.path),
+                                  logText(QT_TRANSLATE_NOOP("LogTexts", "Error al comprimir el archivo:")) +
+                                      displayPath(entry.path));
             } else {
                 added.insert(entry.path);
                 sources.push_back(
@@ -175,8 +181,9 @@ bool ArchiveStep::CrearArchivoZip(const FileList& files, const QString& fileName
         ++storedFiles;
         const QString shown = displayPath(fromNativePath(file.path));
         m_run.AgregarAlLog(file.kind == zip::EntryKind::SymbolicLink
-                               ? QStringLiteral("Enlace simbólico Comprimido: ") + shown
-                               : QStringLiteral("Archivo Comprimido: ") + shown);
+                               ? logText(QT_TRANSLATE_NOOP("LogTexts", "Enlace simbólico Comprimido: ")) +
+                                     shown
+                               : logText(QT_TRANSLATE_NOOP("LogTexts", "Archivo Comprimido: ")) + shown);
     };
     writer.onFileFailure = [&](const zip::FileFailure& failure) {
         ++handled;
@@ -207,7 +214,9 @@ bool ArchiveStep::CrearArchivoZip(const FileList& files, const QString& fileName
         archiveOpen = false;
         if (!addedAll || !closed)
             m_run.reportError(QStringLiteral("Error al agregar los archivos: ") +
-                              QString::fromStdString(reason));
+                                  QString::fromStdString(reason),
+                              logText(QT_TRANSLATE_NOOP("LogTexts", "Error al agregar los archivos: ")) +
+                                  QString::fromStdString(reason));
         ArchivoCompleto = addedAll && closed;
         if (ArchivoCompleto)
             meter.finishPhase();
@@ -215,21 +224,23 @@ bool ArchiveStep::CrearArchivoZip(const FileList& files, const QString& fileName
         // archive holds; folder entries are not files.
         CantArchivosZip = storedFiles + CantArchivosOmitidos;
     } else {
-        m_run.reportError(QStringLiteral("Error al agregar los archivos"));
+        m_run.reportError(QStringLiteral("Error al agregar los archivos"),
+                          logText(QT_TRANSLATE_NOOP("LogTexts", "Error al agregar los archivos")));
     }
 
     if (m_run.CopiaCancelada())
         return false;
 
     const qint64 stored = CantArchivosZip - CantArchivosOmitidos;
-    m_run.AgregarAlLog(QStringLiteral("Total de Archivos Comprimidos ") +
+    m_run.AgregarAlLog(logText(QT_TRANSLATE_NOOP("LogTexts", "Total de Archivos Comprimidos ")) +
                        (m_run.isService() ? QString::number(stored) : QLocale::system().toString(stored)));
     if (split) {
-        m_run.AgregarAlLog(QStringLiteral("Nombre Archivo Zip -> ") + fileName);
+        m_run.AgregarAlLog(logText(QT_TRANSLATE_NOOP("LogTexts", "Nombre Archivo Zip -> ")) + fileName);
     } else {
         const qint64 kilobytes = roundHalfEven(double(QFileInfo(path).size()) / 1000.0);
-        m_run.AgregarAlLog(QStringLiteral("Nombre Archivo Zip -> ") + fileName + QStringLiteral(" (") +
-                           QString::number(kilobytes) + QStringLiteral(" KB)"));
+        m_run.AgregarAlLog(logText(QT_TRANSLATE_NOOP("LogTexts", "Nombre Archivo Zip -> ")) + fileName +
+                           QStringLiteral(" (") + QString::number(kilobytes) +
+                           logText(QT_TRANSLATE_NOOP("LogTexts", " KB)")));
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #include "engine/BackupRun.h"
 
+#include "process/LogTexts.h"
 #include "engine/IncrementalState.h"
 
 #include "catalogue/CatalogueDateTime.h"
@@ -107,6 +108,12 @@ void BackupRun::clearStatus()
     ui.processPendingEvents();
 }
 
+QString BackupRun::archiveErrorInLog() const
+{
+    return logText(QT_TRANSLATE_NOOP("LogTexts", "Error[101], No se ha podido crear el Archivo ")) +
+           m_task.filename;
+}
+
 QString BackupRun::archivePath() const
 {
     return QDir(m_folder.path()).filePath(m_task.filename);
@@ -124,11 +131,13 @@ bool BackupRun::copyWasMade() const
            !m_cancelledAtClosing;
 }
 
-BackupRun::Flow BackupRun::catalogueFailed(const QString& what, const QString& error)
+BackupRun::Flow BackupRun::catalogueFailed(const char* what, const QString& error, const QString& subject)
 {
-    const QString message = QStringLiteral("Error[102], No se pudo actualizar el catálogo (") + what +
-                            QStringLiteral("): ") + error;
-    m_core.AgregarAlLog(message);
+    const QString message = QStringLiteral("Error[102], No se pudo actualizar el catálogo (") +
+                            QString::fromUtf8(what) + subject + QStringLiteral("): ") + error;
+    m_core.AgregarAlLog(
+        logText(QT_TRANSLATE_NOOP("LogTexts", "Error[102], No se pudo actualizar el catálogo (%1): %2"))
+            .arg(logText(what) + subject, error));
     trace(1, message);
     m_status = StatusCatalogueFailed;
     m_failure = message;
@@ -143,7 +152,7 @@ BackupRun::Flow BackupRun::prepareFolder()
     m_core.AgregarAlLog(error);
     trace(1, error);
     m_failure = QStringLiteral("Error[101], No se ha podido crear el Archivo ") + m_task.filename;
-    m_core.reportError(m_failure);
+    m_core.reportError(m_failure, archiveErrorInLog());
     m_status = StatusArchiveFailed;
     return Flow::ToRecord;
 }
@@ -177,15 +186,20 @@ void BackupRun::start()
     m_status = StatusOk;
     ui.setTrayIcon(TrayIcon::Running, QString());
     m_core.runLog().clear();
+    if (!LogTexts::choose(m_core.configuracion().LOG_Idioma))
+        trace(1, QStringLiteral("No se encontró el catálogo de traducción: los registros quedan en español"));
 
     m_runState.ReinicioPendiente = m_task.reiniciarAppl;
     trace(5, QStringLiteral("Copia de Seguridad Nº ") + copyNumber());
     if (m_core.configuracion().LOG_GrabarLogs) {
-        m_core.appendToLogPlain(QStringLiteral("Registro de la Copia de Seguridad Id: ") + m_task.idBackup);
-        m_core.appendToLogPlain(QStringLiteral("Corvellan v.") + m_core.state().programVersion);
+        m_core.appendToLogPlain(
+            logText(QT_TRANSLATE_NOOP("LogTexts", "Registro de la Copia de Seguridad Id: ")) +
+            m_task.idBackup);
+        m_core.appendToLogPlain(logText(QT_TRANSLATE_NOOP("LogTexts", "Corvellan v.")) +
+                                m_core.state().programVersion);
         m_core.appendToLogPlain(QString(79, QLatin1Char('-')));
-        m_core.AgregarAlLog(QStringLiteral("Inicio Copia de Seguridad ") + m_task.nombre +
-                            QStringLiteral("...(") + copyNumber() + QLatin1Char(')'));
+        m_core.AgregarAlLog(logText(QT_TRANSLATE_NOOP("LogTexts", "Inicio Copia de Seguridad ")) +
+                            m_task.nombre + QStringLiteral("...(") + copyNumber() + QLatin1Char(')'));
     }
     ui.setStatusPane(StatusPane::Activity,
                      QStringLiteral("Haciendo copia de seguridad \"") + m_task.nombre + QLatin1Char('"'));
@@ -216,13 +230,18 @@ BackupRun::Flow BackupRun::phaseDumps()
         m_core.ui().setStatusPane(StatusPane::Step, QStringLiteral("Creando archivo DB ") + nombreDB +
                                                         QStringLiteral(", espere..."));
         m_core.ui().processPendingEvents();
-        m_core.AgregarAlLog(QStringLiteral("Inicio Creacion Archivo Dump...") + nombreDB);
+        m_core.AgregarAlLog(logText(QT_TRANSLATE_NOOP("LogTexts", "Inicio Creacion Archivo Dump...")) +
+                            nombreDB);
         const QString name = dumpDatabase(row);
         m_dumpFiles << name;
         if (name.isEmpty()) {
             const QString error = QStringLiteral(
                 "Error[-201], No se ha podido crear el Archivo de Backup SQL de la Base de Datos");
-            m_core.reportError(error);
+            m_core.reportError(
+                error,
+                logText(QT_TRANSLATE_NOOP(
+                    "LogTexts",
+                    "Error[-201], No se ha podido crear el Archivo de Backup SQL de la Base de Datos")));
             trace(3, error);
             m_status = StatusDumpFailed;
             m_failure = error + QStringLiteral(": ") + nombreDB;
@@ -230,10 +249,10 @@ BackupRun::Flow BackupRun::phaseDumps()
         }
         trace(3, QStringLiteral("Creación Archivo SQL OK!"));
         trace(3, QStringLiteral("Nombre Archivo SQL -> ") + name);
-        m_core.AgregarAlLog(QStringLiteral("Nombre Archivo SQL -> ") + name);
+        m_core.AgregarAlLog(logText(QT_TRANSLATE_NOOP("LogTexts", "Nombre Archivo SQL -> ")) + name);
         if (cancelled())
             return Flow::ToClosing;
-        m_core.AgregarAlLog(QStringLiteral("Fin Creacion Archivo Dump..."));
+        m_core.AgregarAlLog(logText(QT_TRANSLATE_NOOP("LogTexts", "Fin Creacion Archivo Dump...")));
         // Without its row the dump would simply be left out of the copy.
         QString error;
         WriteTransaction transaction(db);
@@ -248,7 +267,8 @@ BackupRun::Flow BackupRun::phaseDumps()
                     {QString::number(*id), m_task.idBackup, QDir(m_folder.path()).filePath(name)}, &error) &&
             transaction.commit(&error);
         if (!listed)
-            return catalogueFailed(QStringLiteral("archivo de la base de datos ") + name, error);
+            return catalogueFailed(QT_TRANSLATE_NOOP("LogTexts", "archivo de la base de datos "), error,
+                                   name);
     }
     trace(3, QStringLiteral("[1]Fin Bases de Datos"));
     return Flow::Next;
@@ -273,7 +293,7 @@ BackupRun::Flow BackupRun::phaseDecision()
             m_newCounter = next;
             if (!db.exec(QStringLiteral("UPDATE incrementales SET Actualizar_fecha = 0 WHERE Id_backup=?"),
                          {m_task.idBackup}, &error))
-                return catalogueFailed(QStringLiteral("estado incremental"), error);
+                return catalogueFailed(QT_TRANSLATE_NOOP("LogTexts", "estado incremental"), error);
             if (!service)
                 trace(5, QStringLiteral("[2]Incremental ->  Copia Incremental"));
         } else {
@@ -284,7 +304,7 @@ BackupRun::Flow BackupRun::phaseDecision()
             // A state left behind would make this full copy take only the changed files.
             if (!db.exec(QStringLiteral("DELETE FROM incrementales WHERE Id_backup=?"), {m_task.idBackup},
                          &error))
-                return catalogueFailed(QStringLiteral("estado incremental"), error);
+                return catalogueFailed(QT_TRANSLATE_NOOP("LogTexts", "estado incremental"), error);
         }
         trace(3, QStringLiteral("[2]Fin Incremental"));
     }
@@ -297,7 +317,7 @@ BackupRun::Flow BackupRun::phaseListing()
     UiPort& ui = m_core.ui();
     trace(3, QStringLiteral("[3]Inicio Listado"));
     ui.setStatusPane(StatusPane::Step, QStringLiteral("Procesando listado de archivos..."));
-    m_core.AgregarAlLog(QStringLiteral("Inicio Listado de Archivos..."));
+    m_core.AgregarAlLog(logText(QT_TRANSLATE_NOOP("LogTexts", "Inicio Listado de Archivos...")));
     ui.setProgressMessage(ProgressLine::Step, QStringLiteral("Inicio Listado de Archivos..."));
     ui.processPendingEvents();
     m_core.fileLister().setCopyFolders(copyFoldersOfEveryTask());
@@ -320,15 +340,16 @@ BackupRun::Flow BackupRun::phaseArchive()
     trace(3, QStringLiteral("[5]Inicio Compresion"));
     ui.setStatusPane(StatusPane::Step, QStringLiteral("Comprimiendo Archivos..."));
     ui.setProgressMessage(ProgressLine::Step, QStringLiteral("Comprimiendo Archivos..."));
-    m_core.AgregarAlLog(QStringLiteral("Inicio Compresión de Archivos..."));
+    m_core.AgregarAlLog(logText(QT_TRANSLATE_NOOP("LogTexts", "Inicio Compresión de Archivos...")));
     ui.processPendingEvents();
 
     const QString archiveError =
         QStringLiteral("Error[101], No se ha podido crear el Archivo ") + m_task.filename;
-    auto archiveFailed = [&](const QString& reason) {
+    // `reasonInLog` is the reason in the log's language, when it is in the program's own words.
+    auto archiveFailed = [&](const QString& reason, const QString& reasonInLog = {}) {
         if (!reason.isEmpty())
-            m_core.AgregarAlLog(reason);
-        m_core.reportError(archiveError);
+            m_core.AgregarAlLog(reasonInLog.isEmpty() ? reason : reasonInLog);
+        m_core.reportError(archiveError, archiveErrorInLog());
         m_status = StatusArchiveFailed;
         m_failure = reason.isEmpty() ? archiveError : archiveError + QStringLiteral(": ") + reason;
         return Flow::ToRecord;
@@ -336,7 +357,8 @@ BackupRun::Flow BackupRun::phaseArchive()
 
     const QString unsafeName = CopyFolder::reasonNotArchiveName(m_task.filename);
     if (!unsafeName.isEmpty())
-        return archiveFailed(unsafeName);
+        return archiveFailed(
+            unsafeName, CopyFolder::reasonNotArchiveName(m_task.filename, CopyFolder::Wording::OfTheLog));
     QString key;
     if (m_task.encriptar && !m_task.llave.isEmpty()) {
         // Without its key the archive would go out unencrypted: that is a failed copy, not a plain one.
@@ -345,7 +367,9 @@ BackupRun::Flow BackupRun::phaseArchive()
         const std::optional<QString> plain = unscrambleCredential(m_task.llave, CredentialKey::Archivo,
                                                                   keys.text(CredentialKey::Archivo), &error);
         if (!plain || plain->isEmpty())
-            return archiveFailed(QStringLiteral("No se pudo leer la llave de encriptación: ") + error);
+            return archiveFailed(
+                QStringLiteral("No se pudo leer la llave de encriptación: ") + error,
+                logText(QT_TRANSLATE_NOOP("LogTexts", "No se pudo leer la llave de encriptación: ")) + error);
         key = *plain;
     }
     m_key = key.toStdString();
@@ -370,8 +394,10 @@ BackupRun::Flow BackupRun::phaseArchive()
         return archiveFailed({});
     // A dump the archive could not take is a database missing from the copy, not a skipped file.
     if (m_task.tipoBackup == Task::Kind::Databases && step.CantArchivosOmitidos > 0)
-        return archiveFailed(QStringLiteral("Un archivo de base de datos no se pudo agregar a la copia."));
-    m_core.AgregarAlLog(QStringLiteral("Fin Compresión de Archivos"));
+        return archiveFailed(QStringLiteral("Un archivo de base de datos no se pudo agregar a la copia."),
+                             logText(QT_TRANSLATE_NOOP(
+                                 "LogTexts", "Un archivo de base de datos no se pudo agregar a la copia.")));
+    m_core.AgregarAlLog(logText(QT_TRANSLATE_NOOP("LogTexts", "Fin Compresión de Archivos")));
     m_runState.CantVolumenes = m_task.split ? ContarVolumenes(archivePath()) : 0;
     const std::optional<qint64> lastPiece = TamanoEnKB(archivePath());
     if (!lastPiece)
@@ -385,7 +411,8 @@ BackupRun::Flow BackupRun::phaseArchive()
     m_hasContent =
         m_runState.CantArchivosZip - m_runState.CantArchivosOmitidos > 0 || m_runState.CantVolumenes > 0;
     if (!m_hasContent) {
-        m_core.AgregarAlLog(QStringLiteral("Ningun archivo para hacer la copia de Seguridad."));
+        m_core.AgregarAlLog(
+            logText(QT_TRANSLATE_NOOP("LogTexts", "Ningun archivo para hacer la copia de Seguridad.")));
         if (!m_core.isService())
             trace(3, QStringLiteral("[5]No Hay Archivos para Copiar"));
         return Flow::ToRecord;
@@ -402,7 +429,7 @@ BackupRun::Flow BackupRun::phaseDelivery()
 {
     UiPort& ui = m_core.ui();
     trace(3, QStringLiteral("[7]Inicio Transferencia"));
-    m_core.AgregarAlLog(QStringLiteral("Inicio Transferencia Archivo..."));
+    m_core.AgregarAlLog(logText(QT_TRANSLATE_NOOP("LogTexts", "Inicio Transferencia Archivo...")));
     ui.setStatusPane(StatusPane::Step, QStringLiteral("Transfiriendo Archivo..."));
     ui.setProgressMessage(ProgressLine::Step, QStringLiteral("Transfiriendo Archivo..."));
     ui.setPartialProgressPercent(0);
@@ -420,7 +447,11 @@ BackupRun::Flow BackupRun::phaseDelivery()
                              m_task.filename + QStringLiteral(" a la siguiente ruta: ") + m_task.ruta);
             m_failure = QStringLiteral("Error[301] No se ha podido copiar el archivo ") + m_task.filename +
                         QStringLiteral(" a la siguiente ruta ") + m_task.ruta;
-            m_core.AgregarAlLog(m_failure);
+            m_core.AgregarAlLog(
+                logText(
+                    QT_TRANSLATE_NOOP(
+                        "LogTexts", "Error[301] No se ha podido copiar el archivo %1 a la siguiente ruta %2"))
+                    .arg(m_task.filename, m_task.ruta));
             m_status = StatusFolderFailed;
             return Flow::ToRecord;
         }
@@ -433,21 +464,24 @@ BackupRun::Flow BackupRun::phaseDelivery()
                                    m_task.filename + QStringLiteral(" al sitio FTP "));
             const QString error = QStringLiteral("Error[302] No se ha podido tranferir el archivo ") +
                                   m_task.filename + QStringLiteral(" al sitio FTP");
-            m_core.AgregarAlLog(error);
+            m_core.AgregarAlLog(
+                logText(QT_TRANSLATE_NOOP("LogTexts",
+                                          "Error[302] No se ha podido tranferir el archivo %1 al sitio FTP"))
+                    .arg(m_task.filename));
             // The server's own words say why: a refused log-on, a full disk, a connection lost.
             m_failure = m_failure.isEmpty() ? error : error + QStringLiteral(": ") + m_failure;
             m_status = StatusFtpFailed;
             return Flow::ToRecord;
         }
     }
-    m_core.AgregarAlLog(QStringLiteral("Fin Transferencia Archivo"));
+    m_core.AgregarAlLog(logText(QT_TRANSLATE_NOOP("LogTexts", "Fin Transferencia Archivo")));
     clearStatus();
     // A copy that did not read back is recorded all the same: it is on the destination, under its number.
     const Flow checked = verifyDeliveredCopy();
 
     QString error;
     if (!recordDeliveredCopy(&error))
-        return catalogueFailed(QStringLiteral("registro de la copia ") + copyNumber(), error);
+        return catalogueFailed(QT_TRANSLATE_NOOP("LogTexts", "registro de la copia "), error, copyNumber());
     if (checked != Flow::Next)
         return checked;
     trace(3, QStringLiteral("[7]Fin Transferencia"));
@@ -466,7 +500,8 @@ void BackupRun::phaseRecord()
     if (m_status == StatusOk &&
         !db.exec(QStringLiteral("UPDATE backups SET UltimaTarea = ? WHERE Id_backup = ?"),
                  {CatalogueDateTime::toStored(m_end), m_task.idBackup}, &error))
-        catalogueFailed(QStringLiteral("UltimaTarea"), error);
+        // The column's name, the same in every language.
+        catalogueFailed("UltimaTarea", error);
     QVariant proximaTarea;
     if (m_task.activado) {
         const std::optional<QDateTime> next =
@@ -483,7 +518,7 @@ void BackupRun::phaseRecord()
         db.scalar(QStringLiteral("SELECT UltimaTarea FROM backups WHERE Id_backup = ?"), {m_task.idBackup})
             .value_or(QVariant()));
     m_core.appendToLogPlain(QLatin1Char('[') + (last.isValid() ? last.toString(TimeFormat) : QString()) +
-                            QStringLiteral("]: Fin Copia de Seguridad"));
+                            logText(QT_TRANSLATE_NOOP("LogTexts", "]: Fin Copia de Seguridad")));
     trace(3, QStringLiteral("[8]Fin Registro Tarea"));
     parts(8);
 }
@@ -495,7 +530,7 @@ void BackupRun::phaseNotification()
         trace(3, QStringLiteral("[9]Inicio Notificacion"));
         ui.setStatusPane(StatusPane::Step, QStringLiteral("Enviando Notificación..."));
         ui.setProgressMessage(ProgressLine::Step, QStringLiteral("Enviando Notificación..."));
-        m_core.AgregarAlLog(QStringLiteral("Inicio Envio Notificación por Email..."));
+        m_core.AgregarAlLog(logText(QT_TRANSLATE_NOOP("LogTexts", "Inicio Envio Notificación por Email...")));
         ui.processPendingEvents();
         if (!m_core.notificationMail().EnviarNotificacion(m_task.idBackup, m_task.nombre, m_status,
                                                           int(m_task.nroBackup)) &&
@@ -505,7 +540,7 @@ void BackupRun::phaseNotification()
             if (m_status == StatusOk)
                 m_status = StatusNotificationFailed;
         }
-        m_core.AgregarAlLog(QStringLiteral("Fin Envio Notificación por Email"));
+        m_core.AgregarAlLog(logText(QT_TRANSLATE_NOOP("LogTexts", "Fin Envio Notificación por Email")));
         trace(3, QStringLiteral("[9]Fin Notificacion"));
     }
     clearStatus();
@@ -594,9 +629,10 @@ void BackupRun::skipTakenCopyNumbers()
         if (folder.isEmpty() || QDir(folder).isEmpty())
             return;
         const qint64 next = m_task.nroBackup + 1;
-        m_core.AgregarAlLog(QStringLiteral("La carpeta de la copia ") + copyNumber() +
-                            QStringLiteral(" ya existe y no tiene registro: se usa el número ") +
-                            QString::number(next));
+        m_core.AgregarAlLog(
+            logText(QT_TRANSLATE_NOOP("LogTexts", "La carpeta de la copia ")) + copyNumber() +
+            logText(QT_TRANSLATE_NOOP("LogTexts", " ya existe y no tiene registro: se usa el número ")) +
+            QString::number(next));
         trace(1, QStringLiteral("Carpeta de copia sin registro, no se sobrescribe: ") + folder);
         m_task.nroBackup = next;
     }
@@ -667,19 +703,24 @@ BackupRun::Flow BackupRun::verifyDeliveredCopy()
     if (check.good) {
         if (verifies()) {
             m_verified = true;
-            m_core.AgregarAlLog(QStringLiteral("Copia verificada: %1 archivos, %2 bytes")
-                                    .arg(check.entries)
-                                    .arg(check.bytes));
+            m_core.AgregarAlLog(
+                logText(QT_TRANSLATE_NOOP("LogTexts", "Copia verificada: %1 archivos, %2 bytes"))
+                    .arg(check.entries)
+                    .arg(check.bytes));
         }
         return Flow::Next;
     }
     m_verified = false;
     for (const QString& fault : check.faults)
-        m_core.AgregarAlLog(QStringLiteral("Error en la copia entregada: ") + fault);
+        m_core.AgregarAlLog(logText(QT_TRANSLATE_NOOP("LogTexts", "Error en la copia entregada: ")) + fault);
     m_failure = QStringLiteral("La copia entregada no pasó la verificación: ") + check.faults.value(0);
     if (check.faults.size() > 1)
         m_failure += QStringLiteral(" (y %1 errores más)").arg(check.faults.size() - 1);
-    m_core.reportError(m_failure);
+    QString logged = logText(QT_TRANSLATE_NOOP("LogTexts", "La copia entregada no pasó la verificación: ")) +
+                     check.faults.value(0);
+    if (check.faults.size() > 1)
+        logged += logText(QT_TRANSLATE_NOOP("LogTexts", " (y %1 errores más)")).arg(check.faults.size() - 1);
+    m_core.reportError(m_failure, logged);
     trace(1, m_failure);
     m_status = ftp ? StatusFtpFailed : StatusFolderFailed;
     return Flow::ToRecord;
@@ -704,7 +745,9 @@ CopyCheck BackupRun::checkFtpCopy()
     const std::optional<FtpAccount> account =
         FtpAccount::ofTask(m_core.catalogue(), m_core.platform().hklm, m_task.idBackup, true, &error);
     if (!account || m_ftpDirectory.isEmpty()) {
-        check.faults << QStringLiteral("No se pudo volver al sitio FTP para comprobar la copia: ") + error;
+        check.faults << logText(QT_TRANSLATE_NOOP(
+                            "LogTexts", "No se pudo volver al sitio FTP para comprobar la copia: ")) +
+                            error;
         return check;
     }
     FtpCopyCheck ftp(m_core, *account);
@@ -712,8 +755,10 @@ CopyCheck BackupRun::checkFtpCopy()
     check.faults =
         ftp.compareSizes(m_ftpDirectory, archivePath(), m_task.filename, m_runState.CantVolumenes, &unknown);
     for (const QString& name : unknown)
-        m_core.AgregarAlLog(QStringLiteral("El sitio FTP no informa el tamaño de \"") + name +
-                            QStringLiteral("\": no se comparó"));
+        m_core.AgregarAlLog(
+            logText(
+                QT_TRANSLATE_NOOP("LogTexts", "El sitio FTP no informa el tamaño de \"%1\": no se comparó"))
+                .arg(name));
     if (!check.faults.isEmpty())
         return check;
     if (!verifies()) {
@@ -732,7 +777,8 @@ CopyCheck BackupRun::readBackFtpCopy(FtpCopyCheck& ftp)
         QDir(m_core.state().workingDirectory).filePath(QStringLiteral("verificacion-XXXXXX")));
     QString error;
     if (!folder.isValid()) {
-        check.faults << QStringLiteral("No se pudo crear la carpeta para leer la copia: ") +
+        check.faults << logText(QT_TRANSLATE_NOOP("LogTexts",
+                                                  "No se pudo crear la carpeta para leer la copia: ")) +
                             folder.errorString();
         return check;
     }

@@ -86,8 +86,9 @@ private:
     /// transaction: either the copy is recorded whole or the catalogue stays as it was before the run.
     bool recordDeliveredCopy(QString* error);
     bool insertHistoryRow(QString* error);
-    /// Ends the run with a failed catalogue write: its message in the run log and the trace.
-    Flow catalogueFailed(const QString& what, const QString& error);
+    /// Ends the run with a failed catalogue write: its message in the run log and the trace. `what`
+    /// names the write (a text marked for the log's language), `subject` the data it was for.
+    Flow catalogueFailed(const char* what, const QString& error, const QString& subject = {});
     void phaseRecord();
     void phaseNotification();
     void phaseLogFiles();
@@ -115,6 +116,8 @@ private:
     void trace(int level, const QString& text) const;
     void clearStatus();
     QString archivePath() const;
+    /// Error 101 as the run log says it.
+    QString archiveErrorInLog() const;
     QString logFolder() const;
     /// The copy's number as its folder, log and history row name it.
     QString copyNumber() const { return QString::number(m_task.nroBackup); }

@@ -17,7 +17,8 @@ struct CopyCheck
     /// Entries read whole, and their bytes.
     int entries = 0;
     qint64 bytes = 0;
-    /// One text per fault, naming the entry or the volume and what is wrong with it.
+    /// One text per fault, naming the entry or the volume and what is wrong with it; the program's own
+    /// words in the log's language.
     QStringList faults;
 };
 

@@ -2,6 +2,7 @@
 
 #include "catalogue/CatalogueDateTime.h"
 #include "engine/NativePath.h"
+#include "process/LogTexts.h"
 #include "process/RunContext.h"
 
 #include <cstdio>
@@ -35,7 +36,8 @@ QString TamanoArchivoTexto(const QString& path, RunContext& run)
 {
     struct stat info = {};
     if (!statPath(path, info)) {
-        run.reportError(QStringLiteral("Error al obtener el tamaño:") + path);
+        run.reportError(QStringLiteral("Error al obtener el tamaño:") + path,
+                        logText(QT_TRANSLATE_NOOP("LogTexts", "Error al obtener el tamaño:")) + path);
         return QStringLiteral("0");
     }
     return QString::number(qint64(info.st_size));

@@ -1,5 +1,6 @@
 #include "engine/FileLister.h"
 
+#include "process/LogTexts.h"
 #include "catalogue/SqliteDatabase.h"
 #include "engine/FileInfo.h"
 #include "engine/IncrementalState.h"
@@ -31,6 +32,11 @@ const QString Procesando = QStringLiteral("Procesando listado de archivos...");
 const QString ObteniendoSubdirectorios = QStringLiteral("Obteniendo Subdirectorios...");
 const QString Espere = QStringLiteral("Espere...");
 const QString ErrorListado = QStringLiteral("Error al procesar listado de Archivos:");
+
+QString errorListadoInLog()
+{
+    return logText(QT_TRANSLATE_NOOP("LogTexts", "Error al procesar listado de Archivos:"));
+}
 
 const QString Archivo = QStringLiteral("Archivo");
 const QString Carpeta = QStringLiteral("Carpeta");
@@ -129,12 +135,12 @@ struct FolderContents
 QString kindLeftOut(mode_t mode)
 {
     if (S_ISFIFO(mode))
-        return QStringLiteral("es una tubería (FIFO)");
+        return logText(QT_TRANSLATE_NOOP("LogTexts", "es una tubería (FIFO)"));
     if (S_ISSOCK(mode))
-        return QStringLiteral("es un socket");
+        return logText(QT_TRANSLATE_NOOP("LogTexts", "es un socket"));
     if (S_ISCHR(mode) || S_ISBLK(mode))
-        return QStringLiteral("es un dispositivo");
-    return QStringLiteral("no es un archivo regular");
+        return logText(QT_TRANSLATE_NOOP("LogTexts", "es un dispositivo"));
+    return logText(QT_TRANSLATE_NOOP("LogTexts", "no es un archivo regular"));
 }
 
 /// The files directly in a folder that match the patterns; nothing when the folder cannot be opened.
@@ -271,8 +277,8 @@ void FileLister::addMissing(const QString& path)
 void FileLister::leaveOut(const QString& path, const QString& reason)
 {
     ++m_leftOut;
-    m_run.AgregarAlLog(QStringLiteral("Archivo omitido: ") + displayPath(path) + QStringLiteral(": ") +
-                       reason);
+    m_run.AgregarAlLog(logText(QT_TRANSLATE_NOOP("LogTexts", "Archivo omitido: ")) + displayPath(path) +
+                       QStringLiteral(": ") + reason);
 }
 
 void FileLister::addFile(const QString& path, qint64 modifiedMsecs, qint64 size, bool incremental, bool link)
@@ -301,7 +307,7 @@ void FileLister::addFile(const QString& path, qint64 modifiedMsecs, qint64 size,
     m_files.append(std::move(entry));
     m_incrementalFailed = true;
     m_trace.trace(1, ErrorListado + displayPath(path) + QStringLiteral(": ") + error);
-    m_run.reportError(ErrorListado + displayPath(path));
+    m_run.reportError(ErrorListado + displayPath(path), errorListadoInLog() + displayPath(path));
 }
 
 bool FileLister::openIncremental(const QString& idBackup)
@@ -313,7 +319,7 @@ bool FileLister::openIncremental(const QString& idBackup)
         return true;
     m_incremental.reset();
     m_incrementalFailed = true;
-    m_run.reportError(ErrorListado + error);
+    m_run.reportError(ErrorListado + error, errorListadoInLog() + error);
     return false;
 }
 
@@ -326,7 +332,7 @@ void FileLister::closeIncremental()
     // leave a file out, while the rows spare the next listing their inserts.
     QString error;
     if (!m_incremental->cerrar(&error))
-        m_run.reportError(ErrorListado + error);
+        m_run.reportError(ErrorListado + error, errorListadoInLog() + error);
     m_incremental.reset();
 }
 
@@ -358,7 +364,7 @@ void FileLister::ListarArchivos(const QString& idBackup, bool incremental, const
     // items rather than stopping here.
     if (!rows || rows->hasError()) {
         items.clear();
-        m_run.reportError(ErrorListado + error);
+        m_run.reportError(ErrorListado + error, errorListadoInLog() + error);
     }
     rows.reset();
 
@@ -458,8 +464,10 @@ void FileLister::ListarCarpeta(const QString& idBackup, const QString& folder, b
     if (!contents) {
         // Counted as left out: a folder the copy cannot read is a warning on the run, never silence.
         ++m_leftOut;
-        m_run.reportError(ErrorListado + QStringLiteral("[Carpeta][Filtro][") + displayPath(folder) +
-                          QStringLiteral("][") + mask + QLatin1Char(']'));
+        const QString where = displayPath(folder) + QStringLiteral("][") + mask + QLatin1Char(']');
+        m_run.reportError(ErrorListado + QStringLiteral("[Carpeta][Filtro][") + where,
+                          errorListadoInLog() + logText(QT_TRANSLATE_NOOP("LogTexts", "[Carpeta][Filtro][")) +
+                              where);
         return;
     }
     m_folders << folder;
@@ -539,7 +547,8 @@ bool FileLister::isCopyFolder(const QString& folder)
     // Copies kept inside a folder that is backed up would go into the next copy, which then doubles.
     if (!m_copyFolders.contains(QDir::cleanPath(folder)))
         return false;
-    m_run.AgregarAlLog(QStringLiteral("Carpeta de copias omitida: ") + displayPath(folder));
+    m_run.AgregarAlLog(logText(QT_TRANSLATE_NOOP("LogTexts", "Carpeta de copias omitida: ")) +
+                       displayPath(folder));
     return true;
 }
 

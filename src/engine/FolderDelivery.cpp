@@ -1,5 +1,6 @@
 #include "engine/FolderDelivery.h"
 
+#include "process/LogTexts.h"
 #include "engine/Rounding.h"
 #include "engine/NativePath.h"
 #include "process/RunContext.h"
@@ -69,6 +70,7 @@ bool FolderDelivery::deliver(const QString& nombre, const QString& nroBackup, co
 {
     const QString error501 = QStringLiteral("Error[501] ");
     const QString rutaSuffix = QStringLiteral(", Ruta:") + ruta;
+    const QString rutaSuffixInLog = logText(QT_TRANSLATE_NOOP("LogTexts", ", Ruta:")) + ruta;
 
     // The trailing "/" makes a Ruta that is a plain file fail here as well. stat() is asked directly:
     // std::filesystem::status reports a missing path as a file type, not as an error.
@@ -78,14 +80,17 @@ bool FolderDelivery::deliver(const QString& nombre, const QString& nroBackup, co
             ? std::error_code()
             : std::error_code(errno, std::generic_category());
     if (ruta.isEmpty() || rutaError) {
-        m_run.reportError(error501 + systemMessage(rutaError) + rutaSuffix);
+        m_run.reportError(error501 + systemMessage(rutaError) + rutaSuffix,
+                          error501 + systemMessage(rutaError) + rutaSuffixInLog);
         return false;
     }
 
     QString unsafe;
-    const QString copyFolder = CopyFolder::build(ruta, m_computerName, nombre, nroBackup, fileName, &unsafe);
+    QString unsafeInLog;
+    const QString copyFolder =
+        CopyFolder::build(ruta, m_computerName, nombre, nroBackup, fileName, &unsafe, &unsafeInLog);
     if (copyFolder.isEmpty()) {
-        m_run.reportError(error501 + unsafe + rutaSuffix);
+        m_run.reportError(error501 + unsafe + rutaSuffix, error501 + unsafeInLog + rutaSuffixInLog);
         return false;
     }
 
@@ -118,7 +123,7 @@ bool FolderDelivery::deliver(const QString& nombre, const QString& nroBackup, co
         if (copiarArchivo(source, destination, status) != FileCopy::Copied)
             return false;
         m_copiedBefore += QFileInfo(source).size();
-        m_run.AgregarAlLog(QStringLiteral("El archivo se copio a ") + destination);
+        m_run.AgregarAlLog(logText(QT_TRANSLATE_NOOP("LogTexts", "El archivo se copio a ")) + destination);
         if (k > 0 && m_run.CopiaCancelada())
             return false;
     }
@@ -240,7 +245,8 @@ void FolderDelivery::removeWhatWasWritten()
 void FolderDelivery::logFailure(const QString& systemMessage, const QString& path)
 {
     // Only the run log: the run follows a false result with its own error box.
-    m_run.AgregarAlLog(QStringLiteral("Error[501] ") + systemMessage + QStringLiteral(", Ruta:") + path);
+    m_run.AgregarAlLog(logText(QT_TRANSLATE_NOOP("LogTexts", "Error[501] ")) + systemMessage +
+                       logText(QT_TRANSLATE_NOOP("LogTexts", ", Ruta:")) + path);
 }
 
 } // namespace corvellan

@@ -1,6 +1,7 @@
 #include "engine/RunFolder.h"
 
 #include "platform/PrivateFiles.h"
+#include "process/LogTexts.h"
 #include "platform/RunLock.h"
 
 #include <QDir>
@@ -27,8 +28,8 @@ bool RunFolder::create(const QString& workingDirectory, QString* error)
     QTemporaryDir folder(QDir(workingDirectory).filePath(Prefix + QStringLiteral("XXXXXX")));
     if (!folder.isValid()) {
         if (error)
-            *error = QStringLiteral("No se pudo crear la carpeta temporal en ") + workingDirectory +
-                     QStringLiteral(": ") + folder.errorString();
+            *error = logText(QT_TRANSLATE_NOOP("LogTexts", "No se pudo crear la carpeta temporal en ")) +
+                     workingDirectory + QStringLiteral(": ") + folder.errorString();
         return false;
     }
     folder.setAutoRemove(false);

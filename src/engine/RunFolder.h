@@ -19,6 +19,7 @@ public:
 
     /// Makes a new folder under `workingDirectory`, readable by no one the working folder keeps out;
     /// false with the reason when it cannot be made.
+    /// `error` is for the run log, in its language.
     bool create(const QString& workingDirectory, QString* error = nullptr);
     /// Lets a database server that writes its backup file itself into the folder with the same access
     /// the working folder gives it, and no more.

@@ -61,7 +61,8 @@ bool copyItems(SqliteDatabase& catalogue, const QString& table, const QString& k
 
 } // namespace
 
-QString duplicarTarea(SqliteDatabase& catalogue, const QString& idBackup, QString* error)
+QString duplicarTarea(SqliteDatabase& catalogue, const QString& idBackup, QString* error,
+                      const QString& copyWord)
 {
     WriteTransaction transaction(catalogue);
     QVariantMap task =
@@ -82,7 +83,7 @@ QString duplicarTarea(SqliteDatabase& catalogue, const QString& idBackup, QStrin
     task.insert(TaskStore::toRow(
         fresh, {QStringLiteral("Activado"), QStringLiteral("Num_inc"), QStringLiteral("Nro_backup")}));
     task.insert(QStringLiteral("Nombre"),
-                QString(task.value(QStringLiteral("Nombre")).toString() + QStringLiteral(" Copia")));
+                QString(task.value(QStringLiteral("Nombre")).toString() + QLatin1Char(' ') + copyWord));
     task.insert(QStringLiteral("ProximaTarea"), QVariant());
     task.insert(QStringLiteral("UltimaTarea"), QVariant());
     task.insert(QStringLiteral("Fecha_full"), QVariant());

@@ -12,9 +12,11 @@ class SqliteDatabase;
 /// and the command lines they build, so both can be checked without windows.
 namespace TaskCommands {
 
-/// Duplicates a task with its items or databases as an unscheduled task named "<Nombre> Copia" with copy
-/// number 0. The new Id_backup, or empty (with the reason) when nothing was written.
-QString duplicarTarea(SqliteDatabase& catalogue, const QString& idBackup, QString* error = nullptr);
+/// Duplicates a task with its items or databases as an unscheduled task named "<Nombre> <copyWord>" with
+/// copy number 0. The new name is made now, in the language of whoever duplicates ("Copia" in Spanish).
+/// The new Id_backup, or empty (with the reason) when nothing was written.
+QString duplicarTarea(SqliteDatabase& catalogue, const QString& idBackup, QString* error = nullptr,
+                      const QString& copyWord = QStringLiteral("Copia"));
 
 /// The command line that runs a task from outside the program: the desktop program's path in quotes, a
 /// blank and the task's identifier.

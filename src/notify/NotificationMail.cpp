@@ -1,7 +1,9 @@
 #include "notify/NotificationMail.h"
 
+#include "process/LogTexts.h"
 #include "catalogue/Configuracion.h"
 #include "catalogue/MachineSettings.h"
+#include "process/LogTexts.h"
 #include "process/RunContext.h"
 #include "notify/SideLog.h"
 #include "notify/SmtpSender.h"
@@ -47,7 +49,7 @@ MailMessage NotificationMail::message(const QString& nombre, int status, int nro
         mail.senderAddress =
             m_platform.hklm.readText(MachineSettings::ProgramKey, MachineSettings::RemitentePorDefecto,
                                      MachineSettings::RemitentePorDefectoDefault);
-    mail.senderName = SenderName;
+    mail.senderName = logText(QT_TRANSLATE_NOOP("LogTexts", "Corvellan ::: Copia de Seguridad"));
     mail.recipients = MailMessage::splitAddressList(m_settings.SMTP_EmailsDeNotificaciones);
 
     QString body;
@@ -60,16 +62,16 @@ MailMessage NotificationMail::message(const QString& nombre, int status, int nro
     QString ending;
     QString tag;
     if (m_huboArchivosOmitidos) {
-        ending = QStringLiteral(" se ha hecho, pero con errores...!!!");
-        tag = QStringLiteral("[Revisar]");
+        ending = logText(QT_TRANSLATE_NOOP("LogTexts", " se ha hecho, pero con errores...!!!"));
+        tag = logText(QT_TRANSLATE_NOOP("LogTexts", "[Revisar]"));
     } else if (status != 0) {
-        ending = QStringLiteral(" ha fallado...!!!");
-        tag = QStringLiteral("[Falló]");
+        ending = logText(QT_TRANSLATE_NOOP("LogTexts", " ha fallado...!!!"));
+        tag = logText(QT_TRANSLATE_NOOP("LogTexts", "[Falló]"));
     } else {
-        ending = QStringLiteral(" se ha hecho satisfactoriamente...!!!");
-        tag = QStringLiteral("[Ok]");
+        ending = logText(QT_TRANSLATE_NOOP("LogTexts", " se ha hecho satisfactoriamente...!!!"));
+        tag = logText(QT_TRANSLATE_NOOP("LogTexts", "[Ok]"));
     }
-    mail.body = QStringLiteral("La copia de seguridad, \"") + nombre + QLatin1Char('"') + ending +
+    mail.body = logText(QT_TRANSLATE_NOOP("LogTexts", "La copia de seguridad, \"%1\"")).arg(nombre) + ending +
                 QLatin1Char('\n') + body;
     mail.subject = tag + QStringLiteral(" ::: ") + m_platform.host.computerName() + QStringLiteral(" ::: ") +
                    nombre + QStringLiteral(" ::: [") + QString::number(nroBackup) + QLatin1Char(']');
@@ -81,7 +83,7 @@ bool NotificationMail::EnviarNotificacion(const QString&, const QString& nombre,
 {
     SideLog mailLog(mailLogPath());
     mailLog.load();
-    mailLog.append(QStringLiteral("[Notificacion Backup] : \"") + nombre + QLatin1Char('"'));
+    mailLog.append(logText(QT_TRANSLATE_NOOP("LogTexts", "[Notificacion Backup] : \"%1\"")).arg(nombre));
 
     const SmtpAccount account =
         SmtpAccount::of(m_settings.SMTP_Servidor, m_settings.SMTP_Puerto, m_settings.SMTP_Usuario,
@@ -113,8 +115,8 @@ bool NotificationMail::EnviarNotificacion(const QString&, const QString& nombre,
         ui.processPendingEvents();
     }
 
-    m_run.AgregarAlLog((sent ? QStringLiteral("Notificacion envíada a ")
-                             : QStringLiteral("Error al envíar la notificación a ")) +
+    m_run.AgregarAlLog((sent ? logText(QT_TRANSLATE_NOOP("LogTexts", "Notificacion envíada a "))
+                             : logText(QT_TRANSLATE_NOOP("LogTexts", "Error al envíar la notificación a "))) +
                        m_settings.SMTP_EmailsDeNotificaciones);
     mailLog.append(QString(26, QLatin1Char('-')));
     QString logError;

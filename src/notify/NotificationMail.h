@@ -31,6 +31,7 @@ public:
     MailMessage message(const QString& nombre, int status, int nroBackup) const;
     QString mailLogPath() const;
 
+    /// The sender's name in Spanish; the mail carries it in the log language.
     static const QString SenderName;
 
 private:

@@ -33,6 +33,9 @@ public:
 
     /// An error box (when the user wants them) and the same text in the run log.
     void reportError(const QString& text);
+    /// The same with the run log's line in the log's language: `shown` is the Spanish text of the box
+    /// (translated by the windows' own language), `logged` the line for the run log.
+    void reportError(const QString& shown, const QString& logged);
 };
 
 } // namespace corvellan

@@ -3,6 +3,7 @@
 #include "catalogue/Configuracion.h"
 #include "catalogue/SqliteDatabase.h"
 #include "catalogue/TaskStore.h"
+#include "process/LogTexts.h"
 #include "process/RunContext.h"
 #include "process/UiPort.h"
 #include "process/TraceLog.h"
@@ -100,19 +101,19 @@ CopyRetention::LocalOutcome CopyRetention::deleteLocalCopy(const QString& ruta, 
                                                            const QString& nombrePc, const QString& nombre,
                                                            const QString& nroBackup)
 {
-    const QString error601 = QStringLiteral("Error[601] Eliminar Backup, ");
     QString unsafe;
-    const QString folder = CopyFolder::build(ruta, nombrePc, nombre, nroBackup, fileName, &unsafe);
+    QString unsafeInLog;
+    const QString folder =
+        CopyFolder::build(ruta, nombrePc, nombre, nroBackup, fileName, &unsafe, &unsafeInLog);
     if (folder.isEmpty()) {
-        m_run.reportError(error601 + unsafe + QStringLiteral(", Ruta:") + ruta);
+        reportError601(unsafe, unsafeInLog, ruta);
         return LocalOutcome::Refused;
     }
-    const QString rutaSuffix = QStringLiteral(", Ruta:") + folder;
 
     std::error_code error;
     static_cast<void>(std::filesystem::status(toPath(folder + QLatin1Char('/')), error));
     if (error) {
-        m_run.reportError(error601 + QString::fromLocal8Bit(error.message()) + rutaSuffix);
+        reportError601(QString::fromLocal8Bit(error.message()), folder);
         return LocalOutcome::FolderMissing;
     }
     if (!QFileInfo::exists(CopyFolder::join(folder, fileName)))
@@ -123,18 +124,33 @@ CopyRetention::LocalOutcome CopyRetention::deleteLocalCopy(const QString& ruta, 
     const QString computerFolder = CopyFolder::join(ruta, nombrePc);
     for (const QString& level : {computerFolder, CopyFolder::join(computerFolder, nombre), folder}) {
         if (isSymlink(level)) {
-            m_run.reportError(error601 + QStringLiteral("\"") + level +
-                              QStringLiteral("\" es un enlace simbólico") + rutaSuffix);
+            reportError601(QStringLiteral("\"%1\" es un enlace simbólico").arg(level),
+                           logText(QT_TRANSLATE_NOOP("LogTexts", "\"%1\" es un enlace simbólico")).arg(level),
+                           folder);
             return LocalOutcome::Refused;
         }
     }
 
     std::filesystem::remove_all(toPath(folder), error);
     if (error) {
-        m_run.reportError(error601 + QString::fromLocal8Bit(error.message()) + rutaSuffix);
+        reportError601(QString::fromLocal8Bit(error.message()), folder);
         return LocalOutcome::Failed;
     }
     return LocalOutcome::Deleted;
+}
+
+void CopyRetention::reportError601(const QString& reason, const QString& folder)
+{
+    reportError601(reason, reason, folder);
+}
+
+void CopyRetention::reportError601(const QString& shownReason, const QString& loggedReason,
+                                   const QString& folder)
+{
+    m_run.reportError(QStringLiteral("Error[601] Eliminar Backup, ") + shownReason +
+                          QStringLiteral(", Ruta:") + folder,
+                      logText(QT_TRANSLATE_NOOP("LogTexts", "Error[601] Eliminar Backup, ")) + loggedReason +
+                          logText(QT_TRANSLATE_NOOP("LogTexts", ", Ruta:")) + folder);
 }
 
 bool CopyRetention::eliminarCopia(Task::Destination destino, const QString& idBackup,

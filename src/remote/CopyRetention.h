@@ -74,6 +74,10 @@ private:
         Failed
     };
 
+    /// The "Error[601]" box and run log line. `reason` is the system's message, data that stays as it
+    /// is; a reason in the program's own words comes in both languages.
+    void reportError601(const QString& reason, const QString& folder);
+    void reportError601(const QString& shownReason, const QString& loggedReason, const QString& folder);
     LocalOutcome deleteLocalCopy(const QString& ruta, const QString& fileName, const QString& nombrePc,
                                  const QString& nombre, const QString& nroBackup);
     /// Deletes the first history row, in table order, that `matches`, with its copy and run log. False

@@ -1,5 +1,6 @@
 #include "remote/FtpCopyCheck.h"
 
+#include "process/LogTexts.h"
 #include "process/RunContext.h"
 #include "process/WorkProgressMeter.h"
 #include "remote/FtpClient.h"
@@ -59,7 +60,8 @@ QStringList FtpCopyCheck::compareSizes(const QString& remoteDirectory, const QSt
     QStringList faults;
     FtpClient client(m_account);
     if (!client.logOn()) {
-        faults << QStringLiteral("No se pudo conectar al sitio FTP para comprobar la copia: ") +
+        faults << logText(QT_TRANSLATE_NOOP("LogTexts",
+                                            "No se pudo conectar al sitio FTP para comprobar la copia: ")) +
                       client.lastError();
         return faults;
     }
@@ -76,8 +78,9 @@ QStringList FtpCopyCheck::compareSizes(const QString& remoteDirectory, const QSt
             continue;
         }
         if (reported != expected)
-            faults << QStringLiteral(
-                          "El archivo \"%1\" tiene %2 bytes en el sitio FTP y %3 en la copia local")
+            faults << logText(QT_TRANSLATE_NOOP(
+                                  "LogTexts",
+                                  "El archivo \"%1\" tiene %2 bytes en el sitio FTP y %3 en la copia local"))
                           .arg(name)
                           .arg(reported)
                           .arg(expected);
@@ -92,7 +95,9 @@ bool FtpCopyCheck::download(const QString& remoteDirectory, const QString& fileN
     DownloadEvents events(m_run);
     FtpClient client(m_account, &events);
     if (!client.logOn()) {
-        *error = QStringLiteral("No se pudo conectar al sitio FTP para leer la copia: ") + client.lastError();
+        *error =
+            logText(QT_TRANSLATE_NOOP("LogTexts", "No se pudo conectar al sitio FTP para leer la copia: ")) +
+            client.lastError();
         return false;
     }
     const QStringList names = pieceNames(fileName, volumes);
@@ -108,9 +113,11 @@ bool FtpCopyCheck::download(const QString& remoteDirectory, const QString& fileN
     for (int i = 0; i < names.size(); ++i) {
         events.file = names.at(i);
         if (!client.download(remoteDirectory, names.at(i), folder.filePath(names.at(i)), sizes.at(i))) {
-            *error = client.wasStopped() ? QStringLiteral("Cancelado")
-                                         : QStringLiteral("No se pudo descargar \"") + names.at(i) +
-                                               QStringLiteral("\" del sitio FTP: ") + client.lastError();
+            *error =
+                client.wasStopped()
+                    ? QStringLiteral("Cancelado")
+                    : logText(QT_TRANSLATE_NOOP("LogTexts", "No se pudo descargar \"%1\" del sitio FTP: %2"))
+                          .arg(names.at(i), client.lastError());
             return false;
         }
         events.before += sizes.at(i);

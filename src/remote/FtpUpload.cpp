@@ -1,5 +1,6 @@
 #include "remote/FtpUpload.h"
 
+#include "process/LogTexts.h"
 #include "process/RunContext.h"
 #include "platform/Clock.h"
 #include "platform/FileReplacement.h"
@@ -74,7 +75,7 @@ bool FtpUpload::TransferirPorFTP(const QString& idBackup, const QString& nombre,
 {
     trace(QStringLiteral("[3]Inicio Transferencia FTP v.3"));
     loadLog();
-    m_log << QStringLiteral("[Backup Id] : ") + idBackup;
+    m_log << logText(QT_TRANSLATE_NOOP("LogTexts", "[Backup Id] : ")) + idBackup;
     trace(QStringLiteral("FTP [Backup Id] : ") + idBackup);
 
     bool stored = false;
@@ -134,8 +135,10 @@ QString FtpUpload::enterCopyDirectory(FtpClient& client, const QStringList& pare
     trace(QStringLiteral("FTP Carpeta Nro..."));
     while (holdsFiles(client, path, nroBackup)) {
         const QString next = QString::number(nroBackup.toLongLong() + 1);
-        m_run.AgregarAlLog(QStringLiteral("La carpeta de la copia ") + nroBackup +
-                           QStringLiteral(" ya existe y no tiene registro: se usa el número ") + next);
+        m_run.AgregarAlLog(
+            logText(QT_TRANSLATE_NOOP("LogTexts", "La carpeta de la copia ")) + nroBackup +
+            logText(QT_TRANSLATE_NOOP("LogTexts", " ya existe y no tiene registro: se usa el número ")) +
+            next);
         m_trace.trace(1, QStringLiteral("Carpeta de copia sin registro, no se sobrescribe: ") +
                              FtpRemotePath::join(path.directory(), nroBackup));
         nroBackup = next;
@@ -232,16 +235,17 @@ bool FtpUpload::storeFiles(FtpClient& client, FtpTransferProgress& progress, con
             removeStored(client, remoteDirectory, begun);
             client.logOff();
             if (!m_storeFailure.isEmpty()) {
-                m_run.AgregarAlLog(QStringLiteral("No se pudo transferir el archivo ") + remoteName +
-                                   QStringLiteral(" al sitio FTP: ") + m_storeFailure);
+                m_run.AgregarAlLog(
+                    logText(QT_TRANSLATE_NOOP("LogTexts", "No se pudo transferir el archivo ")) + remoteName +
+                    logText(QT_TRANSLATE_NOOP("LogTexts", " al sitio FTP: ")) + m_storeFailure);
                 return false;
             }
-            m_run.AgregarAlLog(QStringLiteral("Transferir al sitio FTP Cancelado."));
+            m_run.AgregarAlLog(logText(QT_TRANSLATE_NOOP("LogTexts", "Transferir al sitio FTP Cancelado.")));
             trace(QStringLiteral("FTP Transferir al sitio FTP Cancelado."));
             return false;
         }
-        m_run.AgregarAlLog(QStringLiteral("El archivo ") + remoteName +
-                           QStringLiteral(" se transfirio al sitio FTP"));
+        m_run.AgregarAlLog(logText(QT_TRANSLATE_NOOP("LogTexts", "El archivo ")) + remoteName +
+                           logText(QT_TRANSLATE_NOOP("LogTexts", " se transfirio al sitio FTP")));
         trace(QStringLiteral("FTP El archivo ") + remoteName + QStringLiteral(" fue transferido"));
         sentBefore += QFileInfo(localFile).size();
     }
@@ -259,12 +263,12 @@ bool FtpUpload::storeWithRetries(FtpClient& client, FtpTransferProgress& progres
         if (client.wasStopped() || m_run.CopiaCancelada() || !client.lastFailureMayPass())
             return false;
         const auto pause = RetryPauses[retry - 1];
-        const QString note = QStringLiteral("Reintento ") + QString::number(retry) + QStringLiteral(" de ") +
-                             QString::number(RetryCount) + QStringLiteral(" del archivo ") + remoteName +
-                             QStringLiteral(" en ") + QString::number(pause.count()) +
-                             QStringLiteral(" segundos: FTP ERROR[") +
-                             QString::number(client.lastErrorCode()) + QStringLiteral("]: ") +
-                             client.lastError();
+        const QString note =
+            logText(QT_TRANSLATE_NOOP("LogTexts",
+                                      "Reintento %1 de %2 del archivo %3 en %4 segundos: FTP ERROR[%5]: %6"))
+                .arg(QString::number(retry), QString::number(RetryCount), remoteName,
+                     QString::number(pause.count()), QString::number(client.lastErrorCode()),
+                     client.lastError());
         m_log << stamp() + QStringLiteral(" : ") + note;
         m_run.AgregarAlLog(note);
         trace(QStringLiteral("FTP ") + note);

@@ -220,6 +220,11 @@ QWidget* TFConfiguracion::buildRegistroPage()
     m_monitorear = checkBox(QStringLiteral("CBMonitorear"), tr("Monitorear"));
     m_verificarCopias =
         checkBox(QStringLiteral("CBVerificarCopias"), tr("Verificar la copia después de entregarla"));
+    // Each language by its own name, whatever the window's language.
+    m_idiomaRegistros = new QComboBox;
+    m_idiomaRegistros->setObjectName(QStringLiteral("CmbIdiomaRegistros"));
+    m_idiomaRegistros->addItem(QStringLiteral("Español"), QStringLiteral("es"));
+    m_idiomaRegistros->addItem(QStringLiteral("English"), QStringLiteral("en"));
     connect(m_grabarLogs, &QCheckBox::clicked, this, &TFConfiguracion::CBGrabarLogsClick);
     connect(m_examinar, &QPushButton::clicked, this, &TFConfiguracion::BtnExaminarClick);
 
@@ -233,8 +238,22 @@ QWidget* TFConfiguracion::buildRegistroPage()
     layout->addWidget(m_guardarHistorico);
     layout->addWidget(m_monitorear);
     layout->addWidget(m_verificarCopias);
+    auto* language = new QHBoxLayout;
+    auto* languageLabel = new QLabel(tr("Idioma de los registros y avisos:"));
+    languageLabel->setBuddy(m_idiomaRegistros);
+    language->addWidget(languageLabel);
+    language->addWidget(m_idiomaRegistros);
+    language->addStretch();
+    layout->addLayout(language);
     layout->addStretch();
     return page;
+}
+
+QString TFConfiguracion::servidorIngresado() const
+{
+    if (m_servidorPorDefecto && m_servidor->text().isEmpty())
+        return Configuracion().SMTP_Servidor;
+    return m_servidor->text();
 }
 
 void TFConfiguracion::cargar()
@@ -250,7 +269,9 @@ void TFConfiguracion::cargar()
 
     m_notificar->setChecked(c.SMTP_NotificarPorEmail);
     m_emails->setText(c.SMTP_EmailsDeNotificaciones);
-    m_servidor->setText(c.SMTP_Servidor);
+    m_servidorPorDefecto = c.SMTP_Servidor == Configuracion().SMTP_Servidor;
+    m_servidor->setText(m_servidorPorDefecto ? QString() : c.SMTP_Servidor);
+    m_servidor->setPlaceholderText(tr("smtp.ingrese.su.servidor"));
     m_puerto->setValue(c.SMTP_Puerto);
     m_prioridad->setCurrentIndex(c.SMTP_Prioridad >= 1 && c.SMTP_Prioridad <= 3 ? c.SMTP_Prioridad - 1 : 1);
     m_remitente->setText(c.SMTP_EmailRemitente);
@@ -266,6 +287,7 @@ void TFConfiguracion::cargar()
     m_guardarHistorico->setChecked(c.LOG_GuardarHistorico);
     m_monitorear->setChecked(c.LOG_MonitorearBackup);
     m_verificarCopias->setChecked(c.Verificar_copias);
+    m_idiomaRegistros->setCurrentIndex(c.LOG_Idioma == QLatin1String("en") ? 1 : 0);
 
     const Registry& hklm = m_core.platform().hklm;
     m_activarActualizador->setChecked(
@@ -385,7 +407,7 @@ void TFConfiguracion::guardar()
 
     c.SMTP_NotificarPorEmail = m_notificar->isChecked();
     c.SMTP_EmailsDeNotificaciones = m_emails->text().left(MaxEmails);
-    c.SMTP_Servidor = m_servidor->text().left(MaxServidor);
+    c.SMTP_Servidor = servidorIngresado().left(MaxServidor);
     c.SMTP_Puerto = m_puerto->value();
     c.SMTP_Prioridad = m_prioridad->currentIndex() + 1;
     c.SMTP_EmailRemitente = m_remitente->text().left(MaxRemitente);
@@ -401,6 +423,7 @@ void TFConfiguracion::guardar()
     c.LOG_GuardarHistorico = m_guardarHistorico->isChecked();
     c.LOG_MonitorearBackup = m_monitorear->isChecked();
     c.Verificar_copias = m_verificarCopias->isChecked();
+    c.LOG_Idioma = m_idiomaRegistros->currentData().toString();
 
     // A machine setting that cannot be written keeps its old value (the file is replaced whole or not at
     // all); the trace says which one.
@@ -432,7 +455,7 @@ void TFConfiguracion::BtnEnviarEmailPruebaClick()
     QCoreApplication::processEvents();
 
     TestMail::Fields fields;
-    fields.servidor = m_servidor->text();
+    fields.servidor = servidorIngresado();
     fields.puerto = m_puerto->value();
     fields.usuario = m_usuario->text();
     fields.password = m_password1->text();

@@ -89,6 +89,8 @@ private:
     QLineEdit* m_emails = nullptr;
     QLabel* m_lblServidor = nullptr;
     QLineEdit* m_servidor = nullptr;
+    /// The SMTP server as the settings will hold it.
+    QString servidorIngresado() const;
     QLabel* m_lblPuerto = nullptr;
     QSpinBox* m_puerto = nullptr;
     QLabel* m_lblPrioridad = nullptr;
@@ -111,6 +113,10 @@ private:
     QCheckBox* m_guardarHistorico = nullptr;
     QCheckBox* m_monitorear = nullptr;
     QCheckBox* m_verificarCopias = nullptr;
+    QComboBox* m_idiomaRegistros = nullptr;
+    /// The stored SMTP server is the built-in placeholder: the field shows it as a hint in the
+    /// window's language and stays empty, and an empty field keeps the stored value.
+    bool m_servidorPorDefecto = false;
 };
 
 } // namespace corvellan

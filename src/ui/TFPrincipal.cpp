@@ -703,7 +703,9 @@ void TFPrincipal::DuplicarClick()
     if (blockedByShutdown() || taskCount() == 0)
         return;
     QString error;
-    const QString id = TaskCommands::duplicarTarea(m_core.catalogue(), selectedIdBackup(), &error);
+    const QString id =
+        TaskCommands::duplicarTarea(m_core.catalogue(), selectedIdBackup(), &error,
+                                    tr("Copia", "the word after the name of a duplicated task"));
     if (id.isEmpty()) {
         m_core.errorHandler().AppException(QStringLiteral("EDatabaseError"), error);
         return;

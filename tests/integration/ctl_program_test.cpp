@@ -968,11 +968,12 @@ TEST_F(CtlProgramTest, SettingsChangeAllOrNothingWithTheDialogsCheckAndTheMailPa
     EXPECT_TRUE(defaults.value("ActivarActualizador").toBool()) << "a machine setting defaults to on";
     EXPECT_EQ(defaults.value("SMTP_Pass").toString(), "");
     EXPECT_TRUE(defaults.value("Verificar_copias").toBool());
+    EXPECT_EQ(defaults.value("LOG_Idioma").toString(), "es");
 
     const CtlRun changed =
         ctl({"settings", "SMTP_Servidor=smtp.example.org", "SMTP_Puerto=587", "SMTP_Prioridad=Alta",
              "SMTP_Autenticacion=1", "ApagarAlFinlizar=1", "ApagarDespuesDe_IdBackup=1", "WizardUpdate=0",
-             "Verificar_copias=0", "SMTP_Pass=-"},
+             "Verificar_copias=0", "LOG_Idioma=en", "SMTP_Pass=-"},
             "clave-del-correo\n");
     ASSERT_EQ(changed.exitCode, 0) << changed.err.toStdString();
     QJsonObject now = settings();
@@ -983,6 +984,7 @@ TEST_F(CtlProgramTest, SettingsChangeAllOrNothingWithTheDialogsCheckAndTheMailPa
     EXPECT_FALSE(now.value("WizardUpdate").toBool());
     EXPECT_FALSE(now.value("Verificar_copias").toBool());
     EXPECT_EQ(now.value("SMTP_Pass").toString(), "********");
+    EXPECT_EQ(db.scalar("SELECT LOG_Idioma FROM sys_config")->toString(), "en");
     const QString stored = db.scalar("SELECT SMTP_Pass FROM sys_config")->toString();
     EXPECT_FALSE(stored.isEmpty());
     EXPECT_NE(stored, "clave-del-correo") << "stored scrambled";
@@ -992,6 +994,7 @@ TEST_F(CtlProgramTest, SettingsChangeAllOrNothingWithTheDialogsCheckAndTheMailPa
         {{"SMTP_RequiereSSL=maybe"}, "SMTP_RequiereSSL: must be 1 or 0"},
         {{"SMTP_Puerto=x"}, "SMTP_Puerto: must be a whole number"},
         {{"SMTP_Prioridad=4"}, "SMTP_Prioridad: must be 1 (Alta), 2 (Normal) or 3 (Baja)"},
+        {{"LOG_Idioma=xx"}, "LOG_Idioma: must be es (Español) or en (English)"},
         {{"SMTP_Servidor=" + QString(101, 's')}, "SMTP_Servidor: longer than 100 characters"},
         {{"SMTP_Pass=clave"}, "SMTP_Pass: is never taken from the command line"},
         {{"ApagarDespuesDe_IdBackup=99"},

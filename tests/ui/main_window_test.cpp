@@ -521,11 +521,23 @@ TEST_F(MainWindowTest, DuplicateAndDeleteFromTheMenus)
     EXPECT_EQ(taskCell(1, 2), "Contable Copia");
     EXPECT_EQ(taskIcon(1), "");
 
+    // The word is the interface's: an English duplicate is stored so named.
+    ASSERT_TRUE(
+        Translations::install(QStringLiteral("en"), QStringLiteral(CORVELLAN_TEST_BIN_DIR "/translations")));
+    window->taskGrid()->selectRow(0);
+    window->action("actionDuplicar")->trigger();
+    Translations::install(QStringLiteral("es"));
+    ASSERT_EQ(window->taskModel()->rowCount(), 3);
+    const QString englishCopyId = window->selectedIdBackup();
+    EXPECT_NE(englishCopyId, copyId);
+    EXPECT_EQ(taskValue(englishCopyId, "Nombre").toString(), "Contable Copy");
+    EXPECT_EQ(taskValue(copyId, "Nombre").toString(), "Contable Copia");
+
     window->taskGrid()->selectRow(0);
     window->action("actionEliminar")->trigger();
     ASSERT_FALSE(boxes.shown.isEmpty());
     EXPECT_TRUE(boxes.shown.first().startsWith("question: ")) << boxes.shown.join('\n').toStdString();
-    EXPECT_EQ(window->taskModel()->rowCount(), 1);
+    EXPECT_EQ(window->taskModel()->rowCount(), 2);
     EXPECT_EQ(window->selectedIdBackup(), copyId);
     EXPECT_FALSE(QDir(copyFolder("Contable", 1)).exists()) << "the task's copies go with it";
     EXPECT_EQ(historyRows(), 0);

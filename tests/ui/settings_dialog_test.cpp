@@ -154,6 +154,9 @@ TEST_F(SettingsDialogTest, EveryControlIsSavedAndShownAgain)
     check(*dialog, "CBMonitorear", true);
     EXPECT_TRUE(child<QCheckBox>(*dialog, "CBVerificarCopias")->isChecked()) << "on by default";
     check(*dialog, "CBVerificarCopias", false);
+    QComboBox* idioma = child<QComboBox>(*dialog, "CmbIdiomaRegistros");
+    EXPECT_EQ(idioma->currentText(), "Español") << "Spanish by default";
+    idioma->setCurrentIndex(idioma->findText("English"));
 
     QTest::mouseClick(child<QPushButton>(*dialog, "BtnAceptar"), Qt::LeftButton);
     ASSERT_EQ(dialog->result(), QDialog::Accepted) << boxes.shown.join('\n').toStdString();
@@ -182,6 +185,7 @@ TEST_F(SettingsDialogTest, EveryControlIsSavedAndShownAgain)
     expected.LOG_GuardarHistorico = false;
     expected.LOG_MonitorearBackup = true;
     expected.Verificar_copias = false;
+    expected.LOG_Idioma = "en";
     EXPECT_TRUE(storedSettings() == expected);
     EXPECT_TRUE(core.configuracion() == expected);
     EXPECT_EQ(fake.hklm.readValue(MachineSettings::ProgramKey, MachineSettings::ActivarActualizador), "0");
@@ -199,6 +203,28 @@ TEST_F(SettingsDialogTest, EveryControlIsSavedAndShownAgain)
     EXPECT_EQ(child<QLineEdit>(*again, "EdDirectorioLogs")->text(), path("registros"));
     EXPECT_TRUE(child<QCheckBox>(*again, "CBMonitorear")->isChecked());
     EXPECT_FALSE(child<QCheckBox>(*again, "CBVerificarCopias")->isChecked());
+    EXPECT_EQ(child<QComboBox>(*again, "CmbIdiomaRegistros")->currentText(), "English");
+}
+
+// The built-in server name is a hint, not a value: the field is empty and says it in the window's
+// language, and saving without typing a server keeps the stored name as it was.
+TEST_F(SettingsDialogTest, TheDefaultServerIsAHintAndStaysStoredUntilAServerIsTyped)
+{
+    auto dialog = openDialog();
+    QLineEdit* servidor = child<QLineEdit>(*dialog, "EdServidor");
+    EXPECT_EQ(servidor->text(), "");
+    EXPECT_EQ(servidor->placeholderText(), "smtp.ingrese.su.servidor");
+    QTest::mouseClick(child<QPushButton>(*dialog, "BtnAceptar"), Qt::LeftButton);
+    ASSERT_EQ(dialog->result(), QDialog::Accepted) << boxes.shown.join('\n').toStdString();
+    EXPECT_EQ(core.configuracion().SMTP_Servidor, "smtp.ingrese.su.servidor");
+
+    auto typed = openDialog();
+    showPage(*typed, "TabCorreo");
+    check(*typed, "CBNotificar", true);
+    type(*typed, "EdServidor", "correo.example.com");
+    QTest::mouseClick(child<QPushButton>(*typed, "BtnAceptar"), Qt::LeftButton);
+    EXPECT_EQ(core.configuracion().SMTP_Servidor, "correo.example.com");
+    EXPECT_EQ(child<QLineEdit>(*openDialog(), "EdServidor")->text(), "correo.example.com");
 }
 
 TEST_F(SettingsDialogTest, PowerOffWithoutATaskKeepsTheDialogOpen)

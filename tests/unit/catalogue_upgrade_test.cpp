@@ -184,6 +184,27 @@ TEST_F(SchemaUpgradeTest, RowsOfDeletedTasksAreRemovedOnceAndTheRestStays)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM filesandfolders").toInt(), 2);
 }
 
+TEST_F(SchemaUpgradeTest, OlderCatalogueKeepsItsLogsInSpanish)
+{
+    ASSERT_TRUE(upgrade());
+    ASSERT_TRUE(db.exec("ALTER TABLE sys_config DROP COLUMN LOG_Idioma"));
+    ASSERT_TRUE(db.exec("UPDATE sys_config SET LOG_MonitorearBackup = '1'"));
+    lines.clear();
+
+    QString error;
+    ASSERT_TRUE(upgrade(&error)) << error.toStdString();
+    EXPECT_EQ(lines, (QStringList{"Se agregó el campo LOG_Idioma a sys_config",
+                                  "Se actualizaron registros de sys_config"}));
+    Configuracion loaded;
+    loaded.LOG_Idioma = "en";
+    ASSERT_TRUE(SettingsStore(db, MailKey).CargarConfiguracion(loaded));
+    EXPECT_EQ(loaded.LOG_Idioma, "es");
+    EXPECT_TRUE(loaded.LOG_MonitorearBackup) << "the other settings stay";
+    lines.clear();
+    ASSERT_TRUE(upgrade(&error));
+    EXPECT_TRUE(lines.isEmpty()) << "the step runs once";
+}
+
 TEST_F(SchemaUpgradeTest, OlderCatalogueVerifiesItsCopiesAndItsTasksFollowTheInstallation)
 {
     // A catalogue of the version before: upgraded all the way but without the verification columns.

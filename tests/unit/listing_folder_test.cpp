@@ -6,6 +6,7 @@
 #include "engine/FileInfo.h"
 #include "engine/FileLister.h"
 #include "engine/NativePath.h"
+#include "process/LogTexts.h"
 #include "process/ProcessState.h"
 #include "process/TraceLog.h"
 #include "support/FakeClock.h"
@@ -238,17 +239,28 @@ TEST_F(ListingTest, ListingStartsFromAnEmptyList)
 struct UnreadableCase
 {
     bool showErrors;
-    QStringList boxes;
+    const char* logLanguage;
+    bool boxShown;
+    QString logged;
 };
 
 TEST_F(ListingTest, FolderThatCannotBeOpenedGivesItsErrorLineAndNoFiles)
 {
     // As root any folder opens whatever its permissions, so a file stands in for the folder.
     makeFiles({"a.txt", "no-es-carpeta"});
-    const QString expected =
-        "Error al procesar listado de Archivos:[Carpeta][Filtro][" + path("no-es-carpeta") + "][*.txt]";
+    const QString where = path("no-es-carpeta") + "][*.txt]";
+    const QString spanish = "Error al procesar listado de Archivos:[Carpeta][Filtro][" + where;
+    LogTexts::setCatalogueFolder(QStringLiteral(CORVELLAN_TEST_BIN_DIR "/translations"));
+    const auto spanishAgain = qScopeGuard([] {
+        LogTexts::choose(QStringLiteral("es"));
+        LogTexts::setCatalogueFolder({});
+    });
+    // The box is the windows' (Spanish here); the log line is in the log's language.
     for (const UnreadableCase& c :
-         {UnreadableCase{true, {"error: " + expected}}, UnreadableCase{false, {}}}) {
+         {UnreadableCase{true, "es", true, spanish}, UnreadableCase{false, "es", false, spanish},
+          UnreadableCase{true, "en", true,
+                         "Error while processing the file list:[Folder][Filter][" + where}}) {
+        ASSERT_TRUE(LogTexts::choose(QString::fromLatin1(c.logLanguage)));
         run.log.clear();
         run.recordingUi.boxes.clear();
         run.showErrors = c.showErrors;
@@ -256,8 +268,8 @@ TEST_F(ListingTest, FolderThatCannotBeOpenedGivesItsErrorLineAndNoFiles)
         lister.ListarCarpeta(IdBackup, path("no-es-carpeta"), false, QString(), "*.txt", "Include");
         lister.ListarCarpeta(IdBackup, root, false, QString(), "*.txt", "Include");
         EXPECT_EQ(listed(), QStringList({"a.txt"}));
-        EXPECT_EQ(run.log, QStringList({expected}));
-        EXPECT_EQ(run.recordingUi.boxes, c.boxes);
+        EXPECT_EQ(run.log, QStringList({c.logged}));
+        EXPECT_EQ(run.recordingUi.boxes, c.boxShown ? QStringList{"error: " + spanish} : QStringList());
     }
 }
 

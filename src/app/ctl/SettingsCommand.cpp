@@ -113,6 +113,9 @@ ExitCode SettingsCommand::show()
             QLatin1Char(')'));
     const QString pass = c.SMTP_Pass.isEmpty() ? QString() : TaskFile::Mask;
     add(QStringLiteral("SMTP_Pass"), pass, pass);
+    add(QStringLiteral("LOG_Idioma"), c.LOG_Idioma,
+        c.LOG_Idioma + (c.LOG_Idioma == QLatin1String("en") ? QStringLiteral(" (English)")
+                                                            : QStringLiteral(" (Español)")));
     for (const QString& name : {MachineSettings::ActivarActualizador, MachineSettings::WizardUpdate})
         add(name, machineFlag(hklm, name), flagText(machineFlag(hklm, name)));
     if (m_arguments.json)
@@ -193,6 +196,13 @@ bool SettingsCommand::apply(const QString& assignment, Configuracion& c, QString
         if (number < 1 || number > 3)
             return badValue(QStringLiteral("must be 1 (Alta), 2 (Normal) or 3 (Baja)"));
         c.SMTP_Prioridad = number;
+        return true;
+    }
+    if (name == QLatin1String("LOG_Idioma")) {
+        const QString language = value.trimmed().toLower();
+        if (language != QLatin1String("es") && language != QLatin1String("en"))
+            return badValue(QStringLiteral("must be es (Español) or en (English)"));
+        c.LOG_Idioma = language;
         return true;
     }
     if (name == QLatin1String("SMTP_Pass")) {
