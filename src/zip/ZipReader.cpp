@@ -166,6 +166,11 @@ void readExtraField(std::uint16_t tag, ByteCursor field, ReadEntry* entry, Centr
     case OwnerFieldTag:
         readOwnerField(field, entry);
         break;
+    case SegmentTable::FieldTag: {
+        const std::string_view body = field.bytes(field.remaining());
+        entry->segmentTable.parse(reinterpret_cast<const unsigned char*>(body.data()), body.size());
+        break;
+    }
     case UnicodePathFieldTag: {
         // Info-ZIP's UTF-8 name, valid only while the CRC of the stored name still matches it.
         const std::uint8_t version = field.u8();
@@ -607,6 +612,97 @@ bool readWhole(EntryRead& read, AesEncryptor* aes, std::uint64_t remaining, std:
 }
 
 } // namespace
+
+namespace {
+
+/// What ends a segment that stops short of the stream's end: an empty final block with fixed codes
+/// (BFINAL 1, BTYPE 01, the end-of-block code's seven zero bits), so that it is a whole stream.
+constexpr unsigned char FinalEmptyBlock[] = {0x03, 0x00};
+
+/// One thread's decompressor and buffers, kept from segment to segment: a segment is megabytes, and
+/// fresh pages for each would cost as much as a good part of the inflating.
+struct SegmentScratch
+{
+    libdeflate_decompressor* decompressor = libdeflate_alloc_decompressor();
+    std::vector<unsigned char> compressed;
+    std::vector<unsigned char> data;
+    ~SegmentScratch()
+    {
+        if (decompressor)
+            libdeflate_free_decompressor(decompressor);
+    }
+};
+
+SegmentScratch& segmentScratch()
+{
+    thread_local SegmentScratch scratch;
+    return scratch;
+}
+
+} // namespace
+
+std::vector<StreamSegment> ZipReader::segmentsOf(std::size_t index, std::uint64_t joinedSize) const
+{
+    if (index >= m_entries.size())
+        return {};
+    const ReadEntry& entry = m_entries[index];
+    if (entry.method != EntryRecord::Deflated || entry.encrypted || entry.segmentTable.empty())
+        return {};
+    std::vector<StreamSegment> segments =
+        entry.segmentTable.segments(entry.compressedSize, entry.uncompressedSize, joinedSize);
+    if (segments.size() < 2)
+        segments.clear();
+    return segments;
+}
+
+// Why a segment that passes here is read the same by a reader that inflates the whole stream: that
+// reader enters the segment at a block boundary with no final block behind it (the segment before
+// passed too, or this is the first). From there it reads the segment's bits as a fresh decoder does,
+// except for matches reaching back before the segment, and libdeflate, having no history, refuses
+// those. The appended block can only be read as a block of its own starting exactly at the segment's
+// end: its only set bits are its first two, a final block needs a set first bit, and one starting on
+// the second bit is a stored block, whose length the input no longer holds. So a parse that uses up the
+// input exactly either ends the segment on a block boundary, as the whole-stream reader needs, or
+// holds a final block begun inside the segment and running into the appended bytes. The writer never
+// makes the latter; damage that did would give data other than what was written, which the CRC of the
+// joined segments catches as surely as it catches any damage in a whole read. The last segment must
+// end with its own final block, on its last byte.
+bool ZipReader::testSegment(std::size_t index, const StreamSegment& segment, std::uint32_t* crc,
+                            std::string* error) const
+{
+    if (index >= m_entries.size())
+        return failWith(error, "no entry number " + std::to_string(index + 1));
+    VolumeReader in(m_volumes);
+    const std::function<bool(const char*, std::size_t)> noSink;
+    const std::function<bool()> notCancelled;
+    EntryRead read{m_entries[index], in, noSink, notCancelled};
+    SegmentScratch& scratch = segmentScratch();
+    if (!scratch.decompressor)
+        return entryError(read, "decompression failed: out of memory", error);
+    if (!skipLocalHeader(read, error))
+        return false;
+    const auto size = static_cast<std::size_t>(segment.compressedSize);
+    scratch.compressed.resize(size + sizeof FinalEmptyBlock);
+    std::string why;
+    if (!in.skip(segment.compressedStart, &why) || !in.read(scratch.compressed.data(), size, &why))
+        return entryError(read, why, error);
+    std::copy(std::begin(FinalEmptyBlock), std::end(FinalEmptyBlock), scratch.compressed.begin() + size);
+    const std::size_t input = segment.last ? size : scratch.compressed.size();
+    const auto wanted = static_cast<std::size_t>(segment.dataSize);
+    scratch.data.resize(std::max<std::size_t>(wanted, 1));
+    std::size_t used = 0;
+    std::size_t produced = 0;
+    const libdeflate_result result =
+        libdeflate_deflate_decompress_ex(scratch.decompressor, scratch.compressed.data(), input,
+                                         scratch.data.data(), wanted, &used, &produced);
+    if (result != LIBDEFLATE_SUCCESS || used != input || produced != wanted)
+        return entryError(read,
+                          "the segment at compressed byte " + std::to_string(segment.compressedStart) +
+                              " does not inflate on its own",
+                          error);
+    *crc = libdeflate_crc32(0, scratch.data.data(), wanted);
+    return true;
+}
 
 bool ZipReader::checkPassword(std::size_t index, const std::string& password, std::string* error) const
 {

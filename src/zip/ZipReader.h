@@ -1,5 +1,7 @@
 #pragma once
 
+#include "zip/SegmentTable.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -42,6 +44,8 @@ struct ReadEntry
     /// 0-based volume of the local header, and its offset in that volume.
     std::uint32_t diskStart = 0;
     std::uint64_t localHeaderOffset = 0;
+    /// Where our writer says the Deflate stream may be cut; empty for other writers and small entries.
+    SegmentTable segmentTable;
 };
 
 /// A streaming ZIP reader: an archive in one piece or a split set (ZIP64 too), Stored and Deflate,
@@ -71,6 +75,16 @@ public:
     bool read(std::size_t index, const std::string& password,
               const std::function<bool(const char* data, std::size_t size)>& sink, std::string* error,
               const std::function<bool()>& cancelled = {}) const;
+
+    /// The runs of entry `index`'s stream that testSegment() inflates apart, each of at least
+    /// `joinedSize` bytes of data but the last; none when the entry has no table that fits it, or is not
+    /// one that can be cut (stored, or encrypted).
+    std::vector<StreamSegment> segmentsOf(std::size_t index, std::uint64_t joinedSize) const;
+    /// Inflates one of those runs on its own and gives the CRC of its data. Only a quick way to a good
+    /// verdict: false means the entry must be read whole with read(), whose verdict alone says whether it
+    /// is damaged.
+    bool testSegment(std::size_t index, const StreamSegment& segment, std::uint32_t* crc,
+                     std::string* error) const;
 
     /// Checks `password` against entry `index`'s password verifier alone, reading no data: a wrong key
     /// passes it once in 65,536 tries, and is then caught by the authentication code when the entry is
