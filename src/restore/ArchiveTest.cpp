@@ -3,6 +3,7 @@
 #include "restore/ProgressReporter.h"
 #include "restore/RestoreSet.h"
 #include "restore/SharedWork.h"
+#include "zip/AesEncryptor.h"
 
 #include <QFileInfo>
 
@@ -24,6 +25,8 @@ constexpr std::uint64_t SegmentDataSize = 8 * 1024 * 1024;
 struct SegmentedEntry
 {
     std::vector<zip::StreamSegment> segments;
+    /// An encrypted entry's keys; its authentication code is one more job, over the whole entry.
+    std::shared_ptr<const zip::AesEncryptor> keys;
     std::vector<std::uint32_t> crcs;
     std::atomic<std::size_t> left{0};
     std::atomic<bool> failed{false};
@@ -37,11 +40,13 @@ struct TestJob
     /// The entry's segments, shared by its jobs, one each; none for an entry read whole.
     std::shared_ptr<SegmentedEntry> segmented;
     std::size_t segment = 0;
+    bool authentication = false;
 };
 
 /// Every entry of every archive, largest first, so that the last one to finish is a small one and both
 /// threads stay busy to the end. A large entry comes as its segments, one after the other.
-std::vector<TestJob> jobsOf(const RestoreSet& set, std::uint64_t* bytes, int* entries)
+std::vector<TestJob> jobsOf(const RestoreSet& set, const std::string& password, std::uint64_t* bytes,
+                            int* entries)
 {
     std::vector<TestJob> wholes;
     *bytes = 0;
@@ -65,16 +70,22 @@ std::vector<TestJob> jobsOf(const RestoreSet& set, std::uint64_t* bytes, int* en
     jobs.reserve(wholes.size());
     for (TestJob& job : wholes) {
         std::vector<zip::StreamSegment> segments = job.archive->segmentsOf(job.index, SegmentDataSize);
-        if (segments.empty()) {
+        const bool encrypted = job.archive->entries()[job.index].encrypted;
+        auto segmented = std::make_shared<SegmentedEntry>();
+        if (encrypted && !segments.empty())
+            segmented->keys = job.archive->segmentKeys(job.index, password);
+        if (segments.empty() || (encrypted && !segmented->keys)) {
             jobs.push_back(std::move(job));
             continue;
         }
-        auto segmented = std::make_shared<SegmentedEntry>();
         segmented->crcs.assign(segments.size(), 0);
-        segmented->left = segments.size();
+        segmented->left = segments.size() + (encrypted ? 1 : 0);
         segmented->segments = std::move(segments);
+        // The authentication pass is the longest job of the entry, so it goes first.
+        if (encrypted)
+            jobs.push_back({job.archive, job.index, job.name, segmented, 0, true});
         for (std::size_t s = 0; s < segmented->segments.size(); ++s)
-            jobs.push_back({job.archive, job.index, job.name, segmented, s});
+            jobs.push_back({job.archive, job.index, job.name, segmented, s, false});
     }
     return jobs;
 }
@@ -91,7 +102,7 @@ ArchiveTestResult testArchives(const RestoreSet& set, const std::string& passwor
 {
     std::uint64_t totalBytes = 0;
     int totalEntries = 0;
-    const std::vector<TestJob> jobs = jobsOf(set, &totalBytes, &totalEntries);
+    const std::vector<TestJob> jobs = jobsOf(set, password, &totalBytes, &totalEntries);
     ProgressReporter reporter(progress, totalBytes, totalEntries);
     const auto cancelled = [cancel] { return cancel && cancel->load(); };
 
@@ -125,16 +136,24 @@ ArchiveTestResult testArchives(const RestoreSet& set, const std::string& passwor
         SegmentedEntry& entry = *job.segmented;
         const zip::StreamSegment& segment = entry.segments[job.segment];
         std::string ignored;
-        if (entry.failed || cancelled() ||
-            !job.archive->testSegment(job.index, segment, &entry.crcs[job.segment], &ignored))
+        const bool passed =
+            !entry.failed && !cancelled() &&
+            (job.authentication ? job.archive->checkAuthenticationCode(job.index, password, &ignored)
+                                : job.archive->testSegment(job.index, segment, entry.keys.get(),
+                                                           &entry.crcs[job.segment], &ignored));
+        if (!passed)
             entry.failed = true;
-        reporter.addBytes(job.name, segment.dataSize);
+        if (!job.authentication)
+            reporter.addBytes(job.name, segment.dataSize);
         if (--entry.left != 0)
             return;
         const zip::ReadEntry& record = job.archive->entries()[job.index];
+        // AE-2 keeps no CRC: its authentication code, checked above, stands for it as in a whole read.
+        const bool crcKept = !record.encrypted || record.aesVersion != 2;
         // Any doubt, a table that lied or a CRC that does not match, goes to the whole read, and that
         // alone decides: the segments can only ever prove an entry good.
-        if (entry.failed || zip::SegmentTable::joinedCrc(entry.segments, entry.crcs) != record.crc32)
+        if (entry.failed ||
+            (crcKept && zip::SegmentTable::joinedCrc(entry.segments, entry.crcs) != record.crc32))
             readWhole(job, true);
         else
             settle(job, true, record.uncompressedSize, {});

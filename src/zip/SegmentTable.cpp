@@ -98,7 +98,7 @@ std::vector<StreamSegment> SegmentTable::segments(std::uint64_t streamSize, std:
 }
 
 std::uint32_t SegmentTable::joinedCrc(const std::vector<StreamSegment>& segments,
-                                     const std::vector<std::uint32_t>& crcs)
+                                      const std::vector<std::uint32_t>& crcs)
 {
     uLong crc = 0;
     for (std::size_t i = 0; i < segments.size() && i < crcs.size(); ++i)

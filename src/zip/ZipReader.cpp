@@ -470,6 +470,19 @@ bool entryError(const EntryRead& read, const std::string& what, std::string* err
                     "entry \"" + read.entry.name + "\" (volume \"" + read.in.volumeName() + "\"): " + what);
 }
 
+/// An entry read for a check of its own: nothing handed on, never cancelled.
+struct CheckRead
+{
+    CheckRead(const std::vector<std::filesystem::path>& volumes, const ReadEntry& entry)
+        : in(volumes), read{entry, in, noSink, notCancelled}
+    {
+    }
+    VolumeReader in;
+    const std::function<bool(const char*, std::size_t)> noSink;
+    const std::function<bool()> notCancelled;
+    EntryRead read;
+};
+
 bool skipLocalHeader(EntryRead& read, std::string* error)
 {
     unsigned char header[LocalHeaderSize];
@@ -646,13 +659,56 @@ std::vector<StreamSegment> ZipReader::segmentsOf(std::size_t index, std::uint64_
     if (index >= m_entries.size())
         return {};
     const ReadEntry& entry = m_entries[index];
-    if (entry.method != EntryRecord::Deflated || entry.encrypted || entry.segmentTable.empty())
+    const std::uint64_t overhead = entry.encrypted ? AesEncryptor::saltSize(entry.aesStrength) +
+                                                         AesEncryptor::VerifierSize + AesEncryptor::MacSize
+                                                   : 0;
+    if (entry.method != EntryRecord::Deflated || (entry.encrypted && entry.aesVersion == 0) ||
+        entry.segmentTable.empty() || entry.compressedSize < overhead)
         return {};
     std::vector<StreamSegment> segments =
-        entry.segmentTable.segments(entry.compressedSize, entry.uncompressedSize, joinedSize);
+        entry.segmentTable.segments(entry.compressedSize - overhead, entry.uncompressedSize, joinedSize);
     if (segments.size() < 2)
         segments.clear();
     return segments;
+}
+
+std::shared_ptr<const AesEncryptor> ZipReader::segmentKeys(std::size_t index,
+                                                           const std::string& password) const
+{
+    if (index >= m_entries.size())
+        return nullptr;
+    auto keys = std::make_shared<AesEncryptor>();
+    CheckRead check(m_volumes, m_entries[index]);
+    EntryRead& read = check.read;
+    std::uint64_t remaining = 0;
+    std::string ignored;
+    if (!skipLocalHeader(read, &ignored) ||
+        !startDecryption(read, password, keys.get(), &remaining, &ignored))
+        return nullptr;
+    return keys;
+}
+
+bool ZipReader::checkAuthenticationCode(std::size_t index, const std::string& password,
+                                        std::string* error) const
+{
+    if (index >= m_entries.size())
+        return failWith(error, "no entry number " + std::to_string(index + 1));
+    CheckRead check(m_volumes, m_entries[index]);
+    EntryRead& read = check.read;
+    AesEncryptor aes;
+    std::uint64_t remaining = 0;
+    if (!skipLocalHeader(read, error) || !startDecryption(read, password, &aes, &remaining, error))
+        return false;
+    std::vector<unsigned char> buffer(
+        static_cast<std::size_t>(std::min<std::uint64_t>(remaining, ReadChunk)));
+    std::string why;
+    while (remaining > 0) {
+        const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(remaining, buffer.size()));
+        if (!read.in.read(buffer.data(), take, &why) || !aes.authenticateOnly(buffer.data(), take, &why))
+            return entryError(read, why, error);
+        remaining -= take;
+    }
+    return checkAuthentication(read, aes, error);
 }
 
 // Why a segment that passes here is read the same by a reader that inflates the whole stream: that
@@ -667,24 +723,31 @@ std::vector<StreamSegment> ZipReader::segmentsOf(std::size_t index, std::uint64_
 // makes the latter; damage that did would give data other than what was written, which the CRC of the
 // joined segments catches as surely as it catches any damage in a whole read. The last segment must
 // end with its own final block, on its last byte.
-bool ZipReader::testSegment(std::size_t index, const StreamSegment& segment, std::uint32_t* crc,
-                            std::string* error) const
+bool ZipReader::testSegment(std::size_t index, const StreamSegment& segment, const AesEncryptor* keys,
+                            std::uint32_t* crc, std::string* error) const
 {
     if (index >= m_entries.size())
         return failWith(error, "no entry number " + std::to_string(index + 1));
-    VolumeReader in(m_volumes);
-    const std::function<bool(const char*, std::size_t)> noSink;
-    const std::function<bool()> notCancelled;
-    EntryRead read{m_entries[index], in, noSink, notCancelled};
+    CheckRead check(m_volumes, m_entries[index]);
+    EntryRead& read = check.read;
     SegmentScratch& scratch = segmentScratch();
     if (!scratch.decompressor)
         return entryError(read, "decompression failed: out of memory", error);
+    if (read.entry.encrypted != (keys != nullptr))
+        return entryError(read, "keys missing or not needed", error);
     if (!skipLocalHeader(read, error))
         return false;
     const auto size = static_cast<std::size_t>(segment.compressedSize);
     scratch.compressed.resize(size + sizeof FinalEmptyBlock);
     std::string why;
-    if (!in.skip(segment.compressedStart, &why) || !in.read(scratch.compressed.data(), size, &why))
+    const std::uint64_t header =
+        keys ? AesEncryptor::saltSize(read.entry.aesStrength) + AesEncryptor::VerifierSize : 0;
+    if (!read.in.skip(header + segment.compressedStart, &why) ||
+        !read.in.read(scratch.compressed.data(), size, &why))
+        return entryError(read, why, error);
+    AesEncryptor decryption;
+    if (keys && (!decryption.startAt(*keys, segment.compressedStart, &why) ||
+                 !decryption.decryptOnly(scratch.compressed.data(), size, &why)))
         return entryError(read, why, error);
     std::copy(std::begin(FinalEmptyBlock), std::end(FinalEmptyBlock), scratch.compressed.begin() + size);
     const std::size_t input = segment.last ? size : scratch.compressed.size();
@@ -710,10 +773,8 @@ bool ZipReader::checkPassword(std::size_t index, const std::string& password, st
         return failWith(error, "no entry number " + std::to_string(index + 1));
     if (!m_entries[index].encrypted)
         return true;
-    VolumeReader in(m_volumes);
-    const std::function<bool(const char*, std::size_t)> noSink;
-    const std::function<bool()> notCancelled;
-    EntryRead read{m_entries[index], in, noSink, notCancelled};
+    CheckRead check(m_volumes, m_entries[index]);
+    EntryRead& read = check.read;
     if (read.entry.aesVersion == 0)
         return entryError(read, "encryption other than WinZip AES is not supported", error);
     AesEncryptor aes;

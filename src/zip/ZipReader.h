@@ -6,11 +6,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace corvellan::zip {
+
+class AesEncryptor;
 
 /// One entry as the central directory describes it.
 struct ReadEntry
@@ -78,13 +81,19 @@ public:
 
     /// The runs of entry `index`'s stream that testSegment() inflates apart, each of at least
     /// `joinedSize` bytes of data but the last; none when the entry has no table that fits it, or is not
-    /// one that can be cut (stored, or encrypted).
+    /// one that can be cut (stored, or in an encryption other than WinZip AES).
     std::vector<StreamSegment> segmentsOf(std::size_t index, std::uint64_t joinedSize) const;
-    /// Inflates one of those runs on its own and gives the CRC of its data. Only a quick way to a good
-    /// verdict: false means the entry must be read whole with read(), whose verdict alone says whether it
-    /// is damaged.
-    bool testSegment(std::size_t index, const StreamSegment& segment, std::uint32_t* crc,
-                     std::string* error) const;
+    /// For an encrypted entry: its keys, derived once for all its segments; null when the password is
+    /// wrong or the entry's header unreadable.
+    std::shared_ptr<const AesEncryptor> segmentKeys(std::size_t index, const std::string& password) const;
+    /// Inflates (and, with `keys`, first decrypts) one of those runs on its own and gives the CRC of its
+    /// data. Only a quick way to a good verdict: false means the entry must be read whole with read(),
+    /// whose verdict alone says whether it is damaged.
+    bool testSegment(std::size_t index, const StreamSegment& segment, const AesEncryptor* keys,
+                     std::uint32_t* crc, std::string* error) const;
+    /// For an encrypted entry whose segments are tested apart: its authentication code, over all of its
+    /// encrypted data in one pass.
+    bool checkAuthenticationCode(std::size_t index, const std::string& password, std::string* error) const;
 
     /// Checks `password` against entry `index`'s password verifier alone, reading no data: a wrong key
     /// passes it once in 65,536 tries, and is then caught by the authentication code when the entry is
