@@ -138,9 +138,10 @@ ArchiveTestResult testArchives(const RestoreSet& set, const std::string& passwor
         std::string ignored;
         const bool passed =
             !entry.failed && !cancelled() &&
-            (job.authentication ? job.archive->checkAuthenticationCode(job.index, password, &ignored)
-                                : job.archive->testSegment(job.index, segment, entry.keys.get(),
-                                                           &entry.crcs[job.segment], &ignored));
+            (job.authentication
+                 ? job.archive->checkAuthenticationCode(job.index, password, &ignored, cancelled)
+                 : job.archive->testSegment(job.index, segment, entry.keys.get(), &entry.crcs[job.segment],
+                                            &ignored));
         if (!passed)
             entry.failed = true;
         if (!job.authentication)

@@ -688,8 +688,8 @@ std::shared_ptr<const AesEncryptor> ZipReader::segmentKeys(std::size_t index,
     return keys;
 }
 
-bool ZipReader::checkAuthenticationCode(std::size_t index, const std::string& password,
-                                        std::string* error) const
+bool ZipReader::checkAuthenticationCode(std::size_t index, const std::string& password, std::string* error,
+                                        const std::function<bool()>& cancelled) const
 {
     if (index >= m_entries.size())
         return failWith(error, "no entry number " + std::to_string(index + 1));
@@ -703,6 +703,8 @@ bool ZipReader::checkAuthenticationCode(std::size_t index, const std::string& pa
         static_cast<std::size_t>(std::min<std::uint64_t>(remaining, ReadChunk)));
     std::string why;
     while (remaining > 0) {
+        if (cancelled && cancelled())
+            return entryError(read, "cancelled", error);
         const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(remaining, buffer.size()));
         if (!read.in.read(buffer.data(), take, &why) || !aes.authenticateOnly(buffer.data(), take, &why))
             return entryError(read, why, error);
@@ -720,9 +722,11 @@ bool ZipReader::checkAuthenticationCode(std::size_t index, const std::string& pa
 // the second bit is a stored block, whose length the input no longer holds. So a parse that uses up the
 // input exactly either ends the segment on a block boundary, as the whole-stream reader needs, or
 // holds a final block begun inside the segment and running into the appended bytes. The writer never
-// makes the latter; damage that did would give data other than what was written, which the CRC of the
-// joined segments catches as surely as it catches any damage in a whole read. The last segment must
-// end with its own final block, on its last byte.
+// makes the latter: for an encrypted entry the authentication code shows that the bytes are the
+// writer's, and in another, damage that made one would give data other than what was written, which
+// the CRC of the joined segments catches as surely as it catches any damage in a whole read. The last
+// segment must end with its own final block, on its last byte. (libdeflate is what the whole read
+// already trusts for entries of up to ArchiveBuilder::WholeEntryLimit.)
 bool ZipReader::testSegment(std::size_t index, const StreamSegment& segment, const AesEncryptor* keys,
                             std::uint32_t* crc, std::string* error) const
 {

@@ -93,7 +93,8 @@ public:
                      std::uint32_t* crc, std::string* error) const;
     /// For an encrypted entry whose segments are tested apart: its authentication code, over all of its
     /// encrypted data in one pass.
-    bool checkAuthenticationCode(std::size_t index, const std::string& password, std::string* error) const;
+    bool checkAuthenticationCode(std::size_t index, const std::string& password, std::string* error,
+                                 const std::function<bool()>& cancelled = {}) const;
 
     /// Checks `password` against entry `index`'s password verifier alone, reading no data: a wrong key
     /// passes it once in 65,536 tries, and is then caught by the authentication code when the entry is
