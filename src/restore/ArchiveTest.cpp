@@ -2,8 +2,8 @@
 
 #include "restore/ProgressReporter.h"
 #include "restore/RestoreSet.h"
+#include "restore/SegmentedEntry.h"
 #include "restore/SharedWork.h"
-#include "zip/AesEncryptor.h"
 
 #include <QFileInfo>
 
@@ -16,35 +16,18 @@ namespace corvellan {
 
 namespace {
 
-/// What one segment of a large entry inflates to at least: enough that a test of a few gigabytes makes
-/// only hundreds of jobs, little enough that the threads share the entry to its end.
-constexpr std::uint64_t SegmentDataSize = 8 * 1024 * 1024;
-
-/// A large entry whose segments are tested apart: what they gave so far. The thread that finishes its
-/// last segment settles the entry.
-struct SegmentedEntry
-{
-    std::vector<zip::StreamSegment> segments;
-    /// An encrypted entry's keys; its authentication code is one more job, over the whole entry.
-    std::shared_ptr<const zip::AesEncryptor> keys;
-    std::vector<std::uint32_t> crcs;
-    std::atomic<std::size_t> left{0};
-    std::atomic<bool> failed{false};
-};
-
 struct TestJob
 {
     const zip::ZipReader* archive = nullptr;
     std::size_t index = 0;
     QString name;
-    /// The entry's segments, shared by its jobs, one each; none for an entry read whole.
+    /// A large entry's segments, shared by its jobs; none for an entry read whole.
     std::shared_ptr<SegmentedEntry> segmented;
-    std::size_t segment = 0;
-    bool authentication = false;
+    std::size_t job = 0;
 };
 
 /// Every entry of every archive, largest first, so that the last one to finish is a small one and both
-/// threads stay busy to the end. A large entry comes as its segments, one after the other.
+/// threads stay busy to the end. A large entry comes as its segments' jobs, one after the other.
 std::vector<TestJob> jobsOf(const RestoreSet& set, const std::string& password, std::uint64_t* bytes,
                             int* entries)
 {
@@ -68,24 +51,13 @@ std::vector<TestJob> jobsOf(const RestoreSet& set, const std::string& password, 
     });
     std::vector<TestJob> jobs;
     jobs.reserve(wholes.size());
-    for (TestJob& job : wholes) {
-        std::vector<zip::StreamSegment> segments = job.archive->segmentsOf(job.index, SegmentDataSize);
-        const bool encrypted = job.archive->entries()[job.index].encrypted;
-        auto segmented = std::make_shared<SegmentedEntry>();
-        if (encrypted && !segments.empty())
-            segmented->keys = job.archive->segmentKeys(job.index, password);
-        if (segments.empty() || (encrypted && !segmented->keys)) {
-            jobs.push_back(std::move(job));
-            continue;
+    for (TestJob& whole : wholes) {
+        whole.segmented = SegmentedEntry::of(*whole.archive, whole.index, password);
+        const std::size_t count = whole.segmented ? whole.segmented->jobCount() : 1;
+        for (std::size_t job = 0; job < count; ++job) {
+            jobs.push_back(whole);
+            jobs.back().job = job;
         }
-        segmented->crcs.assign(segments.size(), 0);
-        segmented->left = segments.size() + (encrypted ? 1 : 0);
-        segmented->segments = std::move(segments);
-        // The authentication pass is the longest job of the entry, so it goes first.
-        if (encrypted)
-            jobs.push_back({job.archive, job.index, job.name, segmented, 0, true});
-        for (std::size_t s = 0; s < segmented->segments.size(); ++s)
-            jobs.push_back({job.archive, job.index, job.name, segmented, s, false});
     }
     return jobs;
 }
@@ -104,7 +76,7 @@ ArchiveTestResult testArchives(const RestoreSet& set, const std::string& passwor
     int totalEntries = 0;
     const std::vector<TestJob> jobs = jobsOf(set, password, &totalBytes, &totalEntries);
     ProgressReporter reporter(progress, totalBytes, totalEntries);
-    const auto cancelled = [cancel] { return cancel && cancel->load(); };
+    const std::function<bool()> cancelled = [cancel] { return cancel && cancel->load(); };
 
     std::mutex resultMutex;
     ArchiveTestResult result;
@@ -134,30 +106,14 @@ ArchiveTestResult testArchives(const RestoreSet& set, const std::string& passwor
     };
     const auto testSegment = [&](const TestJob& job) {
         SegmentedEntry& entry = *job.segmented;
-        const zip::StreamSegment& segment = entry.segments[job.segment];
-        std::string ignored;
-        const bool passed =
-            !entry.failed && !cancelled() &&
-            (job.authentication
-                 ? job.archive->checkAuthenticationCode(job.index, password, &ignored, cancelled)
-                 : job.archive->testSegment(job.index, segment, entry.keys.get(), &entry.crcs[job.segment],
-                                            &ignored));
-        if (!passed)
-            entry.failed = true;
-        if (!job.authentication)
-            reporter.addBytes(job.name, segment.dataSize);
-        if (--entry.left != 0)
+        const bool last = entry.run(job.job, {}, cancelled);
+        reporter.addBytes(job.name, entry.dataSize(job.job));
+        if (!last)
             return;
-        const zip::ReadEntry& record = job.archive->entries()[job.index];
-        // AE-2 keeps no CRC: its authentication code, checked above, stands for it as in a whole read.
-        const bool crcKept = !record.encrypted || record.aesVersion != 2;
-        // Any doubt, a table that lied or a CRC that does not match, goes to the whole read, and that
-        // alone decides: the segments can only ever prove an entry good.
-        if (entry.failed ||
-            (crcKept && zip::SegmentTable::joinedCrc(entry.segments, entry.crcs) != record.crc32))
-            readWhole(job, true);
+        if (entry.provedGood())
+            settle(job, true, job.archive->entries()[job.index].uncompressedSize, {});
         else
-            settle(job, true, record.uncompressedSize, {});
+            readWhole(job, true);
     };
     shareWork(jobs.size(), threads, cancelled, [&](std::size_t j) {
         if (jobs[j].segmented)

@@ -727,8 +727,9 @@ bool ZipReader::checkAuthenticationCode(std::size_t index, const std::string& pa
 // the CRC of the joined segments catches as surely as it catches any damage in a whole read. The last
 // segment must end with its own final block, on its last byte. (libdeflate is what the whole read
 // already trusts for entries of up to ArchiveBuilder::WholeEntryLimit.)
-bool ZipReader::testSegment(std::size_t index, const StreamSegment& segment, const AesEncryptor* keys,
-                            std::uint32_t* crc, std::string* error) const
+bool ZipReader::inflateSegment(std::size_t index, const StreamSegment& segment, const AesEncryptor* keys,
+                               std::uint32_t* crc, const std::function<bool(const char*, std::size_t)>& sink,
+                               std::string* error) const
 {
     if (index >= m_entries.size())
         return failWith(error, "no entry number " + std::to_string(index + 1));
@@ -768,6 +769,8 @@ bool ZipReader::testSegment(std::size_t index, const StreamSegment& segment, con
                               " does not inflate on its own",
                           error);
     *crc = libdeflate_crc32(0, scratch.data.data(), wanted);
+    if (sink && !sink(reinterpret_cast<const char*>(scratch.data.data()), wanted))
+        return entryError(read, "cancelled", error);
     return true;
 }
 

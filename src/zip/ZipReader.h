@@ -79,18 +79,20 @@ public:
               const std::function<bool(const char* data, std::size_t size)>& sink, std::string* error,
               const std::function<bool()>& cancelled = {}) const;
 
-    /// The runs of entry `index`'s stream that testSegment() inflates apart, each of at least
+    /// The runs of entry `index`'s stream that inflateSegment() inflates apart, each of at least
     /// `joinedSize` bytes of data but the last; none when the entry has no table that fits it, or is not
     /// one that can be cut (stored, or in an encryption other than WinZip AES).
     std::vector<StreamSegment> segmentsOf(std::size_t index, std::uint64_t joinedSize) const;
     /// For an encrypted entry: its keys, derived once for all its segments; null when the password is
     /// wrong or the entry's header unreadable.
     std::shared_ptr<const AesEncryptor> segmentKeys(std::size_t index, const std::string& password) const;
-    /// Inflates (and, with `keys`, first decrypts) one of those runs on its own and gives the CRC of its
-    /// data. Only a quick way to a good verdict: false means the entry must be read whole with read(),
-    /// whose verdict alone says whether it is damaged.
-    bool testSegment(std::size_t index, const StreamSegment& segment, const AesEncryptor* keys,
-                     std::uint32_t* crc, std::string* error) const;
+    /// Inflates (and, with `keys`, first decrypts) one of those runs on its own, gives the CRC of its
+    /// data and hands that data whole to `sink`. Only a quick way to a good verdict: false means the
+    /// entry must be read whole with read(), whose verdict alone says whether it is damaged.
+    bool inflateSegment(std::size_t index, const StreamSegment& segment, const AesEncryptor* keys,
+                        std::uint32_t* crc,
+                        const std::function<bool(const char* data, std::size_t size)>& sink,
+                        std::string* error) const;
     /// For an encrypted entry whose segments are tested apart: its authentication code, over all of its
     /// encrypted data in one pass.
     bool checkAuthenticationCode(std::size_t index, const std::string& password, std::string* error,

@@ -103,7 +103,8 @@ TEST_P(ArchiveTestSegmentsTest, SegmentsProveALargeEntryGoodInOnePieceAndAcrossV
     ASSERT_EQ(keys == nullptr, password().empty());
     std::vector<std::uint32_t> crcs(segments.size());
     for (std::size_t s = 0; s < segments.size(); ++s)
-        EXPECT_TRUE(reader.testSegment(0, segments[s], keys.get(), &crcs[s], &error)) << s << ": " << error;
+        EXPECT_TRUE(reader.inflateSegment(0, segments[s], keys.get(), &crcs[s], {}, &error))
+            << s << ": " << error;
     if (password().empty())
         EXPECT_EQ(SegmentTable::joinedCrc(segments, crcs), reader.entries()[0].crc32);
     else
