@@ -1,7 +1,9 @@
-// A large entry of our writer is tested in segments on several threads. Other readers must still read
-// the archive, the segments must be used where they apply (plain, encrypted, across volumes), and
-// neither damage nor a table that lies may change the verdict a whole read gives.
+// A large entry of our writer is tested and extracted in segments on several threads. Other readers must
+// still read the archive, the segments must be used where they apply (plain, encrypted, across
+// volumes), and neither damage nor a table that lies may change the verdict or the file a whole read
+// gives.
 #include "restore/ArchiveTest.h"
+#include "restore/RestoreExtraction.h"
 #include "restore/RestoreSet.h"
 #include "support/ArchiveFolderTest.h"
 #include "support/SourceTree.h"
@@ -65,6 +67,30 @@ protected:
         return result.good == 2 ? bad : bad + "good entries: " + std::to_string(result.good);
     }
 
+    /// The extraction's verdict, in the same form: "" when every file came back as it went in; a file
+    /// that failed must have left nothing behind.
+    std::string extractionVerdict()
+    {
+        RestoreSet set;
+        QString error;
+        if (!set.open({QString::fromStdString(archive().string())}, &error))
+            return error.toStdString();
+        const fs::path target = output() / ("restaurado" + std::to_string(++m_extractions));
+        const RestoreResult result = restoreEntries(
+            set, {0, 1}, password(), {.targetFolder = QString::fromStdString(target.string())});
+        std::string verdict;
+        for (const EntryProblem& problem : result.failed)
+            verdict += QString(problem.entry + ": " + problem.message + "\n").toStdString();
+        for (const std::string& name : {BigName, std::string("nota.txt")}) {
+            const bool failed = verdict.find(name) != std::string::npos;
+            if (fs::exists(target / name) == failed)
+                verdict += name + (failed ? " left behind\n" : " missing\n");
+            else if (!failed && readBytes(target / name) != readBytes(sources() / name))
+                verdict += name + " came back different\n";
+        }
+        return verdict;
+    }
+
     /// Flips one byte of the big entry's data, `into` bytes past the start of its second segment.
     void flipInSecondSegment(std::uint64_t into)
     {
@@ -79,9 +105,11 @@ protected:
             0x20;
         ASSERT_TRUE(writeBytes(archive(), bytes));
     }
+
+    int m_extractions = 0;
 };
 
-TEST_P(ArchiveTestSegmentsTest, SegmentsProveALargeEntryGoodInOnePieceAndAcrossVolumes)
+TEST_P(ArchiveTestSegmentsTest, SegmentsProveALargeEntryGoodAndWriteItInOnePieceAndAcrossVolumes)
 {
     const std::vector<ExpectedEntry> expected = {{BigName, sources() / BigName},
                                                  {"nota.txt", sources() / "nota.txt"}};
@@ -110,20 +138,23 @@ TEST_P(ArchiveTestSegmentsTest, SegmentsProveALargeEntryGoodInOnePieceAndAcrossV
     else
         EXPECT_TRUE(reader.checkAuthenticationCode(0, password(), &error)) << error;
     EXPECT_EQ(testVerdict(), "");
+    EXPECT_EQ(extractionVerdict(), "");
 }
 
 TEST_P(ArchiveTestSegmentsTest, AFlippedByteInAMiddleSegmentNamesTheEntry)
 {
     write(0);
     flipInSecondSegment(1000);
-    const std::string verdict = testVerdict();
-    EXPECT_NE(verdict.find(BigName), std::string::npos) << verdict;
-    EXPECT_NE(verdict.find(password().empty() ? "damaged" : "authentication"), std::string::npos) << verdict;
-    EXPECT_EQ(verdict.find("nota.txt"), std::string::npos) << verdict;
+    for (const std::string& verdict : {testVerdict(), extractionVerdict()}) {
+        EXPECT_NE(verdict.find(BigName + ": "), std::string::npos) << verdict;
+        EXPECT_NE(verdict.find(password().empty() ? "damaged" : "authentication"), std::string::npos)
+            << verdict;
+        EXPECT_EQ(verdict.find("nota.txt"), std::string::npos) << verdict;
+    }
 }
 
 // The table is rewritten in the central directory: still in order and within the entry, but wrong.
-TEST_P(ArchiveTestSegmentsTest, ATableThatLiesFallsBackToTheWholeReadsVerdict)
+TEST_P(ArchiveTestSegmentsTest, ATableThatLiesFallsBackToTheWholeReadsVerdictAndFile)
 {
     struct LieCase
     {
@@ -165,11 +196,12 @@ TEST_P(ArchiveTestSegmentsTest, ATableThatLiesFallsBackToTheWholeReadsVerdict)
         addTo(found + 9, 8, c.boundaryShift);
         ASSERT_TRUE(writeBytes(archive(), bytes));
 
-        const std::string verdict = testVerdict();
-        if (c.damaged)
-            EXPECT_NE(verdict.find(BigName), std::string::npos) << verdict;
-        else
-            EXPECT_EQ(verdict, "");
+        for (const std::string& verdict : {testVerdict(), extractionVerdict()}) {
+            if (c.damaged)
+                EXPECT_NE(verdict.find(BigName + ": "), std::string::npos) << verdict;
+            else
+                EXPECT_EQ(verdict, "");
+        }
     }
 }
 
