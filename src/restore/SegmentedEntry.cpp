@@ -12,10 +12,11 @@ SegmentedEntry::SegmentedEntry(const zip::ZipReader& archive, std::size_t index,
 std::shared_ptr<SegmentedEntry> SegmentedEntry::of(const zip::ZipReader& archive, std::size_t index,
                                                    const std::string& password)
 {
-    std::shared_ptr<SegmentedEntry> entry(new SegmentedEntry(archive, index, password));
-    entry->m_segments = archive.segmentsOf(index, SegmentDataSize);
-    if (entry->m_segments.empty())
+    std::vector<zip::StreamSegment> segments = archive.segmentsOf(index, SegmentDataSize);
+    if (segments.empty())
         return nullptr;
+    std::shared_ptr<SegmentedEntry> entry(new SegmentedEntry(archive, index, password));
+    entry->m_segments = std::move(segments);
     if (archive.entries()[index].encrypted) {
         entry->m_keys = archive.segmentKeys(index, password);
         if (!entry->m_keys)
@@ -46,9 +47,9 @@ bool SegmentedEntry::run(std::size_t job,
     const zip::StreamSegment* segment = segmentOf(job);
     std::string ignored;
     bool passed = !m_failed && !(cancelled && cancelled());
-    if (passed && !segment)
+    if (passed && !segment) {
         passed = m_archive.checkAuthenticationCode(m_index, m_password, &ignored, cancelled);
-    else if (passed) {
+    } else if (passed) {
         const std::size_t s = static_cast<std::size_t>(segment - m_segments.data());
         passed = m_archive.inflateSegment(
             m_index, *segment, m_keys.get(), &m_crcs[s],

@@ -454,7 +454,9 @@ bool deliver(EntryRead& read, const unsigned char* data, std::size_t size)
         read.stopped = true;
         return false;
     }
-    read.crc = static_cast<std::uint32_t>(::crc32(read.crc, data, static_cast<uInt>(size)));
+    // libdeflate's CRC is the same sum as zlib's, several times as fast where the processor multiplies
+    // without carry.
+    read.crc = libdeflate_crc32(read.crc, data, size);
     read.produced += size;
     if (read.produced > read.entry.uncompressedSize ||
         !read.sink(reinterpret_cast<const char*>(data), size)) {
@@ -611,7 +613,7 @@ bool readWhole(EntryRead& read, AesEncryptor* aes, std::uint64_t remaining, std:
     if (!inflateWhole(read, compressed, &data, error))
         return false;
     std::vector<unsigned char>().swap(compressed);
-    const auto crc = static_cast<std::uint32_t>(::crc32(0, data.data(), static_cast<uInt>(data.size())));
+    const std::uint32_t crc = libdeflate_crc32(0, data.data(), data.size());
     if (!checkLengthAndCrc(read, data.size(), crc, error))
         return false;
     for (std::size_t at = 0; at < data.size(); at += ReadChunk) {
