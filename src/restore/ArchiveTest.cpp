@@ -2,11 +2,13 @@
 
 #include "restore/ProgressReporter.h"
 #include "restore/RestoreSet.h"
+#include "restore/SegmentedEntry.h"
 #include "restore/SharedWork.h"
 
 #include <QFileInfo>
 
 #include <algorithm>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -19,13 +21,17 @@ struct TestJob
     const zip::ZipReader* archive = nullptr;
     std::size_t index = 0;
     QString name;
+    /// A large entry's segments, shared by its jobs; none for an entry read whole.
+    std::shared_ptr<SegmentedEntry> segmented;
+    std::size_t job = 0;
 };
 
 /// Every entry of every archive, largest first, so that the last one to finish is a small one and both
-/// threads stay busy to the end.
-std::vector<TestJob> jobsOf(const RestoreSet& set, std::uint64_t* bytes)
+/// threads stay busy to the end. A large entry comes as its segments' jobs, one after the other.
+std::vector<TestJob> jobsOf(const RestoreSet& set, const std::string& password, std::uint64_t* bytes,
+                            int* entries)
 {
-    std::vector<TestJob> jobs;
+    std::vector<TestJob> wholes;
     *bytes = 0;
     const bool several = set.archives().size() > 1;
     for (std::size_t a = 0; a < set.archives().size(); ++a) {
@@ -35,13 +41,24 @@ std::vector<TestJob> jobsOf(const RestoreSet& set, std::uint64_t* bytes)
                                        : QString();
         for (std::size_t i = 0; i < archive.entries().size(); ++i) {
             const zip::ReadEntry& entry = archive.entries()[i];
-            jobs.push_back({&archive, i, prefix + QString::fromStdString(entry.name)});
+            wholes.push_back({&archive, i, prefix + QString::fromStdString(entry.name), nullptr, 0});
             *bytes += entry.uncompressedSize;
         }
     }
-    std::stable_sort(jobs.begin(), jobs.end(), [](const TestJob& a, const TestJob& b) {
+    *entries = static_cast<int>(wholes.size());
+    std::stable_sort(wholes.begin(), wholes.end(), [](const TestJob& a, const TestJob& b) {
         return a.archive->entries()[a.index].compressedSize > b.archive->entries()[b.index].compressedSize;
     });
+    std::vector<TestJob> jobs;
+    jobs.reserve(wholes.size());
+    for (TestJob& whole : wholes) {
+        whole.segmented = SegmentedEntry::of(*whole.archive, whole.index, password);
+        const std::size_t count = whole.segmented ? whole.segmented->jobCount() : 1;
+        for (std::size_t job = 0; job < count; ++job) {
+            jobs.push_back(whole);
+            jobs.back().job = job;
+        }
+    }
     return jobs;
 }
 
@@ -56,24 +73,14 @@ ArchiveTestResult testArchives(const RestoreSet& set, const std::string& passwor
                                const RestoreProgressSink& progress, const RestoreCancel* cancel)
 {
     std::uint64_t totalBytes = 0;
-    const std::vector<TestJob> jobs = jobsOf(set, &totalBytes);
-    ProgressReporter reporter(progress, totalBytes, static_cast<int>(jobs.size()));
-    const auto cancelled = [cancel] { return cancel && cancel->load(); };
+    int totalEntries = 0;
+    const std::vector<TestJob> jobs = jobsOf(set, password, &totalBytes, &totalEntries);
+    ProgressReporter reporter(progress, totalBytes, totalEntries);
+    const std::function<bool()> cancelled = [cancel] { return cancel && cancel->load(); };
 
     std::mutex resultMutex;
     ArchiveTestResult result;
-    shareWork(jobs.size(), threads, cancelled, [&](std::size_t j) {
-        const TestJob& job = jobs[j];
-        std::uint64_t read = 0;
-        std::string error;
-        const bool good = job.archive->read(
-            job.index, password,
-            [&](const char*, std::size_t size) {
-                read += size;
-                reporter.addBytes(job.name, size);
-                return true;
-            },
-            &error, cancelled);
+    const auto settle = [&](const TestJob& job, bool good, std::uint64_t read, const std::string& error) {
         reporter.entryDone();
         std::lock_guard lock(resultMutex);
         result.bytes += read;
@@ -81,6 +88,38 @@ ArchiveTestResult testArchives(const RestoreSet& set, const std::string& passwor
             ++result.good;
         else if (!cancelled())
             result.bad << EntryProblem{job.name, QString::fromStdString(error)};
+    };
+    // The entry read whole, every byte counted in the progress unless `counted` already were.
+    const auto readWhole = [&](const TestJob& job, bool counted) {
+        std::uint64_t read = 0;
+        std::string error;
+        const bool good = job.archive->read(
+            job.index, password,
+            [&](const char*, std::size_t size) {
+                read += size;
+                if (!counted)
+                    reporter.addBytes(job.name, size);
+                return true;
+            },
+            &error, cancelled);
+        settle(job, good, read, error);
+    };
+    const auto testSegment = [&](const TestJob& job) {
+        SegmentedEntry& entry = *job.segmented;
+        const bool last = entry.run(job.job, {}, cancelled);
+        reporter.addBytes(job.name, entry.dataSize(job.job));
+        if (!last)
+            return;
+        if (entry.provedGood())
+            settle(job, true, job.archive->entries()[job.index].uncompressedSize, {});
+        else
+            readWhole(job, true);
+    };
+    shareWork(jobs.size(), threads, cancelled, [&](std::size_t j) {
+        if (jobs[j].segmented)
+            testSegment(jobs[j]);
+        else
+            readWhole(jobs[j], false);
     });
     reporter.finish();
     result.cancelled = cancelled();

@@ -2,10 +2,12 @@
 
 #include "restore/ProgressReporter.h"
 #include "restore/RestoreSet.h"
+#include "restore/SegmentedEntry.h"
 #include "restore/SharedWork.h"
 #include "zip/ExtractionTarget.h"
 
 #include <algorithm>
+#include <memory>
 #include <mutex>
 
 namespace corvellan {
@@ -25,6 +27,29 @@ zip::ExtractItem itemOf(const RestoreEntry& entry)
     item.gid = entry.entry->gid;
     return item;
 }
+
+/// A large file written in segments by several threads, each at its place in the file: started by
+/// whichever of its jobs comes first, settled by the one that ends last.
+struct SegmentedFile
+{
+    std::shared_ptr<SegmentedEntry> segments;
+    std::mutex startMutex;
+    bool started = false;
+    std::unique_ptr<zip::PendingFile> pending;
+    zip::ExtractionTarget::Outcome outcome = zip::ExtractionTarget::Outcome::Done;
+    std::string startError;
+    /// The file system takes writes to one file one at a time anyway; a thread that waits here sleeps
+    /// instead of spinning on the file's lock in the kernel.
+    std::mutex writeMutex;
+};
+
+/// One job of the extraction: a file written whole, or one job of a file written in segments.
+struct FileJob
+{
+    const RestoreEntry* entry = nullptr;
+    std::shared_ptr<SegmentedFile> segmented;
+    std::size_t job = 0;
+};
 
 /// One restore: the target is shared by the threads, its folder walk and names taken under a lock; the
 /// reading, inflating and writing of files runs outside it.
@@ -65,34 +90,49 @@ public:
     {
         zip::ExtractionTarget::Outcome outcome;
         std::string error;
-        std::unique_ptr<zip::PendingFile> pending;
-        {
-            std::lock_guard lock(m_targetMutex);
-            pending = m_target.begin(itemOf(entry), m_options.overwrite, &outcome, &error);
-        }
+        std::unique_ptr<zip::PendingFile> pending = begin(entry, &outcome, &error);
         if (!pending) {
             outcome == zip::ExtractionTarget::Outcome::Kept ? kept() : fail(entry, error);
             return;
         }
-        std::uint64_t written = 0;
-        std::string writeError;
-        const bool read = archiveOf(entry).read(
-            entry.index, m_password,
-            [&](const char* data, std::size_t size) {
-                if (!pending->write(data, size, &writeError))
-                    return false;
-                written += size;
-                m_reporter.addBytes(entry.path, size);
-                return true;
-            },
-            &error, [this] { return cancelled(); });
-        if (!read || !pending->commit(&error)) {
-            pending->abort();
-            if (!cancelled())
-                fail(entry, writeError.empty() ? error : writeError);
+        writeWhole(entry, *pending, true);
+    }
+
+    void segment(const FileJob& job)
+    {
+        SegmentedFile& file = *job.segmented;
+        zip::PendingFile* pending = start(*job.entry, file);
+        const auto writeAt = [pending, &file](std::uint64_t offset, const char* data, std::size_t size) {
+            std::string ignored;
+            std::lock_guard lock(file.writeMutex);
+            return pending->writeAt(offset, data, size, &ignored);
+        };
+        // Without a file to write (kept, or not startable) the segments only have to be counted off.
+        const bool last =
+            file.segments->run(job.job, writeAt, [this, pending] { return !pending || cancelled(); });
+        m_reporter.addBytes(job.entry->path, file.segments->dataSize(job.job));
+        if (!last)
+            return;
+        if (!pending) {
+            file.outcome == zip::ExtractionTarget::Outcome::Kept ? kept() : fail(*job.entry, file.startError);
             return;
         }
-        done(written);
+        std::string error;
+        // Proved good as a whole read would have, with every segment's data at its place in the file.
+        if (file.segments->provedGood()) {
+            if (pending->commit(&error))
+                done(job.entry->entry->uncompressedSize);
+            else
+                fail(*job.entry, error);
+            return;
+        }
+        // What the segments wrote is thrown away: the whole read writes the file anew and decides.
+        if (!pending->restart(&error)) {
+            pending->abort();
+            fail(*job.entry, error);
+            return;
+        }
+        writeWhole(*job.entry, *pending, false);
     }
 
     void symlink(const RestoreEntry& entry)
@@ -134,6 +174,50 @@ public:
 
 private:
     static constexpr std::size_t LinkTargetLimit = 4096;
+
+    std::unique_ptr<zip::PendingFile> begin(const RestoreEntry& entry,
+                                            zip::ExtractionTarget::Outcome* outcome, std::string* error)
+    {
+        std::lock_guard lock(m_targetMutex);
+        return m_target.begin(itemOf(entry), m_options.overwrite, outcome, error);
+    }
+
+    /// The segmented file's pending file, begun by the first of its jobs; null when there is none.
+    zip::PendingFile* start(const RestoreEntry& entry, SegmentedFile& file)
+    {
+        std::lock_guard lock(file.startMutex);
+        if (!file.started) {
+            file.started = true;
+            file.pending = begin(entry, &file.outcome, &file.startError);
+        }
+        return file.pending.get();
+    }
+
+    /// Reads the entry whole into `pending`, counting its bytes in the progress when `count` asks.
+    void writeWhole(const RestoreEntry& entry, zip::PendingFile& pending, bool count)
+    {
+        std::uint64_t written = 0;
+        std::string error;
+        std::string writeError;
+        const bool read = archiveOf(entry).read(
+            entry.index, m_password,
+            [&](const char* data, std::size_t size) {
+                if (!pending.write(data, size, &writeError))
+                    return false;
+                written += size;
+                if (count)
+                    m_reporter.addBytes(entry.path, size);
+                return true;
+            },
+            &error, [this] { return cancelled(); });
+        if (!read || !pending.commit(&error)) {
+            pending.abort();
+            if (!cancelled())
+                fail(entry, writeError.empty() ? error : writeError);
+            return;
+        }
+        done(written);
+    }
 
     const zip::ZipReader& archiveOf(const RestoreEntry& entry) const
     {
@@ -208,8 +292,25 @@ RestoreResult restoreEntries(const RestoreSet& set, const std::vector<std::size_
             break;
         extraction.folder(*folder);
     }
+    std::vector<FileJob> jobs;
+    for (const RestoreEntry* file : files) {
+        auto segmented = std::make_shared<SegmentedFile>();
+        segmented->segments = SegmentedEntry::of(*set.archives()[static_cast<std::size_t>(file->archive)],
+                                                 file->index, password);
+        if (!segmented->segments) {
+            jobs.push_back({file, nullptr, 0});
+            continue;
+        }
+        for (std::size_t job = 0; job < segmented->segments->jobCount(); ++job)
+            jobs.push_back({file, segmented, job});
+    }
     const auto stop = [&extraction] { return extraction.cancelled(); };
-    shareWork(files.size(), options.threads, stop, [&](std::size_t i) { extraction.file(*files[i]); });
+    shareWork(jobs.size(), options.threads, stop, [&](std::size_t i) {
+        if (jobs[i].segmented)
+            extraction.segment(jobs[i]);
+        else
+            extraction.file(*jobs[i].entry);
+    });
     shareWork(links.size(), 1, stop, [&](std::size_t i) { extraction.symlink(*links[i]); });
     return extraction.finish();
 }

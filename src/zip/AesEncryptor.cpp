@@ -81,6 +81,20 @@ bool AesEncryptor::init(std::string_view password, int strength, const unsigned 
     return true;
 }
 
+bool AesEncryptor::startAt(const AesEncryptor& keys, std::uint64_t offset, std::string* error)
+{
+    EVP_CIPHER_CTX_free(m_cipher);
+    m_cipher = EVP_CIPHER_CTX_new();
+    if (!m_cipher || !keys.m_cipher || EVP_CIPHER_CTX_copy(m_cipher, keys.m_cipher) != 1)
+        return cryptoError("AES", error);
+    // The counter is the block's place in the data, from 1: nothing before `offset` is needed.
+    m_counter = offset / 16;
+    if (!refill(error))
+        return false;
+    m_used = static_cast<std::size_t>(offset % 16);
+    return true;
+}
+
 bool AesEncryptor::refill(std::string* error)
 {
     unsigned char counters[StreamBlocks * 16] = {};

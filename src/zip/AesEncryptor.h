@@ -40,6 +40,19 @@ public:
     bool encrypt(unsigned char* data, std::size_t size, std::string* error);
     /// Decrypts in place; the authentication code goes over the bytes as they came in.
     bool decrypt(unsigned char* data, std::size_t size, std::string* error);
+    /// The key stream of `keys`, an encryptor made ready by init(), from `offset` bytes into the data on:
+    /// for decrypting one segment of an entry apart, which the authentication code then leaves out.
+    bool startAt(const AesEncryptor& keys, std::uint64_t offset, std::string* error);
+    /// Decrypts in place, the authentication code left alone.
+    bool decryptOnly(unsigned char* data, std::size_t size, std::string* error)
+    {
+        return applyKeyStream(data, size, error);
+    }
+    /// Takes encrypted bytes into the authentication code alone.
+    bool authenticateOnly(const unsigned char* data, std::size_t size, std::string* error)
+    {
+        return authenticate(data, size, error);
+    }
     /// The authentication code over everything encrypted so far.
     bool finish(std::array<unsigned char, MacSize>* mac, std::string* error);
 

@@ -307,6 +307,8 @@ ArchiveBuilder::Step ArchiveBuilder::writePiece(PendingEntry& entry, std::string
         static_cast<std::uint32_t>(crc32_combine(entry.crc, job->crc, static_cast<z_off_t>(job->inputSize)));
     entry.uncompressed += job->inputSize;
     entry.compressed += job->output.size();
+    if (!job->last)
+        entry.pieceStarts.push_back(entry.compressed);
     const std::uint64_t counted = std::min<std::uint64_t>(
         job->inputSize, entry.plannedBytes - std::min(entry.plannedBytes, entry.countedBytes));
     entry.countedBytes += counted;
@@ -369,6 +371,7 @@ bool ArchiveBuilder::finishEntry(PendingEntry& entry, const ChunkJob& last, std:
     }
     record.setResult(entry.crc, compressed, entry.uncompressed);
     if (!entry.onePiece) {
+        record.setSegments(SegmentTable::fromPieces(ChunkSize, entry.pieceStarts));
         // Sizes and CRC were unknown when the header went out; it is rewritten in place, same length.
         if (!record.fitsLocalHeader()) {
             setError(error, entry.file.path.string() + " grew past what its header was written for");

@@ -92,6 +92,8 @@ private:
         std::uint32_t crc = 0;
         std::uint64_t compressed = 0;
         std::uint64_t uncompressed = 0;
+        /// Where each piece after the first starts in the stream, for readers that inflate them apart.
+        std::vector<std::uint64_t> pieceStarts;
     };
     enum class State
     {

@@ -274,6 +274,7 @@ ByteBuffer EntryRecord::centralHeader() const
             extra.u64(m_offset);
     }
     appendTrailingFields(extra);
+    m_segments.appendField(extra);
 
     ByteBuffer out;
     out.u32(CentralHeaderSignature);

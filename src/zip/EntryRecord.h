@@ -1,6 +1,7 @@
 #pragma once
 
 #include "zip/ByteBuffer.h"
+#include "zip/SegmentTable.h"
 
 #include <cstdint>
 #include <optional>
@@ -36,6 +37,8 @@ public:
     void setLocalZip64(bool zip64) { m_localZip64 = zip64; }
     void setLocation(std::uint32_t disk, std::uint64_t offset);
     void setResult(std::uint32_t crc, std::uint64_t compressedSize, std::uint64_t uncompressedSize);
+    /// Known only once the data is written, so it goes into the central record alone.
+    void setSegments(SegmentTable segments) { m_segments = std::move(segments); }
 
     std::uint32_t disk() const { return m_disk; }
     std::uint64_t compressedSize() const { return m_compressedSize; }
@@ -77,6 +80,7 @@ private:
     std::uint64_t m_uncompressedSize = 0;
     std::uint32_t m_disk = 0;
     std::uint64_t m_offset = 0;
+    SegmentTable m_segments;
 };
 
 } // namespace corvellan::zip

@@ -29,17 +29,39 @@ PendingFile::~PendingFile()
 
 bool PendingFile::write(const char* data, std::size_t size, std::string* error)
 {
+    return writeOut(data, size, nullptr, error);
+}
+
+bool PendingFile::writeAt(std::uint64_t offset, const char* data, std::size_t size, std::string* error)
+{
+    return writeOut(data, size, &offset, error);
+}
+
+bool PendingFile::writeOut(const char* data, std::size_t size, std::uint64_t* offset, std::string* error)
+{
     if (m_done)
         return extract::setError(error, "the file " + m_item.relativePath + " is already finished");
     while (size > 0) {
-        const ssize_t written = ::write(m_fileFd, data, size);
+        const ssize_t written = offset ? ::pwrite(m_fileFd, data, size, static_cast<off_t>(*offset))
+                                       : ::write(m_fileFd, data, size);
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
             return extract::setError(error, extract::systemError("cannot write " + m_item.relativePath));
         data += written;
         size -= static_cast<std::size_t>(written);
+        if (offset)
+            *offset += static_cast<std::uint64_t>(written);
     }
+    return true;
+}
+
+bool PendingFile::restart(std::string* error)
+{
+    if (m_done)
+        return extract::setError(error, "the file " + m_item.relativePath + " is already finished");
+    if (::ftruncate(m_fileFd, 0) != 0 || ::lseek(m_fileFd, 0, SEEK_SET) != 0)
+        return extract::setError(error, extract::systemError("cannot write " + m_item.relativePath));
     return true;
 }
 

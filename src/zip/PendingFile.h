@@ -3,6 +3,7 @@
 #include "zip/ExtractItem.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace corvellan::zip {
@@ -21,6 +22,10 @@ public:
     PendingFile& operator=(const PendingFile&) = delete;
 
     bool write(const char* data, std::size_t size, std::string* error);
+    /// Writes at `offset`, wherever the file stands: several threads may each write their part at once.
+    bool writeAt(std::uint64_t offset, const char* data, std::size_t size, std::string* error);
+    /// Empties the file, to be written again from its start.
+    bool restart(std::string* error);
     /// For the caller that has checked the entry (CRC, HMAC): applies owner, mode and time, then renames
     /// the file over its final name.
     bool commit(std::string* error);
@@ -28,6 +33,8 @@ public:
     const std::string& temporaryName() const { return m_temporaryName; }
 
 private:
+    /// At the file's own position, or at `*offset`, which moves on with what is written.
+    bool writeOut(const char* data, std::size_t size, std::uint64_t* offset, std::string* error);
     bool applyAttributes(std::string* error);
     void closeFile();
 

@@ -166,6 +166,11 @@ void readExtraField(std::uint16_t tag, ByteCursor field, ReadEntry* entry, Centr
     case OwnerFieldTag:
         readOwnerField(field, entry);
         break;
+    case SegmentTable::FieldTag: {
+        const std::string_view body = field.bytes(field.remaining());
+        entry->segmentTable.parse(reinterpret_cast<const unsigned char*>(body.data()), body.size());
+        break;
+    }
     case UnicodePathFieldTag: {
         // Info-ZIP's UTF-8 name, valid only while the CRC of the stored name still matches it.
         const std::uint8_t version = field.u8();
@@ -449,7 +454,9 @@ bool deliver(EntryRead& read, const unsigned char* data, std::size_t size)
         read.stopped = true;
         return false;
     }
-    read.crc = static_cast<std::uint32_t>(::crc32(read.crc, data, static_cast<uInt>(size)));
+    // libdeflate's CRC is the same sum as zlib's, several times as fast where the processor multiplies
+    // without carry.
+    read.crc = libdeflate_crc32(read.crc, data, size);
     read.produced += size;
     if (read.produced > read.entry.uncompressedSize ||
         !read.sink(reinterpret_cast<const char*>(data), size)) {
@@ -464,6 +471,19 @@ bool entryError(const EntryRead& read, const std::string& what, std::string* err
     return failWith(error,
                     "entry \"" + read.entry.name + "\" (volume \"" + read.in.volumeName() + "\"): " + what);
 }
+
+/// An entry read for a check of its own: nothing handed on, never cancelled.
+struct CheckRead
+{
+    CheckRead(const std::vector<std::filesystem::path>& volumes, const ReadEntry& entry)
+        : in(volumes), read{entry, in, noSink, notCancelled}
+    {
+    }
+    VolumeReader in;
+    const std::function<bool(const char*, std::size_t)> noSink;
+    const std::function<bool()> notCancelled;
+    EntryRead read;
+};
 
 bool skipLocalHeader(EntryRead& read, std::string* error)
 {
@@ -593,7 +613,7 @@ bool readWhole(EntryRead& read, AesEncryptor* aes, std::uint64_t remaining, std:
     if (!inflateWhole(read, compressed, &data, error))
         return false;
     std::vector<unsigned char>().swap(compressed);
-    const auto crc = static_cast<std::uint32_t>(::crc32(0, data.data(), static_cast<uInt>(data.size())));
+    const std::uint32_t crc = libdeflate_crc32(0, data.data(), data.size());
     if (!checkLengthAndCrc(read, data.size(), crc, error))
         return false;
     for (std::size_t at = 0; at < data.size(); at += ReadChunk) {
@@ -608,16 +628,162 @@ bool readWhole(EntryRead& read, AesEncryptor* aes, std::uint64_t remaining, std:
 
 } // namespace
 
+namespace {
+
+/// What ends a segment that stops short of the stream's end: an empty final block with fixed codes
+/// (BFINAL 1, BTYPE 01, the end-of-block code's seven zero bits), so that it is a whole stream.
+constexpr unsigned char FinalEmptyBlock[] = {0x03, 0x00};
+
+/// One thread's decompressor and buffers, kept from segment to segment: a segment is megabytes, and
+/// fresh pages for each would cost as much as a good part of the inflating.
+struct SegmentScratch
+{
+    libdeflate_decompressor* decompressor = libdeflate_alloc_decompressor();
+    std::vector<unsigned char> compressed;
+    std::vector<unsigned char> data;
+    ~SegmentScratch()
+    {
+        if (decompressor)
+            libdeflate_free_decompressor(decompressor);
+    }
+};
+
+SegmentScratch& segmentScratch()
+{
+    thread_local SegmentScratch scratch;
+    return scratch;
+}
+
+} // namespace
+
+std::vector<StreamSegment> ZipReader::segmentsOf(std::size_t index, std::uint64_t joinedSize) const
+{
+    if (index >= m_entries.size())
+        return {};
+    const ReadEntry& entry = m_entries[index];
+    const std::uint64_t overhead = entry.encrypted ? AesEncryptor::saltSize(entry.aesStrength) +
+                                                         AesEncryptor::VerifierSize + AesEncryptor::MacSize
+                                                   : 0;
+    if (entry.method != EntryRecord::Deflated || (entry.encrypted && entry.aesVersion == 0) ||
+        entry.segmentTable.empty() || entry.compressedSize < overhead)
+        return {};
+    std::vector<StreamSegment> segments =
+        entry.segmentTable.segments(entry.compressedSize - overhead, entry.uncompressedSize, joinedSize);
+    if (segments.size() < 2)
+        segments.clear();
+    return segments;
+}
+
+std::shared_ptr<const AesEncryptor> ZipReader::segmentKeys(std::size_t index,
+                                                           const std::string& password) const
+{
+    if (index >= m_entries.size())
+        return nullptr;
+    auto keys = std::make_shared<AesEncryptor>();
+    CheckRead check(m_volumes, m_entries[index]);
+    EntryRead& read = check.read;
+    std::uint64_t remaining = 0;
+    std::string ignored;
+    if (!skipLocalHeader(read, &ignored) ||
+        !startDecryption(read, password, keys.get(), &remaining, &ignored))
+        return nullptr;
+    return keys;
+}
+
+bool ZipReader::checkAuthenticationCode(std::size_t index, const std::string& password, std::string* error,
+                                        const std::function<bool()>& cancelled) const
+{
+    if (index >= m_entries.size())
+        return failWith(error, "no entry number " + std::to_string(index + 1));
+    CheckRead check(m_volumes, m_entries[index]);
+    EntryRead& read = check.read;
+    AesEncryptor aes;
+    std::uint64_t remaining = 0;
+    if (!skipLocalHeader(read, error) || !startDecryption(read, password, &aes, &remaining, error))
+        return false;
+    std::vector<unsigned char> buffer(
+        static_cast<std::size_t>(std::min<std::uint64_t>(remaining, ReadChunk)));
+    std::string why;
+    while (remaining > 0) {
+        if (cancelled && cancelled())
+            return entryError(read, "cancelled", error);
+        const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(remaining, buffer.size()));
+        if (!read.in.read(buffer.data(), take, &why) || !aes.authenticateOnly(buffer.data(), take, &why))
+            return entryError(read, why, error);
+        remaining -= take;
+    }
+    return checkAuthentication(read, aes, error);
+}
+
+// Why a segment that passes here is read the same by a reader that inflates the whole stream: that
+// reader enters the segment at a block boundary with no final block behind it (the segment before
+// passed too, or this is the first). From there it reads the segment's bits as a fresh decoder does,
+// except for matches reaching back before the segment, and libdeflate, having no history, refuses
+// those. The appended block can only be read as a block of its own starting exactly at the segment's
+// end: its only set bits are its first two, a final block needs a set first bit, and one starting on
+// the second bit is a stored block, whose length the input no longer holds. So a parse that uses up the
+// input exactly either ends the segment on a block boundary, as the whole-stream reader needs, or
+// holds a final block begun inside the segment and running into the appended bytes. The writer never
+// makes the latter: for an encrypted entry the authentication code shows that the bytes are the
+// writer's, and in another, damage that made one would give data other than what was written, which
+// the CRC of the joined segments catches as surely as it catches any damage in a whole read. The last
+// segment must end with its own final block, on its last byte. (libdeflate is what the whole read
+// already trusts for entries of up to ArchiveBuilder::WholeEntryLimit.)
+bool ZipReader::inflateSegment(std::size_t index, const StreamSegment& segment, const AesEncryptor* keys,
+                               std::uint32_t* crc, const std::function<bool(const char*, std::size_t)>& sink,
+                               std::string* error) const
+{
+    if (index >= m_entries.size())
+        return failWith(error, "no entry number " + std::to_string(index + 1));
+    CheckRead check(m_volumes, m_entries[index]);
+    EntryRead& read = check.read;
+    SegmentScratch& scratch = segmentScratch();
+    if (!scratch.decompressor)
+        return entryError(read, "decompression failed: out of memory", error);
+    if (read.entry.encrypted != (keys != nullptr))
+        return entryError(read, "keys missing or not needed", error);
+    if (!skipLocalHeader(read, error))
+        return false;
+    const auto size = static_cast<std::size_t>(segment.compressedSize);
+    scratch.compressed.resize(size + sizeof FinalEmptyBlock);
+    std::string why;
+    const std::uint64_t header =
+        keys ? AesEncryptor::saltSize(read.entry.aesStrength) + AesEncryptor::VerifierSize : 0;
+    if (!read.in.skip(header + segment.compressedStart, &why) ||
+        !read.in.read(scratch.compressed.data(), size, &why))
+        return entryError(read, why, error);
+    AesEncryptor decryption;
+    if (keys && (!decryption.startAt(*keys, segment.compressedStart, &why) ||
+                 !decryption.decryptOnly(scratch.compressed.data(), size, &why)))
+        return entryError(read, why, error);
+    std::copy(std::begin(FinalEmptyBlock), std::end(FinalEmptyBlock), scratch.compressed.begin() + size);
+    const std::size_t input = segment.last ? size : scratch.compressed.size();
+    const auto wanted = static_cast<std::size_t>(segment.dataSize);
+    scratch.data.resize(std::max<std::size_t>(wanted, 1));
+    std::size_t used = 0;
+    std::size_t produced = 0;
+    const libdeflate_result result =
+        libdeflate_deflate_decompress_ex(scratch.decompressor, scratch.compressed.data(), input,
+                                         scratch.data.data(), wanted, &used, &produced);
+    if (result != LIBDEFLATE_SUCCESS || used != input || produced != wanted)
+        return entryError(read,
+                          "the segment at compressed byte " + std::to_string(segment.compressedStart) +
+                              " does not inflate on its own",
+                          error);
+    *crc = libdeflate_crc32(0, scratch.data.data(), wanted);
+    if (sink && !sink(reinterpret_cast<const char*>(scratch.data.data()), wanted))
+        return entryError(read, "cancelled", error);
+    return true;
+}
+
 bool ZipReader::checkPassword(std::size_t index, const std::string& password, std::string* error) const
 {
     if (index >= m_entries.size())
         return failWith(error, "no entry number " + std::to_string(index + 1));
     if (!m_entries[index].encrypted)
         return true;
-    VolumeReader in(m_volumes);
-    const std::function<bool(const char*, std::size_t)> noSink;
-    const std::function<bool()> notCancelled;
-    EntryRead read{m_entries[index], in, noSink, notCancelled};
+    CheckRead check(m_volumes, m_entries[index]);
+    EntryRead& read = check.read;
     if (read.entry.aesVersion == 0)
         return entryError(read, "encryption other than WinZip AES is not supported", error);
     AesEncryptor aes;

@@ -1,14 +1,19 @@
 #pragma once
 
+#include "zip/SegmentTable.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace corvellan::zip {
+
+class AesEncryptor;
 
 /// One entry as the central directory describes it.
 struct ReadEntry
@@ -42,6 +47,8 @@ struct ReadEntry
     /// 0-based volume of the local header, and its offset in that volume.
     std::uint32_t diskStart = 0;
     std::uint64_t localHeaderOffset = 0;
+    /// Where our writer says the Deflate stream may be cut; empty for other writers and small entries.
+    SegmentTable segmentTable;
 };
 
 /// A streaming ZIP reader: an archive in one piece or a split set (ZIP64 too), Stored and Deflate,
@@ -71,6 +78,25 @@ public:
     bool read(std::size_t index, const std::string& password,
               const std::function<bool(const char* data, std::size_t size)>& sink, std::string* error,
               const std::function<bool()>& cancelled = {}) const;
+
+    /// The runs of entry `index`'s stream that inflateSegment() inflates apart, each of at least
+    /// `joinedSize` bytes of data but the last; none when the entry has no table that fits it, or is not
+    /// one that can be cut (stored, or in an encryption other than WinZip AES).
+    std::vector<StreamSegment> segmentsOf(std::size_t index, std::uint64_t joinedSize) const;
+    /// For an encrypted entry: its keys, derived once for all its segments; null when the password is
+    /// wrong or the entry's header unreadable.
+    std::shared_ptr<const AesEncryptor> segmentKeys(std::size_t index, const std::string& password) const;
+    /// Inflates (and, with `keys`, first decrypts) one of those runs on its own, gives the CRC of its
+    /// data and hands that data whole to `sink`. Only a quick way to a good verdict: false means the
+    /// entry must be read whole with read(), whose verdict alone says whether it is damaged.
+    bool inflateSegment(std::size_t index, const StreamSegment& segment, const AesEncryptor* keys,
+                        std::uint32_t* crc,
+                        const std::function<bool(const char* data, std::size_t size)>& sink,
+                        std::string* error) const;
+    /// For an encrypted entry whose segments are tested apart: its authentication code, over all of its
+    /// encrypted data in one pass.
+    bool checkAuthenticationCode(std::size_t index, const std::string& password, std::string* error,
+                                 const std::function<bool()>& cancelled = {}) const;
 
     /// Checks `password` against entry `index`'s password verifier alone, reading no data: a wrong key
     /// passes it once in 65,536 tries, and is then caught by the authentication code when the entry is
