@@ -720,6 +720,42 @@
         <source>No se pudo descargar &quot;%1&quot; del sitio FTP: %2</source>
         <translation>Could not download &quot;%1&quot; from the FTP site: %2</translation>
     </message>
+    <message>
+        <source>El certificado del servidor FTP no es válido: </source>
+        <translation>The FTP server&apos;s certificate is not valid: </translation>
+    </message>
+    <message>
+        <source>El servidor FTP no acepta TLS: </source>
+        <translation>The FTP server does not accept TLS: </translation>
+    </message>
+    <message>
+        <source>No se pudo establecer TLS con el servidor FTP: </source>
+        <translation>Could not set up TLS with the FTP server: </translation>
+    </message>
+    <message>
+        <source>No se indicó el servidor FTP</source>
+        <translation>No FTP server was given</translation>
+    </message>
+    <message>
+        <source>Nombre no válido: </source>
+        <translation>Invalid name: </translation>
+    </message>
+    <message>
+        <source>No se pudo abrir </source>
+        <translation>Could not open </translation>
+    </message>
+    <message>
+        <source>No se pudo leer </source>
+        <translation>Could not read </translation>
+    </message>
+    <message>
+        <source>No se pudo crear </source>
+        <translation>Could not create </translation>
+    </message>
+    <message>
+        <source>No se pudo escribir </source>
+        <translation>Could not write </translation>
+    </message>
 </context>
 <context>
     <name>ScheduleStatus</name>

@@ -711,16 +711,19 @@ BackupRun::Flow BackupRun::verifyDeliveredCopy()
         return Flow::Next;
     }
     m_verified = false;
-    for (const QString& fault : check.faults)
-        m_core.AgregarAlLog(logText(QT_TRANSLATE_NOOP("LogTexts", "Error en la copia entregada: ")) + fault);
-    m_failure = QStringLiteral("La copia entregada no pasó la verificación: ") + check.faults.value(0);
+    for (const ShownAndLogged& fault : check.faults)
+        m_core.AgregarAlLog(logText(QT_TRANSLATE_NOOP("LogTexts", "Error en la copia entregada: ")) +
+                            fault.logged());
+    ShownAndLogged failure =
+        ShownAndLogged(QT_TRANSLATE_NOOP("LogTexts", "La copia entregada no pasó la verificación: ")) +
+        check.faults.value(0);
     if (check.faults.size() > 1)
-        m_failure += QStringLiteral(" (y %1 errores más)").arg(check.faults.size() - 1);
-    QString logged = logText(QT_TRANSLATE_NOOP("LogTexts", "La copia entregada no pasó la verificación: ")) +
-                     check.faults.value(0);
-    if (check.faults.size() > 1)
-        logged += logText(QT_TRANSLATE_NOOP("LogTexts", " (y %1 errores más)")).arg(check.faults.size() - 1);
-    m_core.reportError(m_failure, logged);
+        failure = failure + ShownAndLogged(QT_TRANSLATE_NOOP("LogTexts", " (y %1 errores más)"))
+                                .arg(QString::number(check.faults.size() - 1));
+    // The stored result and the balloon are in Spanish, as every stored result; only the log follows
+    // the log language.
+    m_failure = failure.shown();
+    m_core.reportError(m_failure, failure.logged());
     trace(1, m_failure);
     m_status = ftp ? StatusFtpFailed : StatusFolderFailed;
     return Flow::ToRecord;
@@ -745,7 +748,7 @@ CopyCheck BackupRun::checkFtpCopy()
     const std::optional<FtpAccount> account =
         FtpAccount::ofTask(m_core.catalogue(), m_core.platform().hklm, m_task.idBackup, true, &error);
     if (!account || m_ftpDirectory.isEmpty()) {
-        check.faults << logText(QT_TRANSLATE_NOOP(
+        check.faults << ShownAndLogged(QT_TRANSLATE_NOOP(
                             "LogTexts", "No se pudo volver al sitio FTP para comprobar la copia: ")) +
                             error;
         return check;
@@ -775,10 +778,10 @@ CopyCheck BackupRun::readBackFtpCopy(FtpCopyCheck& ftp)
     // folder, read there and removed with the folder.
     QTemporaryDir folder(
         QDir(m_core.state().workingDirectory).filePath(QStringLiteral("verificacion-XXXXXX")));
-    QString error;
+    ShownAndLogged error;
     if (!folder.isValid()) {
-        check.faults << logText(QT_TRANSLATE_NOOP("LogTexts",
-                                                  "No se pudo crear la carpeta para leer la copia: ")) +
+        check.faults << ShownAndLogged(QT_TRANSLATE_NOOP(
+                            "LogTexts", "No se pudo crear la carpeta para leer la copia: ")) +
                             folder.errorString();
         return check;
     }

@@ -19,7 +19,7 @@ CopyCheck CopyVerification::verify(const QString& archivePath, const std::string
     RestoreSet set;
     QString error;
     if (!set.open({archivePath}, &error)) {
-        check.faults << error;
+        check.faults << ShownAndLogged::data(error);
         return check;
     }
     WorkProgressMeter& meter = m_run.workProgress();
@@ -57,9 +57,9 @@ CopyCheck CopyVerification::verify(const QString& archivePath, const std::string
     check.entries = result.good;
     check.bytes = static_cast<qint64>(result.bytes);
     for (const EntryProblem& problem : result.bad)
-        check.faults << (problem.message.contains(problem.entry)
-                             ? problem.message
-                             : problem.entry + QStringLiteral(": ") + problem.message);
+        check.faults << ShownAndLogged::data(problem.message.contains(problem.entry)
+                                                 ? problem.message
+                                                 : problem.entry + QStringLiteral(": ") + problem.message);
     check.good = !check.cancelled && check.faults.isEmpty();
     return check;
 }

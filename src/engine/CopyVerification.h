@@ -1,5 +1,8 @@
 #pragma once
 
+#include "process/ShownAndLogged.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -17,9 +20,9 @@ struct CopyCheck
     /// Entries read whole, and their bytes.
     int entries = 0;
     qint64 bytes = 0;
-    /// One text per fault, naming the entry or the volume and what is wrong with it; the program's own
-    /// words in the log's language.
-    QStringList faults;
+    /// One text per fault, naming the entry or the volume and what is wrong with it: the log and the mail
+    /// take it in the log language, the run's stored result in Spanish.
+    QList<ShownAndLogged> faults;
 };
 
 /// Reads a delivered copy back from where it was delivered: every volume, every entry, CRC and

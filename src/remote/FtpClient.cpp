@@ -74,17 +74,21 @@ void requireTls(CURL* curl, const QByteArray& caFile)
 }
 
 /// What the user reads for a failure of TLS: what went wrong in our words, then curl's own account.
-QString tlsFailure(CURLcode code, const QString& curlText)
+ShownAndLogged tlsFailure(CURLcode code, const QString& curlText)
 {
     switch (code) {
     case CURLE_PEER_FAILED_VERIFICATION:
-        return QStringLiteral("El certificado del servidor FTP no es válido: ") + curlText;
+        return ShownAndLogged(
+                   QT_TRANSLATE_NOOP("LogTexts", "El certificado del servidor FTP no es válido: ")) +
+               curlText;
     case CURLE_USE_SSL_FAILED:
-        return QStringLiteral("El servidor FTP no acepta TLS: ") + curlText;
+        return ShownAndLogged(QT_TRANSLATE_NOOP("LogTexts", "El servidor FTP no acepta TLS: ")) + curlText;
     case CURLE_SSL_CONNECT_ERROR:
-        return QStringLiteral("No se pudo establecer TLS con el servidor FTP: ") + curlText;
+        return ShownAndLogged(
+                   QT_TRANSLATE_NOOP("LogTexts", "No se pudo establecer TLS con el servidor FTP: ")) +
+               curlText;
     default:
-        return curlText;
+        return ShownAndLogged::data(curlText);
     }
 }
 
@@ -147,7 +151,7 @@ QString FtpClient::urlFor(const QString& remoteDirectory, const QString& remoteN
     return url + QString::fromLatin1(QUrl::toPercentEncoding(remoteName));
 }
 
-void FtpClient::fail(int code, const QString& message)
+void FtpClient::fail(int code, const ShownAndLogged& message)
 {
     m_lastErrorCode = code;
     m_lastError = message;
@@ -156,13 +160,13 @@ void FtpClient::fail(int code, const QString& message)
 bool FtpClient::perform(const QString& url, const std::function<void(void*)>& configure)
 {
     m_stopped = false;
-    m_lastError.clear();
+    m_lastError = {};
     m_lastErrorCode = 0;
     m_lastCurlCode = 0;
     m_lastReplyCode = 0;
     m_lastReplyText.clear();
     if (m_account.host.isEmpty()) {
-        fail(-1, QStringLiteral("No se indicó el servidor FTP"));
+        fail(-1, ShownAndLogged(QT_TRANSLATE_NOOP("LogTexts", "No se indicó el servidor FTP")));
         m_connected = false;
         return false;
     }
@@ -214,7 +218,7 @@ bool FtpClient::perform(const QString& url, const std::function<void(void*)>& co
     if (code == CURLE_ABORTED_BY_CALLBACK)
         m_stopped = true;
     if (isServerRefusal(code) && m_lastReplyCode >= 400)
-        fail(m_lastReplyCode, m_lastReplyText);
+        fail(m_lastReplyCode, ShownAndLogged::data(m_lastReplyText));
     else
         fail(-int(code), tlsFailure(code, errorText[0] ? QString::fromUtf8(errorText)
                                                        : QString::fromUtf8(curl_easy_strerror(code))));
@@ -234,7 +238,8 @@ bool FtpClient::sendCommands(const QStringList& commands)
 {
     for (const QString& command : commands) {
         if (holdsLineBreak(command)) {
-            fail(-1, QStringLiteral("Nombre no válido: ") + command.simplified());
+            fail(-1,
+                 ShownAndLogged(QT_TRANSLATE_NOOP("LogTexts", "Nombre no válido: ")) + command.simplified());
             return false;
         }
     }
@@ -272,26 +277,27 @@ bool FtpClient::lastFailureMayPass() const
 
 bool FtpClient::lastFailureIsTls() const
 {
-    return tlsFailure(CURLcode(m_lastCurlCode), QString()) != QString();
+    return !tlsFailure(CURLcode(m_lastCurlCode), QString()).isEmpty();
 }
 
 bool FtpClient::upload(const QString& localFile, const QString& remoteDirectory, const QString& remoteName,
                        qint64 resumeFrom)
 {
     if (holdsLineBreak(remoteDirectory) || holdsLineBreak(remoteName)) {
-        fail(-1, QStringLiteral("Nombre no válido: ") + remoteName.simplified());
+        fail(-1,
+             ShownAndLogged(QT_TRANSLATE_NOOP("LogTexts", "Nombre no válido: ")) + remoteName.simplified());
         return false;
     }
     std::FILE* source = std::fopen(QFile::encodeName(localFile).constData(), "rb");
     if (!source) {
-        fail(-1, QStringLiteral("No se pudo abrir ") + localFile);
+        fail(-1, ShownAndLogged(QT_TRANSLATE_NOOP("LogTexts", "No se pudo abrir ")) + localFile);
         return false;
     }
     const qint64 size = QFile(localFile).size();
     const qint64 offset = qBound<qint64>(0, resumeFrom, size);
     if (offset > 0 && std::fseek(source, long(offset), SEEK_SET) != 0) {
         std::fclose(source);
-        fail(-1, QStringLiteral("No se pudo leer ") + localFile);
+        fail(-1, ShownAndLogged(QT_TRANSLATE_NOOP("LogTexts", "No se pudo leer ")) + localFile);
         return false;
     }
     m_expectedTotal = size;
@@ -315,7 +321,7 @@ bool FtpClient::download(const QString& remoteDirectory, const QString& remoteNa
 {
     std::FILE* target = std::fopen(QFile::encodeName(localFile).constData(), "wb");
     if (!target) {
-        fail(-1, QStringLiteral("No se pudo crear ") + localFile);
+        fail(-1, ShownAndLogged(QT_TRANSLATE_NOOP("LogTexts", "No se pudo crear ")) + localFile);
         return false;
     }
     m_expectedTotal = expectedSize;
@@ -324,7 +330,7 @@ bool FtpClient::download(const QString& remoteDirectory, const QString& remoteNa
         curl_easy_setopt(handle(curl), CURLOPT_WRITEDATA, target);
     });
     if (std::fclose(target) != 0 && fetched) {
-        fail(-1, QStringLiteral("No se pudo escribir ") + localFile);
+        fail(-1, ShownAndLogged(QT_TRANSLATE_NOOP("LogTexts", "No se pudo escribir ")) + localFile);
         fetched = false;
     }
     if (!fetched)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "process/ShownAndLogged.h"
 #include "remote/FtpAccount.h"
 
 #include <QByteArray>
@@ -72,8 +73,11 @@ public:
     /// The detailed listing (LIST) of a directory.
     std::optional<QByteArray> list(const QString& remoteDirectory);
 
-    /// Why the last operation failed: the server's reply text when it refused, else the client's reason.
-    QString lastError() const { return m_lastError; }
+    /// Why the last operation failed: the server's reply text when it refused, else the client's reason,
+    /// in Spanish (windows translate it).
+    QString lastError() const { return m_lastError.shown(); }
+    /// The same in both forms: the logs take it in the log language.
+    const ShownAndLogged& lastFailure() const { return m_lastError; }
     /// The code of the last failure: the server's reply code, or a negative number for the client's own.
     int lastErrorCode() const { return m_lastErrorCode; }
     /// The last operation was stopped by Events::progress.
@@ -88,7 +92,7 @@ public:
 private:
     /// Runs one request on the session; `configure` sets what the request does.
     bool perform(const QString& url, const std::function<void(void*)>& configure);
-    void fail(int code, const QString& message);
+    void fail(int code, const ShownAndLogged& message);
     QString urlFor(const QString& remoteDirectory, const QString& remoteName) const;
     void onReplyLine(const QByteArray& line);
     bool onProgress(qint64 done, qint64 total);
@@ -104,7 +108,7 @@ private:
     bool m_connected = false;
     bool m_stopped = false;
     QString m_entryPath;
-    QString m_lastError;
+    ShownAndLogged m_lastError;
     int m_lastErrorCode = 0;
     int m_lastCurlCode = 0;
     int m_lastReplyCode = 0;

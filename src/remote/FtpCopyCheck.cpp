@@ -54,15 +54,15 @@ QStringList FtpCopyCheck::pieceNames(const QString& fileName, int volumes)
     return names;
 }
 
-QStringList FtpCopyCheck::compareSizes(const QString& remoteDirectory, const QString& localArchive,
-                                       const QString& fileName, int volumes, QStringList* unknown)
+QList<ShownAndLogged> FtpCopyCheck::compareSizes(const QString& remoteDirectory, const QString& localArchive,
+                                                 const QString& fileName, int volumes, QStringList* unknown)
 {
-    QStringList faults;
+    QList<ShownAndLogged> faults;
     FtpClient client(m_account);
     if (!client.logOn()) {
-        faults << logText(QT_TRANSLATE_NOOP("LogTexts",
-                                            "No se pudo conectar al sitio FTP para comprobar la copia: ")) +
-                      client.lastError();
+        faults << ShownAndLogged(QT_TRANSLATE_NOOP(
+                      "LogTexts", "No se pudo conectar al sitio FTP para comprobar la copia: ")) +
+                      client.lastFailure();
         return faults;
     }
     const int pieces = qMax(volumes, 0);
@@ -78,26 +78,27 @@ QStringList FtpCopyCheck::compareSizes(const QString& remoteDirectory, const QSt
             continue;
         }
         if (reported != expected)
-            faults << logText(QT_TRANSLATE_NOOP(
-                                  "LogTexts",
-                                  "El archivo \"%1\" tiene %2 bytes en el sitio FTP y %3 en la copia local"))
+            faults << ShownAndLogged(
+                          QT_TRANSLATE_NOOP(
+                              "LogTexts",
+                              "El archivo \"%1\" tiene %2 bytes en el sitio FTP y %3 en la copia local"))
                           .arg(name)
-                          .arg(reported)
-                          .arg(expected);
+                          .arg(QString::number(reported))
+                          .arg(QString::number(expected));
     }
     client.logOff();
     return faults;
 }
 
 bool FtpCopyCheck::download(const QString& remoteDirectory, const QString& fileName, int volumes,
-                            const QString& localFolder, QString* error)
+                            const QString& localFolder, ShownAndLogged* error)
 {
     DownloadEvents events(m_run);
     FtpClient client(m_account, &events);
     if (!client.logOn()) {
-        *error =
-            logText(QT_TRANSLATE_NOOP("LogTexts", "No se pudo conectar al sitio FTP para leer la copia: ")) +
-            client.lastError();
+        *error = ShownAndLogged(
+                     QT_TRANSLATE_NOOP("LogTexts", "No se pudo conectar al sitio FTP para leer la copia: ")) +
+                 client.lastFailure();
         return false;
     }
     const QStringList names = pieceNames(fileName, volumes);
@@ -113,11 +114,11 @@ bool FtpCopyCheck::download(const QString& remoteDirectory, const QString& fileN
     for (int i = 0; i < names.size(); ++i) {
         events.file = names.at(i);
         if (!client.download(remoteDirectory, names.at(i), folder.filePath(names.at(i)), sizes.at(i))) {
-            *error =
-                client.wasStopped()
-                    ? QStringLiteral("Cancelado")
-                    : logText(QT_TRANSLATE_NOOP("LogTexts", "No se pudo descargar \"%1\" del sitio FTP: %2"))
-                          .arg(names.at(i), client.lastError());
+            *error = client.wasStopped()
+                         ? ShownAndLogged::data(QStringLiteral("Cancelado"))
+                         : ShownAndLogged(
+                               QT_TRANSLATE_NOOP("LogTexts", "No se pudo descargar \"%1\" del sitio FTP: %2"))
+                               .arg(names.at(i), client.lastFailure());
             return false;
         }
         events.before += sizes.at(i);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "process/ShownAndLogged.h"
 #include "remote/FtpAccount.h"
+
+#include <QList>
 
 #include <QString>
 #include <QStringList>
@@ -19,13 +22,13 @@ public:
     /// Each of the archive `fileName` and its `volumes` numbered volumes in `remoteDirectory` against its
     /// local piece beside `localArchive`. One fault text per file whose size differs or cannot be told;
     /// `unknown` gets the files the server gives no size for (such a server is no fault).
-    QStringList compareSizes(const QString& remoteDirectory, const QString& localArchive,
-                             const QString& fileName, int volumes, QStringList* unknown);
+    QList<ShownAndLogged> compareSizes(const QString& remoteDirectory, const QString& localArchive,
+                                       const QString& fileName, int volumes, QStringList* unknown);
 
     /// Downloads the archive and its volumes into `localFolder`, as the byte phase of the run's progress;
     /// false with the reason when a file did not arrive whole or the run was cancelled.
     bool download(const QString& remoteDirectory, const QString& fileName, int volumes,
-                  const QString& localFolder, QString* error);
+                  const QString& localFolder, ShownAndLogged* error);
 
     /// The files of the copy: the volumes first, then the archive.
     static QStringList pieceNames(const QString& fileName, int volumes);

@@ -80,13 +80,13 @@ bool FtpUpload::TransferirPorFTP(const QString& idBackup, const QString& nombre,
 
     bool stored = false;
     m_copyDirectory.clear();
-    m_failure.clear();
-    m_storeFailure.clear();
+    m_failure = {};
+    m_storeFailure = {};
     QString accountError;
     const std::optional<FtpAccount> account =
         FtpAccount::ofTask(m_catalogue, m_hklm, idBackup, true, &accountError);
     if (!account) {
-        m_failure = accountError;
+        m_failure = ShownAndLogged::data(accountError);
     } else {
         FtpTransferProgress progress(
             m_run.ui(), [this] { return m_run.CopiaCancelada(); }, m_run.MostrarProgreso(), true);
@@ -97,7 +97,7 @@ bool FtpUpload::TransferirPorFTP(const QString& idBackup, const QString& nombre,
         FtpClient client(*account, &progress);
         trace(QStringLiteral("FTP Conectar..."));
         if (!client.logOn()) {
-            m_failure = client.lastError();
+            m_failure = client.lastFailure();
         } else {
             trace(QStringLiteral("FTP Creacion de Direcotrios..."));
             trace(QStringLiteral("FTP Carpeta Destino..."));
@@ -110,7 +110,7 @@ bool FtpUpload::TransferirPorFTP(const QString& idBackup, const QString& nombre,
         client.logOff();
     }
     if (!m_failure.isEmpty()) {
-        m_log << stamp() + QStringLiteral(" : ") + m_failure;
+        m_log << stamp() + QStringLiteral(" : ") + m_failure.logged();
         trace(QStringLiteral("FTP No se pudo conectar al servidor"));
     }
     m_log << QString(26, QLatin1Char('-'));
@@ -153,7 +153,7 @@ bool FtpUpload::enterOrMake(FtpClient& client, FtpRemotePath& path, const QStrin
     *made = false;
     if (!client.sendCommands(path.commandsToEnter(level))) {
         if (!client.sendCommands(path.commandsToMake(level))) {
-            m_failure = client.lastError();
+            m_failure = client.lastFailure();
             return false;
         }
         *made = true;
@@ -219,7 +219,7 @@ bool FtpUpload::storeFiles(FtpClient& client, FtpTransferProgress& progress, con
             trace(QStringLiteral("FTP Upload Finalizado."));
         } else {
             m_log << stamp() + QStringLiteral(" FTP ERROR[") + QString::number(client.lastErrorCode()) +
-                         QStringLiteral("]: ") + client.lastError();
+                         QStringLiteral("]: ") + client.lastFailure().logged();
             trace(QStringLiteral("FTP OnError[") + QString::number(client.lastErrorCode()) +
                   QStringLiteral("]:") + client.lastError());
             trace(QStringLiteral("FTP Remote Dir: ") + remoteDirectory);
@@ -228,7 +228,7 @@ bool FtpUpload::storeFiles(FtpClient& client, FtpTransferProgress& progress, con
             // A store stopped by the run's own cancel is a cancel; anything else is the server failing.
             if (!m_run.CopiaCancelada())
                 m_storeFailure = QStringLiteral("FTP ERROR[") + QString::number(client.lastErrorCode()) +
-                                 QStringLiteral("]: ") + client.lastError();
+                                 QStringLiteral("]: ") + client.lastFailure();
         }
         if (m_run.CopiaCancelada() || !m_storeFailure.isEmpty()) {
             progress.onBytes = nullptr;
@@ -237,7 +237,7 @@ bool FtpUpload::storeFiles(FtpClient& client, FtpTransferProgress& progress, con
             if (!m_storeFailure.isEmpty()) {
                 m_run.AgregarAlLog(
                     logText(QT_TRANSLATE_NOOP("LogTexts", "No se pudo transferir el archivo ")) + remoteName +
-                    logText(QT_TRANSLATE_NOOP("LogTexts", " al sitio FTP: ")) + m_storeFailure);
+                    logText(QT_TRANSLATE_NOOP("LogTexts", " al sitio FTP: ")) + m_storeFailure.logged());
                 return false;
             }
             m_run.AgregarAlLog(logText(QT_TRANSLATE_NOOP("LogTexts", "Transferir al sitio FTP Cancelado.")));
@@ -268,7 +268,7 @@ bool FtpUpload::storeWithRetries(FtpClient& client, FtpTransferProgress& progres
                                       "Reintento %1 de %2 del archivo %3 en %4 segundos: FTP ERROR[%5]: %6"))
                 .arg(QString::number(retry), QString::number(RetryCount), remoteName,
                      QString::number(pause.count()), QString::number(client.lastErrorCode()),
-                     client.lastError());
+                     client.lastFailure().logged());
         m_log << stamp() + QStringLiteral(" : ") + note;
         m_run.AgregarAlLog(note);
         trace(QStringLiteral("FTP ") + note);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "process/ShownAndLogged.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -38,7 +40,7 @@ public:
 
     /// Why the last TransferirPorFTP stored nothing or not everything: the server's or the account's
     /// error. Empty after a success or a cancel.
-    QString failureReason() const { return m_failure.isEmpty() ? m_storeFailure : m_failure; }
+    QString failureReason() const { return (m_failure.isEmpty() ? m_storeFailure : m_failure).shown(); }
 
     /// The copy directory the last TransferirPorFTP stored into, as the server names it; empty when it
     /// reached none.
@@ -81,8 +83,8 @@ private:
     QString m_logFolder;
     QString m_computerName;
     QStringList m_log;
-    QString m_failure;
-    QString m_storeFailure;
+    ShownAndLogged m_failure;
+    ShownAndLogged m_storeFailure;
     bool m_madeCopyDirectory = false;
     QString m_copyDirectory;
 };

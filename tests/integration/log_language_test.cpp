@@ -72,7 +72,7 @@ protected:
     /// which does not exist yet.
     void addFolderTask() { addTask(Id, {{"Verificar", "0"}}); }
 
-    void addFtpTask(const QString& server)
+    void addFtpTask(const QString& server, const QString& verify = QStringLiteral("0"))
     {
         addTask(Id, {{"Destino", "2"},
                      {"ServidorFtp", server},
@@ -80,7 +80,16 @@ protected:
                      {"Pass", scrambleCredential(FtpServer::Password, CredentialKey::Ftp,
                                                  CredentialKeys(fake.hklm).text(CredentialKey::Ftp))},
                      {"Ruta", "/respaldos/"},
-                     {"Verificar", "0"}});
+                     {"Verificar", verify}});
+    }
+
+    /// The delivered copy loses its second half on the site, so the check finds it shorter there.
+    void damageTheDeliveredCopy()
+    {
+        core.damageDeliveredCopy = [this](const QString& remotePath) {
+            QFile copy(ftp.file(remotePath.mid(1)));
+            copy.resize(copy.size() / 2);
+        };
     }
 
     /// The texts with what changes from run to run (folders, ports) replaced by fixed marks.
@@ -122,17 +131,20 @@ protected:
 
 /// The runs whose texts are compared: one delivers over FTP with a skipped file, one cannot reach its
 /// site, one delivers to a folder and reports, after its log was saved, the copy retention could not
-/// find.
+/// find, one delivers over FTP a copy that the check finds damaged on the site.
 struct Scenario
 {
     const char* name;
     bool skippedFile;
     bool siteReachable;
     bool toFolder;
+    bool damagedCopy;
 };
 
-const Scenario Scenarios[] = {
-    {"skipped", true, true, false}, {"failed", false, false, false}, {"folder", false, true, true}};
+const Scenario Scenarios[] = {{"skipped", true, true, false, false},
+                              {"failed", false, false, false, false},
+                              {"folder", false, true, true, false},
+                              {"damaged", false, true, false, true}};
 
 /// A text the run writes nowhere (no FTP log for a folder task, no retention line after an FTP run's
 /// log) has no fixture.
@@ -149,11 +161,14 @@ protected:
     {
         if (GetParam().skippedFile)
             addPipe();
+        if (GetParam().damagedCopy)
+            damageTheDeliveredCopy();
         if (GetParam().toFolder)
             addFolderTask();
         else
             addFtpTask(GetParam().siteReachable ? ftp.serverText()
-                                                : "127.0.0.1:" + QString::number(closedPort));
+                                                : "127.0.0.1:" + QString::number(closedPort),
+                       GetParam().damagedCopy ? QStringLiteral("1") : QStringLiteral("0"));
         core.EjecutarCopia(Id);
         return runTexts();
     }
@@ -246,7 +261,16 @@ TEST_P(LogLanguageRunTest, InEnglishNoSpanishTextOfTheProgramIsLeftAndTheDataIsU
         return;
     }
     EXPECT_TRUE(texts.ftpLog.startsWith("[Backup Id] : 4321\n"));
-    if (GetParam().skippedFile) {
+    if (GetParam().damagedCopy) {
+        const QString fault = QStringLiteral("\"copia.zip\" tiene 204 bytes");
+        EXPECT_FALSE(texts.runLog.contains(fault)) << texts.runLog.toStdString();
+        EXPECT_TRUE(texts.mail.startsWith("[Failed] ::: TESTHOST ::: Contable ::: [1]\n"));
+        // The stored result is data the windows translate: it keeps the Spanish wording.
+        EXPECT_EQ(
+            taskValue(Id, "Ultimo_resultado").toString(),
+            "Falló: La copia entregada no pasó la verificación: El archivo \"copia.zip\" tiene 204 bytes "
+            "en el sitio FTP y 408 en la copia local");
+    } else if (GetParam().skippedFile) {
         EXPECT_TRUE(texts.runLog.contains(stamp + "File skipped: <raíz>/origen/tuberia: is a pipe (FIFO)\n"));
         EXPECT_TRUE(texts.runLog.contains(stamp + "The file copia.zip was transferred to the FTP site\n"));
         EXPECT_TRUE(texts.mail.startsWith("[Check] ::: TESTHOST ::: Contable ::: [1]\n"
