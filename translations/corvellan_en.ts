@@ -361,6 +361,22 @@
         <source>La copia entregada no pasó la verificación: </source>
         <translation>The delivered copy failed verification: </translation>
     </message>
+    <message>
+        <source>El certificado del servidor FTP no es válido: </source>
+        <translation>The FTP server&apos;s certificate is not valid: </translation>
+    </message>
+    <message>
+        <source>El servidor FTP no acepta TLS: </source>
+        <translation>The FTP server does not accept TLS: </translation>
+    </message>
+    <message>
+        <source>No se pudo establecer TLS con el servidor FTP: </source>
+        <translation>Could not set up TLS with the FTP server: </translation>
+    </message>
+    <message>
+        <source>No se indicó el servidor FTP</source>
+        <translation>No FTP server was given</translation>
+    </message>
 </context>
 <context>
     <name>LogTexts</name>

@@ -4,11 +4,13 @@
 
 namespace corvellan {
 
-ShownAndLogged::ShownAndLogged(const char* source) : m_shown(QString::fromUtf8(source)), m_logged(logText(source))
+ShownAndLogged::ShownAndLogged(const char* source)
+    : m_shown(QString::fromUtf8(source)), m_logged(logText(source))
 {
 }
 
-ShownAndLogged::ShownAndLogged(QString shown, QString logged) : m_shown(std::move(shown)), m_logged(std::move(logged))
+ShownAndLogged::ShownAndLogged(QString shown, QString logged)
+    : m_shown(std::move(shown)), m_logged(std::move(logged))
 {
 }
 

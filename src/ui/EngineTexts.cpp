@@ -88,6 +88,11 @@ const char* const Fragments[] = {
     QT_TRANSLATE_NOOP("EngineTexts", "Backup Cancelado"),
     QT_TRANSLATE_NOOP("EngineTexts", "No se pudo hacer el Backup: "),
     QT_TRANSLATE_NOOP("EngineTexts", "No se pudo mandar la notificación por email del Backup: "),
+    // The FTP client's own reasons, in the connection test and the restore's download
+    QT_TRANSLATE_NOOP("EngineTexts", "El certificado del servidor FTP no es válido: "),
+    QT_TRANSLATE_NOOP("EngineTexts", "El servidor FTP no acepta TLS: "),
+    QT_TRANSLATE_NOOP("EngineTexts", "No se pudo establecer TLS con el servidor FTP: "),
+    QT_TRANSLATE_NOOP("EngineTexts", "No se indicó el servidor FTP"),
     // Deleting tasks and copies
     QT_TRANSLATE_NOOP("EngineTexts", "¿ Está seguro de querer eliminar la tarea de copia de seguridad: "),
     QT_TRANSLATE_NOOP("EngineTexts", "También se eliminarán las Copias de Seguridad hechas por esta tarea."),

@@ -1,3 +1,4 @@
+#include "ui/EngineTexts.h"
 #include "ui/TaskDestinationPage.h"
 
 #include "catalogue/CredentialScrambler.h"
@@ -279,7 +280,7 @@ void TaskDestinationPage::BtnProbarFtpClick()
     m_ftpFailed->setVisible(!connected);
     // A certificate that does not verify is no matter of the line or the password: say what it is.
     if (!connected && !test.tlsFailure().isEmpty())
-        messageBoxes().error(this, test.tlsFailure());
+        messageBoxes().error(this, EngineTexts::translated(test.tlsFailure()));
     else if (!connected)
         messageBoxes().error(
             this,
