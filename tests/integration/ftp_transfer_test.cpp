@@ -2,6 +2,7 @@
 #include "catalogue/InstallationKeys.h"
 #include "engine/CorvellanCore.h"
 #include "engine/NativePath.h"
+#include "process/LogTexts.h"
 #include "process/ProcessState.h"
 #include "process/TraceLog.h"
 #include "remote/CopyFtpRemover.h"
@@ -425,6 +426,22 @@ TEST_F(FtpTransferTest, AnEmptyServerUsesTheMachineDefaultAndNoDefaultIsAConnect
 
     EXPECT_FALSE(upload("copia.zip"));
     EXPECT_TRUE(ftpLog().at(ftpLog().size() - 2).endsWith("] : No se indicó el servidor FTP"));
+
+    // In English logs the client's own reason is English; what the run keeps of it stays Spanish.
+    LogTexts::setCatalogueFolder(QStringLiteral(CORVELLAN_TEST_BIN_DIR "/translations"));
+    ASSERT_TRUE(LogTexts::choose(QStringLiteral("en")));
+    QString number = QStringLiteral("1");
+    FtpUpload english(core.catalogue(), core.platform().hklm, core, core.traceLog(), core.platform().clock,
+                      RunLogFiles::logFolderPath(work, core.configuracion().LOG_DirectorioDeLosLogs),
+                      core.platform().host.computerName());
+    const bool sent = english.TransferirPorFTP(Id, "Contable", number, QDir(work).filePath("copia.zip"),
+                                               "/respaldos/", "copia.zip", m_volumes);
+    LogTexts::choose(QStringLiteral("es"));
+    LogTexts::setCatalogueFolder({});
+    EXPECT_FALSE(sent);
+    EXPECT_TRUE(ftpLog().at(ftpLog().size() - 2).endsWith("] : No FTP server was given"))
+        << ftpLog().join('\n').toStdString();
+    EXPECT_EQ(english.failureReason(), "No se indicó el servidor FTP");
 
     fake.hklm.writeValue(MachineSettings::ProgramKey, MachineSettings::ServidorFtpPredeterminado,
                          server.serverText());

@@ -49,6 +49,11 @@ TEST_F(TranslationsTest, EnglishWindowsAndComposedEngineMessages)
     EXPECT_TRUE(english.contains("/srv/a.zip")) << english.toStdString();
     EXPECT_TRUE(english.endsWith("/mnt/copias")) << english.toStdString();
     EXPECT_EQ(EngineTexts::translated("Contable"), "Contable") << "data alone is never touched";
+    // The FTP client's own reason, as the connection test and the restore's download show it; curl's
+    // words are data.
+    EXPECT_EQ(
+        EngineTexts::translated("El certificado del servidor FTP no es válido: SSL certificate problem"),
+        "The FTP server's certificate is not valid: SSL certificate problem");
 
     Translations::install(QStringLiteral("es"));
     EXPECT_EQ(saveButtonText(), "Guardar");
