@@ -262,8 +262,12 @@ TEST_P(LogLanguageRunTest, InEnglishNoSpanishTextOfTheProgramIsLeftAndTheDataIsU
     }
     EXPECT_TRUE(texts.ftpLog.startsWith("[Backup Id] : 4321\n"));
     if (GetParam().damagedCopy) {
-        const QString fault = QStringLiteral("\"copia.zip\" tiene 204 bytes");
-        EXPECT_FALSE(texts.runLog.contains(fault)) << texts.runLog.toStdString();
+        const QString fault = QStringLiteral(
+            "The file \"copia.zip\" has 204 bytes on the FTP site and 408 in the local copy\n");
+        EXPECT_TRUE(texts.runLog.contains(stamp + "Error in the delivered copy: " + fault))
+            << texts.runLog.toStdString();
+        EXPECT_TRUE(texts.mail.contains(stamp + "The delivered copy failed verification: " + fault))
+            << texts.mail.toStdString();
         EXPECT_TRUE(texts.mail.startsWith("[Failed] ::: TESTHOST ::: Contable ::: [1]\n"));
         // The stored result is data the windows translate: it keeps the Spanish wording.
         EXPECT_EQ(
