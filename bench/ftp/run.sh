@@ -8,13 +8,8 @@
 # BUILD names the build folder (default build-bench); ROUNDS the rounds of each (default 3).
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/../.." && pwd)
-corpus=${1:-/tmp/corvellan-bench}
-build=${BUILD:-$root/build-bench}
-rounds=${ROUNDS:-3}
-
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVELLAN_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" --target corvellan_bench_ftp >/dev/null
+source "$(dirname "$0")/../common.sh"
+build_bench_targets corvellan_bench_ftp
 
 file=$corpus/big/server.log
 if [[ ! -f $file ]]; then

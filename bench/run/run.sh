@@ -8,13 +8,8 @@
 # BUILD names the build folder (default build-bench); ROUNDS the runs of each (default 3, fastest kept).
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/../.." && pwd)
-corpus=${1:-/tmp/corvellan-bench}
-build=${BUILD:-$root/build-bench}
-rounds=${ROUNDS:-3}
-
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVELLAN_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" --target corvellan_bench_run corvellan-zip corvellan_template >/dev/null
+source "$(dirname "$0")/../common.sh"
+build_bench_targets corvellan_bench_run corvellan-zip corvellan_template
 
 if [[ ! -d $corpus/tree ]]; then
   echo "Making the tree in $corpus ..." >&2
@@ -40,12 +35,7 @@ baseline() {
 }
 
 backup_run() {
-  rm -rf "$scratch" && mkdir -p "$scratch/work" "$scratch/destino"
-  cp "$build/bin/Corvellan_base.dll" "$scratch/work/"
-  printf '[Software\\Varnholt\\Corvellan]\nDirectorioTrabajo=%s\nValorDebug=0\n' "$scratch/work" >"$scratch/hklm.ini"
-  sync
-  CORVELLAN_HKLM=$scratch/hklm.ini CORVELLAN_HKCU=$scratch/hkcu.ini \
-    "$build/bench/corvellan_bench_run" "$scratch/work" "$tree" "$scratch/destino"
+  bench_backup_run "$scratch" "$tree"
 }
 
 best_base=
